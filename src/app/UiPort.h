@@ -1,0 +1,25 @@
+#pragma once
+// Everything the display-free logic asks of the window. Any thread may call these; the window's
+// implementation carries each call to the UI thread, and tests use a recording fake.
+// Calls carry values, never pointers into core state.
+#include <future>
+#include <string>
+
+#include "store/MessageSink.h"
+
+enum class Answer { No, Yes };
+
+class UiPort {
+public:
+    virtual ~UiPort() = default;
+
+    // A message box (error, warning or note).
+    virtual void showMessage(MessageKind kind, const std::string& text) = 0;
+    // A yes/no question. The future is answered by the user, or with No when the window closes.
+    // Never wait on it while holding a lock that the UI thread takes.
+    virtual std::future<Answer> ask(const std::string& question) = 0;
+    // The article list should re-read its rows.
+    virtual void refreshList() = 0;
+    // The status bar's message pane.
+    virtual void setStatusText(const std::string& text) = 0;
+};

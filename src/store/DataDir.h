@@ -1,0 +1,18 @@
+#pragma once
+// The two folders outside the download directories: the per-user data folder (settings,
+// databases, log.txt, crash reports) and the folder of the program file.
+#include <string>
+
+// $XDG_DATA_HOME (when absolute), else $HOME/.local/share, else the passwd entry's home, followed
+// by "/Ostrawendel/Morlavintex/". Built anew on each call; creates nothing.
+std::string GetDataDir();
+
+// Creates the data folder (mode 0700) when it is missing. Returns false when that fails.
+bool EnsureDataDir();
+
+// The folder of the running program file, with a trailing "/".
+std::string GetProgramDir();
+
+// Creates a folder and its missing parents; new folders get the given mode. True when the
+// folder exists afterwards.
+bool CreateDirectories(const std::string& path, unsigned mode);

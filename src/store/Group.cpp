@@ -1,0 +1,272 @@
+#include "store/Group.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <utility>
+#include <cerrno>
+
+#include "store/DataDir.h"
+#include "store/Log.h"
+#include "store/MessageSink.h"
+#include "store/OpenGroups.h"
+#include "store/SafeName.h"
+#include "store/SqlStatement.h"
+
+namespace {
+constexpr const char* kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS messages (MessageId VARCHAR PRIMARY KEY, ArticleId INT NOT NULL, bytes INT NOT "
+    "NULL, lines INT NOT NULL, partnum INT NOT NULL, attachment VARCHAR NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS messages_index ON messages (attachment)",
+    "CREATE TABLE IF NOT EXISTS attachments (Id VARCHAR PRIMARY KEY, filename VARCHAR NOT NULL,email VARCHAR NOT "
+    "NULL, bytes INT NOT NULL, lines INT NOT NULL, parts INT NOT NULL, newsgroup VARCHAR NOT NULL, state INT NOT "
+    "NULL, isnew INT NOT NULL, dir VARCHAR NOT NULL, date INT NOT NULL, ischild INT NOT NULL, expanded INT NOT "
+    "NULL, multigroup VARCHAR, sortorder INT NOT NULL, visible INT NOT NULL, partcount INT NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS multigroup_index ON attachments (multigroup)",
+    "CREATE INDEX IF NOT EXISTS sortorder_index ON attachments (sortorder,ischild,date)",
+};
+
+constexpr const char* kCorruptText = "Possible database corruption.\nResetting the group and retrying...";
+constexpr const char* kGiveUpText = "Sorry, didn't work out. Please restart Morlavintex ASAP...";
+constexpr const char* kOldVersionText = "Old database version.\nResetting the group and retrying...";
+
+// One page of cache per 24000 bytes of free memory, as a page count. Capped, because up to
+// twenty group databases and the queue and the log can be open at once, each with its own cache.
+constexpr int64_t kMaxCachePages = 16384;
+
+int64_t CacheSizeFromFreeMemory() {
+    const long pages = sysconf(_SC_AVPHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return 2000;
+    const int64_t cacheSize = static_cast<int64_t>(pages) * pageSize / 24000;
+    return std::clamp<int64_t>(cacheSize, 100, kMaxCachePages);
+}
+
+bool IsCorruption(int result) {
+    const int primary = result & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Reads PRAGMA user_version without the error box: an unreadable file is reported once, as
+// corruption, by the caller. Returns -1 when the file cannot be read.
+int ReadUserVersion(SqlDatabase& database) {
+    std::lock_guard guard(database.lock);
+    sqlite3_stmt* stmt = nullptr;
+    int version = -1;
+    if (sqlite3_prepare_v2(database.handle, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return version;
+}
+}  // namespace
+
+bool DeleteDatabaseFiles(const std::string& path) {
+    bool removed = true;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const std::string file = path + suffix;
+        if (unlink(file.c_str()) != 0 && errno != ENOENT) removed = false;
+    }
+    return removed;
+}
+
+Group::Group() { Reset(); }
+
+Group::Group(const Group& other) : std::enable_shared_from_this<Group>() { *this = other; }
+
+Group& Group::operator=(const Group& other) {
+    if (this == &other) return *this;
+    downloaddir = other.downloaddir;
+    name = other.name;
+    path = other.path;
+    filter = other.filter;
+    first = other.first;
+    amount = other.amount;
+    last = other.last;
+    state = other.state;
+    lastscanned = other.lastscanned;
+    countStale = other.countStale.load();
+    visibleCount = other.visibleCount.load();
+    totalKB = other.totalKB.load();
+    sortColumn = other.sortColumn;
+    sortDirection = other.sortDirection;
+    reserved = other.reserved;
+    SetDatabase(other.Database());
+    return *this;
+}
+
+std::shared_ptr<Group> Group::MakeReserved(const std::string& reservedName) {
+    auto group = std::make_shared<Group>();
+    group->name = reservedName;
+    group->reserved = true;
+    return group;
+}
+
+void Group::Reset() {
+    first = amount = last = 0;
+    state = 0;
+    maxArticleId = 0;
+    lastscanned = 0;
+    visibleCount = 0;
+    totalKB = 0;
+    sortDirection = 1;
+    SetDatabase(nullptr);
+    ClearRowCache();
+}
+
+void Group::ClearRowCache() {
+    std::lock_guard guard(cacheLock);
+    rowCache.clear();
+    countStale = 1;
+}
+
+std::shared_ptr<SqlDatabase> Group::Database() const {
+    std::lock_guard guard(dbPointerLock);
+    return db;
+}
+
+void Group::SetDatabase(std::shared_ptr<SqlDatabase> database) {
+    std::shared_ptr<SqlDatabase> previous;
+    {
+        std::lock_guard guard(dbPointerLock);
+        previous = std::exchange(db, std::move(database));
+    }
+    // `previous` may be the last hold on a connection: it commits and closes here, outside the
+    // pointer lock.
+}
+
+int Group::Open(const std::string& groupName) {
+    std::lock_guard life(lifecycleLock);
+    if (IsOpen()) return 1;
+
+    const std::string wanted = groupName.empty() ? name : groupName;
+    if (wanted.empty()) {
+        ShowMessage(MessageKind::Error, "SQL error: No group");
+        return 0;
+    }
+    if (!IsSafeGroupName(wanted, reserved ? GroupNameUse::Reserved : GroupNameUse::Newsgroup)) {
+        ShowMessage(MessageKind::Error, "SQL error: Invalid group name");
+        Log("refused group name for a database file\n");
+        return 0;
+    }
+    if (!EnsureDataDir()) {
+        ShowMessage(MessageKind::Error, "Cannot create the data folder " + GetDataDir());
+        return 0;
+    }
+    name = wanted;
+    path = GetDataDir() + name + ".db";
+    Log("group path: %s\n", path.c_str());
+
+    for (bool lastAttempt : {false, true}) {
+        switch (OpenAttempt(lastAttempt)) {
+            case OpenResult::Opened:
+                countStale = 1;
+                if (name == "queue") totalKB = GetTotalKB();
+                if (auto self = weak_from_this().lock()) OpenGroups().Put(name, std::move(self));
+                return 1;
+            case OpenResult::Retry:
+                continue;
+            case OpenResult::Failed:
+                return 0;
+        }
+    }
+    return 0;
+}
+
+// One try at opening the file. A file that cannot be opened, cannot be read, holds another
+// schema version or turns out corrupt is deleted and tried once more; the second failure gives
+// up and leaves the group closed.
+Group::OpenResult Group::OpenAttempt(bool lastAttempt) {
+    auto giveUp = [this] {
+        SetDatabase(nullptr);
+        ShowMessage(MessageKind::Info, kGiveUpText);
+        return OpenResult::Failed;
+    };
+    {
+        auto database = std::make_shared<SqlDatabase>();
+        if (database->Open(path) != SQLITE_OK) {
+            database.reset();  // close the failed handle before the file goes
+            if (lastAttempt) return giveUp();
+            ShowMessage(MessageKind::Info, kCorruptText);
+            DeleteDatabaseFiles(path);
+            return OpenResult::Retry;
+        }
+        // The group holds the only reference, so closing it closes the file before any delete.
+        SetDatabase(std::move(database));
+    }
+    if (CheckVersion() != kSchemaVersion) return lastAttempt ? giveUp() : OpenResult::Retry;
+    if (!ApplySettingsAndSchema(*Database())) {
+        if (lastAttempt) return giveUp();
+        ShowMessage(MessageKind::Info, kCorruptText);
+        Close();
+        DeleteDatabaseFiles(path);
+        return OpenResult::Retry;
+    }
+    return OpenResult::Opened;
+}
+
+int Group::CheckVersion() {
+    auto database = Database();
+    if (!database) return 0;
+    const int version = ReadUserVersion(*database);
+    if (version == 0 || version == kSchemaVersion) {
+        database->Execute("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+        return kSchemaVersion;
+    }
+    ShowMessage(MessageKind::Info, version < 0 ? kCorruptText : kOldVersionText);
+    Close();
+    database.reset();
+    if (!DeleteDatabaseFiles(path)) Log("could not delete %s\n", path.c_str());
+    return 0;
+}
+
+bool Group::ApplySettingsAndSchema(SqlDatabase& database) {
+    // The queue and the log hold the user's work: WAL with synchronous NORMAL survives a crash
+    // of the program, and a power loss never leaves a half-done write.
+    const std::string settings[] = {
+        "PRAGMA encoding = \"UTF-8\"",
+        "PRAGMA synchronous = NORMAL",
+        "PRAGMA read_uncommitted = ON",
+        "PRAGMA journal_mode = WAL",
+        "PRAGMA legacy_file_format = OFF",
+        "PRAGMA cache_size = " + std::to_string(CacheSizeFromFreeMemory()),
+    };
+    for (const auto& statement : settings)
+        if (IsCorruption(database.Execute(statement))) return false;
+    for (const char* statement : kSchema)
+        if (IsCorruption(database.Execute(statement))) return false;
+    // A newsgroup's database works inside one transaction until its first Commit; the queue
+    // and the log commit every statement.
+    if (!reserved && IsCorruption(database.Execute("BEGIN"))) return false;
+    return true;
+}
+
+int Group::Commit() {
+    auto database = Database();
+    if (!database) return 0;
+    database->Execute("COMMIT");
+    return 1;
+}
+
+void Group::Close() {
+    std::lock_guard life(lifecycleLock);
+    SetDatabase(nullptr);
+    visibleCount = 0;
+}
+
+int Group::ResetDatabase() {
+    std::lock_guard life(lifecycleLock);
+    if (!IsOpen()) return 0;
+    Close();
+    if (!DeleteDatabaseFiles(path)) Log("could not delete %s\n", path.c_str());
+    Reset();
+    return Open();
+}
+
+int64_t Group::GetTotalKB() {
+    auto database = Database();
+    if (!database) return 0;
+    SqlStatement sum(*database);
+    if (!sum.PrepareUncached("SELECT SUM(bytes) FROM attachments")) return 0;
+    return sum.StepScalar() / 1024;
+}

@@ -1,0 +1,12 @@
+#include "store/OptionValues.h"
+
+ServerListSnapshot OptionValues::Servers() const {
+    std::lock_guard guard(serversLock);
+    return m_servers;
+}
+
+void OptionValues::SetServers(ServerList servers) {
+    auto snapshot = std::make_shared<const ServerList>(std::move(servers));
+    std::lock_guard guard(serversLock);
+    m_servers = std::move(snapshot);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Names from outside (a server's group list, NZB files, encoded headers, subjects, typed text)
+// become file-system paths only through these functions.
+#include <optional>
+#include <string>
+#include <string_view>
+
+enum class GroupNameUse {
+    Newsgroup,  // a newsgroup: must not clash with the program's own databases
+    Reserved,   // the program's own "queue" and "log" groups
+};
+
+// A group name is used as <data folder>/<name>.db. Refuses "", ".", "..", separators, control
+// characters and blanks, names over 240 bytes, and for newsgroups "queue", "log" and "groups".
+bool IsSafeGroupName(std::string_view name, GroupNameUse use = GroupNameUse::Newsgroup);
+
+// One path component from an outside name: separators become "_"; "", ".", ".." and names
+// holding control characters are refused (nullopt).
+std::optional<std::string> SanitizeFileName(std::string_view name);
+
+// base + "/" + the sanitised component, or nullopt when the name is refused. The result always
+// lies directly inside base.
+std::optional<std::string> PathInside(const std::string& base, std::string_view name);
+
+// True when path, taken lexically, lies inside base (or is base itself when allowSame is set).
+bool IsPathInside(const std::string& base, const std::string& path, bool allowSame = false);

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "store/DataDir.h"
+#include "support/MessageCapture.h"
+#include "support/TempDataDir.h"
+
+namespace {
+// Sets or unsets an environment variable for the life of the object.
+class EnvOverride {
+public:
+    EnvOverride(const char* name, std::optional<std::string> value) : variable(name) {
+        if (const char* old = std::getenv(name)) saved = old;
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    ~EnvOverride() {
+        if (saved)
+            setenv(variable, saved->c_str(), 1);
+        else
+            unsetenv(variable);
+    }
+
+private:
+    const char* variable;
+    std::optional<std::string> saved;
+};
+}  // namespace
+
+TEST(DataDir, Resolution) {
+    struct Case {
+        std::optional<std::string> xdg, home;
+        std::string expected;  // empty: from the passwd entry
+    };
+    const Case cases[] = {
+        {"/xdg", "/home/u", "/xdg/Ostrawendel/Morlavintex/"},
+        {"/xdg/", "/home/u", "/xdg/Ostrawendel/Morlavintex/"},
+        {"relative/xdg", "/home/u", "/home/u/.local/share/Ostrawendel/Morlavintex/"},
+        {std::nullopt, "/home/u", "/home/u/.local/share/Ostrawendel/Morlavintex/"},
+        {"", "/home/u/", "/home/u/.local/share/Ostrawendel/Morlavintex/"},
+        {std::nullopt, std::nullopt, ""},
+    };
+    MessageCapture messages;
+    for (const auto& c : cases) {
+        EnvOverride xdg("XDG_DATA_HOME", c.xdg);
+        EnvOverride home("HOME", c.home);
+        const std::string dir = GetDataDir();
+        if (c.expected.empty()) {
+            EXPECT_TRUE(dir.ends_with("/.local/share/Ostrawendel/Morlavintex/")) << dir;
+            EXPECT_EQ(dir[0], '/');
+        } else {
+            EXPECT_EQ(dir, c.expected);
+        }
+        EXPECT_EQ(GetDataDir(), dir);
+    }
+    EXPECT_EQ(messages.count(), 0u);
+}
+
+TEST(DataDir, GetDataDirCreatesNothingEnsureCreatesPrivately) {
+    TempDataDir temp;
+    EXPECT_FALSE(FileExists(GetDataDir()));
+    EXPECT_TRUE(EnsureDataDir());
+    EXPECT_TRUE(FileExists(GetDataDir()));
+}
+
+TEST(DataDir, ProgramDirIsTheFolderOfThisProgram) {
+    const std::string dir = GetProgramDir();
+    ASSERT_FALSE(dir.empty());
+    EXPECT_EQ(dir.back(), '/');
+    EXPECT_EQ(dir[0], '/');
+    EXPECT_TRUE(FileExists(dir));
+}

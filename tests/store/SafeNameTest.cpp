@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "store/SafeName.h"
+
+TEST(SafeName, GroupNames) {
+    struct Case {
+        std::string name;
+        bool newsgroup;
+        bool reserved;
+    };
+    const Case cases[] = {
+        {"alt.binaries.pictures", true, false},
+        {"a", true, false},
+        {std::string(240, 'x'), true, false},
+        {std::string(241, 'x'), false, false},
+        {"", false, false},
+        {".", false, false},
+        {"..", false, false},
+        {"alt/../x", false, false},
+        {"alt\\x", false, false},
+        {"alt x", false, false},
+        {"alt\tx", false, false},
+        {"alt\nx", false, false},
+        {"alt\x7fx", false, false},
+        {"queue", false, true},
+        {"log", false, true},
+        {"groups", false, false},
+        {"Queue", true, false},
+        {"alt.caf\xc3\xa9", true, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsSafeGroupName(c.name, GroupNameUse::Newsgroup), c.newsgroup) << c.name;
+        EXPECT_EQ(IsSafeGroupName(c.name, GroupNameUse::Reserved), c.reserved) << c.name;
+    }
+}
+
+TEST(SafeName, FileNamesStayOneComponent) {
+    EXPECT_EQ(SanitizeFileName("a/b\\c.jpg"), "a_b_c.jpg");
+    EXPECT_EQ(SanitizeFileName("../../x"), ".._.._x");
+    EXPECT_EQ(SanitizeFileName("caf\xc3\xa9.txt"), "caf\xc3\xa9.txt");
+    for (const char* refused : {"", ".", ".."}) EXPECT_EQ(SanitizeFileName(refused), std::nullopt) << refused;
+    EXPECT_EQ(SanitizeFileName(std::string("a\0b", 3)), std::nullopt);
+    EXPECT_EQ(SanitizeFileName("line\nbreak"), std::nullopt);
+
+    EXPECT_EQ(PathInside("/base", "../x"), "/base/.._x");
+    EXPECT_EQ(PathInside("/base/", "f.bin"), "/base/f.bin");
+    EXPECT_EQ(PathInside("/base", ".."), std::nullopt);
+}
+
+TEST(SafeName, PathInsideChecksLexically) {
+    EXPECT_TRUE(IsPathInside("/base", "/base/a/b"));
+    EXPECT_TRUE(IsPathInside("/base/", "/base/a"));
+    EXPECT_FALSE(IsPathInside("/base", "/base/../etc"));
+    EXPECT_FALSE(IsPathInside("/base", "/basement/x"));
+    EXPECT_FALSE(IsPathInside("/base", "/base"));
+    EXPECT_TRUE(IsPathInside("/base", "/base/", true));
+    EXPECT_FALSE(IsPathInside("/base", "/other"));
+}

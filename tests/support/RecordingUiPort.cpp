@@ -1,0 +1,49 @@
+#include "support/RecordingUiPort.h"
+
+void RecordingUiPort::showMessage(MessageKind, const std::string& text) {
+    std::lock_guard guard(lock);
+    messageTexts.push_back(text);
+}
+
+std::future<Answer> RecordingUiPort::ask(const std::string& question) {
+    std::promise<Answer> reply;
+    std::lock_guard guard(lock);
+    askedQuestions.push_back(question);
+    reply.set_value(answer);
+    return reply.get_future();
+}
+
+void RecordingUiPort::refreshList() {
+    std::lock_guard guard(lock);
+    ++refreshes;
+}
+
+void RecordingUiPort::setStatusText(const std::string& text) {
+    std::lock_guard guard(lock);
+    statuses.push_back(text);
+}
+
+void RecordingUiPort::setAnswer(Answer preset) {
+    std::lock_guard guard(lock);
+    answer = preset;
+}
+
+std::vector<std::string> RecordingUiPort::messages() const {
+    std::lock_guard guard(lock);
+    return messageTexts;
+}
+
+std::vector<std::string> RecordingUiPort::questions() const {
+    std::lock_guard guard(lock);
+    return askedQuestions;
+}
+
+std::vector<std::string> RecordingUiPort::statusTexts() const {
+    std::lock_guard guard(lock);
+    return statuses;
+}
+
+int RecordingUiPort::refreshCount() const {
+    std::lock_guard guard(lock);
+    return refreshes;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// A UiPort for tests: records every call and answers questions with a preset answer.
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/UiPort.h"
+
+class RecordingUiPort : public UiPort {
+public:
+    void showMessage(MessageKind kind, const std::string& text) override;
+    std::future<Answer> ask(const std::string& question) override;
+    void refreshList() override;
+    void setStatusText(const std::string& text) override;
+
+    void setAnswer(Answer answer);
+
+    std::vector<std::string> messages() const;
+    std::vector<std::string> questions() const;
+    std::vector<std::string> statusTexts() const;
+    int refreshCount() const;
+
+private:
+    mutable std::mutex lock;
+    Answer answer = Answer::Yes;
+    std::vector<std::string> messageTexts;
+    std::vector<std::string> askedQuestions;
+    std::vector<std::string> statuses;
+    int refreshes = 0;
+};
