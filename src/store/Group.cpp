@@ -175,44 +175,42 @@ int Group::Open(const std::string& groupName) {
 
 // One try at opening the file. A file that cannot be opened, cannot be read, holds another
 // schema version or turns out corrupt is deleted and tried once more; the second failure gives
-// up and leaves the group closed.
+// up and leaves the group closed. The connection is published to other threads only once its
+// settings and schema are in place.
 Group::OpenResult Group::OpenAttempt(bool lastAttempt) {
-    auto giveUp = [this] {
-        SetDatabase(nullptr);
+    auto giveUp = [] {
         ShowMessage(MessageKind::Info, kGiveUpText);
         return OpenResult::Failed;
     };
-    {
-        auto database = std::make_shared<SqlDatabase>();
-        if (database->Open(path) != SQLITE_OK) {
-            database.reset();  // close the failed handle before the file goes
-            if (lastAttempt) return giveUp();
-            ShowMessage(MessageKind::Info, kCorruptText);
-            DeleteDatabaseFiles(path);
-            return OpenResult::Retry;
-        }
-        // The group holds the only reference, so closing it closes the file before any delete.
-        SetDatabase(std::move(database));
-    }
-    if (CheckVersion() != kSchemaVersion) return lastAttempt ? giveUp() : OpenResult::Retry;
-    if (!ApplySettingsAndSchema(*Database())) {
+    // Closes this attempt's connection (the only reference to it) before the file goes.
+    auto discard = [this, lastAttempt, &giveUp](std::shared_ptr<SqlDatabase>& database, const char* text) {
+        database.reset();
         if (lastAttempt) return giveUp();
-        ShowMessage(MessageKind::Info, kCorruptText);
-        Close();
-        DeleteDatabaseFiles(path);
+        ShowMessage(MessageKind::Info, text);
+        if (!DeleteDatabaseFiles(path)) Log("could not delete %s\n", path.c_str());
         return OpenResult::Retry;
-    }
+    };
+    auto database = std::make_shared<SqlDatabase>();
+    if (database->Open(path) != SQLITE_OK) return discard(database, kCorruptText);
+    const int version = StampVersion(*database);
+    if (version != kSchemaVersion) return discard(database, version < 0 ? kCorruptText : kOldVersionText);
+    if (!ApplySettingsAndSchema(*database)) return discard(database, kCorruptText);
+    SetDatabase(std::move(database));
     return OpenResult::Opened;
+}
+
+int Group::StampVersion(SqlDatabase& database) {
+    const int version = ReadUserVersion(database);
+    if (version != 0 && version != kSchemaVersion) return version;
+    database.Execute("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+    return kSchemaVersion;
 }
 
 int Group::CheckVersion() {
     auto database = Database();
     if (!database) return 0;
-    const int version = ReadUserVersion(*database);
-    if (version == 0 || version == kSchemaVersion) {
-        database->Execute("PRAGMA user_version = " + std::to_string(kSchemaVersion));
-        return kSchemaVersion;
-    }
+    const int version = StampVersion(*database);
+    if (version == kSchemaVersion) return kSchemaVersion;
     ShowMessage(MessageKind::Info, version < 0 ? kCorruptText : kOldVersionText);
     Close();
     database.reset();

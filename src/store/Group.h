@@ -79,6 +79,9 @@ public:
 private:
     enum class OpenResult { Opened, Retry, Failed };
     OpenResult OpenAttempt(bool lastAttempt);
+    // Returns 10 when the file is usable (a new file is stamped 10), -1 when it cannot be read,
+    // else the other version it holds.
+    static int StampVersion(SqlDatabase& database);
     bool ApplySettingsAndSchema(SqlDatabase& database);
     void SetDatabase(std::shared_ptr<SqlDatabase> database);
     void ClearRowCache();

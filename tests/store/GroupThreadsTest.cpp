@@ -45,6 +45,6 @@ TEST(GroupThreads, ResetRacingReads) {
     stop = true;
     for (auto& r : readers) r.join();
     EXPECT_GT(reads.load(), 0);
-    EXPECT_EQ(messages.count(), 0u);
+    EXPECT_EQ(messages.count(), 0u) << (messages.count() ? messages.texts()[0] : "");
     OpenGroups().Clear();
 }
