@@ -1,6 +1,20 @@
 #include "store/SqlDatabase.h"
 
+#include <mutex>
+
 #include "store/MessageSink.h"
+
+namespace {
+// Process-wide library settings, made once before the first connection: no memory statistics,
+// which would take a global mutex on every allocation of every connection.
+void ConfigureLibraryOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        sqlite3_initialize();
+    });
+}
+}  // namespace
 
 SqlDatabase::~SqlDatabase() {
     if (!handle) return;
@@ -14,6 +28,7 @@ SqlDatabase::~SqlDatabase() {
 }
 
 int SqlDatabase::Open(const std::string& path) {
+    ConfigureLibraryOnce();
     std::lock_guard guard(lock);
     const int result = sqlite3_open_v2(path.c_str(), &handle,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);

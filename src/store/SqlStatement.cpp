@@ -10,7 +10,6 @@ void SqlStatement::Release() {
     if (stmt) {
         if (cached) {
             sqlite3_reset(stmt);
-            sqlite3_clear_bindings(stmt);
         } else {
             sqlite3_finalize(stmt);
         }
