@@ -43,7 +43,8 @@ struct MatchScratch {
     std::vector<uint64_t> tried;  // one bit per (choice node, position) entered
 };
 
-thread_local MatchScratch spareScratch;
+thread_local MatchScratch threadScratch;
+thread_local bool threadScratchInUse = false;
 
 // A thread keeps at most about this much scratch memory between matches.
 constexpr size_t kKeptScratchBytes = size_t{1} << 20;
@@ -139,10 +140,12 @@ Outcome RegMatcher::RegMatch(int node, size_t position, size_t& matchEnd) {
             position += ok;
             break;
         case kExactly: {
-            const char* literal = OperandText(program, node);
-            const size_t literalLength = std::strlen(literal);
-            ok = literalLength <= length - position && std::memcmp(literal, text + position, literalLength) == 0;
-            if (ok) position += literalLength;
+            // The text is zero-terminated, so a literal running past its end stops at a mismatch.
+            const unsigned char* literal = program.data() + Operand(node);
+            size_t at = position;
+            while (*literal && *literal == text[at]) ++literal, ++at;
+            ok = *literal == 0;
+            position = ok ? at : position;
             break;
         }
         case kNothing:
@@ -240,7 +243,9 @@ bool RegMatcher::FirstEntry(int node, size_t position) {
 }
 
 bool RegMatcher::IsMember(int node, unsigned char byte) const {
-    return byte != 0 && std::strchr(OperandText(program, node), byte) != nullptr;
+    for (const uint8_t* member = program.data() + Operand(node); *member; ++member)
+        if (*member == byte) return true;
+    return false;
 }
 
 // How often the simple node at operand matches from position on. False for a node that is not
@@ -326,12 +331,19 @@ int RegExecute(const CompiledRegex* expression, const char* text, RegGroups* gro
         ReportRegError("corrupted program");
         return 0;
     }
-    // The scratch is borrowed for the call, so a nested call (from an error hook) gets its own.
-    MatchScratch scratch = std::move(spareScratch);
-    const int result = Search(*expression, text, groups, scratch);
-    Trim(scratch.choices);
-    Trim(scratch.trail);
-    Trim(scratch.tried);
-    spareScratch = std::move(scratch);
-    return result;
+    // A call made from inside another (by an error hook) works in scratch memory of its own.
+    if (threadScratchInUse) {
+        MatchScratch own;
+        return Search(*expression, text, groups, own);
+    }
+    struct Borrow {
+        Borrow() { threadScratchInUse = true; }
+        ~Borrow() {
+            Trim(threadScratch.choices);
+            Trim(threadScratch.trail);
+            Trim(threadScratch.tried);
+            threadScratchInUse = false;
+        }
+    } borrow;
+    return Search(*expression, text, groups, threadScratch);
 }
