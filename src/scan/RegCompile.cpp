@@ -27,33 +27,6 @@ bool IsRepeat(unsigned char c) { return c == '*' || c == '+' || c == '?'; }
 constexpr int kFailed = -1;
 constexpr int kDummy = 0;
 
-// The per-node tables of the compiled form: which nodes are choice points of the matcher.
-// A branch node counts only when it is the first of a chain of alternatives.
-std::pair<std::vector<uint16_t>, int32_t> ChoiceTable(const std::vector<uint8_t>& program) {
-    std::vector<uint16_t> index(program.size(), 0);
-    std::vector<bool> laterAlternative(program.size(), false);
-    std::vector<int> nodes;
-    for (size_t node = 1; node + kNodeSize <= program.size();) {
-        nodes.push_back(static_cast<int>(node));
-        const uint8_t op = program[node];
-        node += kNodeSize;
-        if (HasOperandBytes(op)) node += std::strlen(reinterpret_cast<const char*>(&program[node])) + 1;
-    }
-    auto isChain = [&](int node) {
-        const int next = NextNode(program, node);
-        return program[node] == kBranch && next != kNoNode && program[next] == kBranch;
-    };
-    for (int node : nodes)
-        if (isChain(node)) laterAlternative[NextNode(program, node)] = true;
-    int32_t count = 0;
-    for (int node : nodes) {
-        const uint8_t op = program[node];
-        if (op == kStar || op == kPlus || (isChain(node) && !laterAlternative[node]))
-            index[node] = static_cast<uint16_t>(++count);
-    }
-    return {std::move(index), count};
-}
-
 }  // namespace
 
 namespace regprogram {

@@ -6,6 +6,7 @@
 // backward for kBack. Literal and set nodes carry their bytes after that, ended by a zero byte.
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace regprogram {
@@ -49,6 +50,10 @@ inline const char* OperandText(const std::vector<uint8_t>& program, int node) {
 }
 
 inline bool HasOperandBytes(uint8_t op) { return op == kAnyOf || op == kAnyBut || op == kExactly; }
+
+// The matcher's choice points: per program offset, 1 + the index of the choice node there (a
+// star, a plus, or a branch node that starts a chain of alternatives), 0 elsewhere; and their count.
+std::pair<std::vector<uint16_t>, int32_t> ChoiceTable(const std::vector<uint8_t>& program);
 
 // Sends a message to RegErrorHook when one is set.
 void ReportRegError(const char* message);
