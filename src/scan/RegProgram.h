@@ -1,0 +1,61 @@
+#pragma once
+// The layout of a compiled program, shared by the compiler and the matcher.
+//
+// The program is the magic byte, then nodes. A node is an opcode byte and a 16-bit "next"
+// offset, high byte first (0 = no next node), counted forward from the node's first byte, or
+// backward for kBack. Literal and set nodes carry their bytes after that, ended by a zero byte.
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace regprogram {
+
+constexpr uint8_t kMagic = 0234;
+// A whole program, magic byte included, must stay below this size so that offsets fit.
+constexpr int64_t kMaxProgramSize = 32767;
+constexpr int kNodeSize = 3;
+constexpr int kNoNode = -1;
+
+enum Opcode : uint8_t {
+    kEnd = 0,       // success
+    kBol = 1,       // start of the text
+    kEol = 2,       // end of the text
+    kAny = 3,       // any byte but the end
+    kAnyOf = 4,     // a byte among the operand's
+    kAnyBut = 5,    // a byte, not the end, not among the operand's
+    kBranch = 6,    // the operand is one alternative; next is the next alternative's branch node
+    kBack = 7,      // nothing; next leads backward to a loop's start
+    kExactly = 8,   // the operand's bytes
+    kNothing = 9,   // the empty string
+    kStar = 10,     // the simple node that follows, 0 or more times, greedy
+    kPlus = 11,     // the simple node that follows, 1 or more times, greedy
+    kOpen = 20,     // kOpen + n: group n starts here (1 to 9)
+    kClose = 30,    // kClose + n: group n ends here
+};
+
+constexpr int kGroupSlots = 10;
+
+inline int NextNode(const std::vector<uint8_t>& program, int node) {
+    const int offset = (program[node + 1] << 8) | program[node + 2];
+    if (offset == 0) return kNoNode;
+    return program[node] == kBack ? node - offset : node + offset;
+}
+
+inline int Operand(int node) { return node + kNodeSize; }
+
+// The zero-terminated operand of a literal or set node.
+inline const char* OperandText(const std::vector<uint8_t>& program, int node) {
+    return reinterpret_cast<const char*>(program.data() + Operand(node));
+}
+
+inline bool HasOperandBytes(uint8_t op) { return op == kAnyOf || op == kAnyBut || op == kExactly; }
+
+// The matcher's choice points: per program offset, 1 + the index of the choice node there (a
+// star, a plus, or a branch node that starts a chain of alternatives), 0 elsewhere; and their count.
+std::pair<std::vector<uint16_t>, int32_t> ChoiceTable(const std::vector<uint8_t>& program);
+
+// Sends a message to RegErrorHook when one is set.
+void ReportRegError(const char* message);
+
+}  // namespace regprogram
