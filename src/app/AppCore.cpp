@@ -1,6 +1,11 @@
 #include "app/AppCore.h"
 
-AppCore::AppCore(UiPort& port) : ui(port) {}
+#include "store/Log.h"
+#include "store/OptionsFile.h"
+#include "store/SecretServiceStore.h"
+
+AppCore::AppCore(UiPort& port, std::unique_ptr<PasswordStore> passwords)
+    : ui(port), m_passwords(passwords ? std::move(passwords) : std::make_unique<SecretServiceStore>()) {}
 
 AppCore::~AppCore() = default;
 
@@ -8,4 +13,17 @@ int AppCore::OpenQueueAndLog() {
     const int queueOpen = m_queue->Open();
     const int logOpen = m_log->Open();
     return queueOpen && logOpen ? 1 : 0;
+}
+
+void AppCore::LoadOptions() { LoadOptionsFile(SettingsFilePath(), *this, *m_passwords); }
+
+int AppCore::SaveOptions() {
+    std::string error;
+    if (!SaveOptionsFile(SettingsFilePath(), *this, *m_passwords, error)) {
+        Log("Options not saved: %s\n", error.c_str());
+        ui.showMessage(MessageKind::Error, "The settings could not be saved. " + error);
+        return 0;
+    }
+    Log("Options saved.\n");
+    return 1;
 }

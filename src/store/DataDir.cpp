@@ -43,6 +43,12 @@ std::string GetDataDir() {
     return WithSlash(home) + ".local/share/" + kDataSubfolder;
 }
 
+std::string ParentFolder(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 bool CreateDirectories(const std::string& path, unsigned mode) {
     if (path.empty()) return false;
     std::string partial;

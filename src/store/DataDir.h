@@ -13,6 +13,10 @@ bool EnsureDataDir();
 // The folder of the running program file, with a trailing "/".
 std::string GetProgramDir();
 
+// The folder part of a path, without a trailing "/" ("/" for a file in the root, "." for a bare
+// file name).
+std::string ParentFolder(const std::string& path);
+
 // Creates a folder and its missing parents; new folders get the given mode. True when the
 // folder exists afterwards.
 bool CreateDirectories(const std::string& path, unsigned mode);

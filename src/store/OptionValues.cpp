@@ -1,5 +1,9 @@
 #include "store/OptionValues.h"
 
+OptionValues::OptionValues() {
+    for (auto& enabled : m_slotEnabled) enabled = 1;
+}
+
 ServerListSnapshot OptionValues::Servers() const {
     std::lock_guard guard(serversLock);
     return m_servers;

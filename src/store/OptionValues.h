@@ -26,8 +26,11 @@ struct WindowPlacement {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
+// The download slots: each may run one scan or download thread.
+inline constexpr int kSlotCount = 20;
+
 struct OptionValues {
-    OptionValues() = default;
+    OptionValues();
     OptionValues(const OptionValues&) = delete;
     OptionValues& operator=(const OptionValues&) = delete;
 
@@ -42,6 +45,9 @@ struct OptionValues {
     int64_t m_speedVal = 50;                // KB/s as loaded
     std::atomic<int> m_speedUse{0};         // the limit is on
     std::atomic<int64_t> m_speedLimit{50};  // the limit in force, KB/s (the speed bar's number)
+
+    // --- [UseThreads]: Thread0 to Thread19, slot i may run a thread (non-zero) ---
+    std::array<std::atomic<int>, kSlotCount> m_slotEnabled;
 
     // --- [UserInfo], [Filter] ---
     std::string m_UserInfoName;
@@ -84,11 +90,11 @@ struct OptionValues {
     int m_Groupsbar = 1;
     int m_Toolbar = 1;
 
-    // --- [Window]: filled in and read back by the window side ---
+    // --- [Window]: the window side fills these in before a save and reads them after a load ---
     std::vector<int> m_viewColumnWidths{450, 200, 70, 70, 50, 150};
     std::vector<int> m_groupsColumnWidths{200, 250, 200};
     int m_GroupsHeight = 100;
-    std::optional<WindowPlacement> m_pWindowPlacement;
+    std::optional<WindowPlacement> m_pWindowPlacement;  // none: the window's default placement
 
 private:
     mutable std::mutex serversLock;  // a leaf lock: guards the snapshot pointer only

@@ -1,8 +1,8 @@
 #include "store/ProcessSettings.h"
 
-std::atomic<int> UseLog{0};
-std::atomic<int> ShowIncomplete{1};
-std::atomic<int> UseMultiGroups{1};
-std::atomic<int64_t> SocketTimeout{10};
-std::atomic<int> SocketsGracefully{1};
-std::atomic<int> VerifyCertificates{1};
+std::atomic<int> UseLog{kDefaultUseLog};
+std::atomic<int> ShowIncomplete{kDefaultShowIncomplete};
+std::atomic<int> UseMultiGroups{kDefaultUseMultiGroups};
+std::atomic<int64_t> SocketTimeout{kDefaultSocketTimeout};
+std::atomic<int> SocketsGracefully{kDefaultSocketsGracefully};
+std::atomic<int> VerifyCertificates{kDefaultVerifyCertificates};

@@ -11,3 +11,11 @@ extern std::atomic<int> UseMultiGroups;     // [Advanced] UseMultiGroups: gather
 extern std::atomic<int64_t> SocketTimeout;  // [Advanced] SocketTimeout: seconds
 extern std::atomic<int> SocketsGracefully;  // [Advanced] SocketsGracefully: QUIT before closing
 extern std::atomic<int> VerifyCertificates; // [Advanced] VerifyCertificates: check TLS certificates
+
+// Their values when the settings file does not name them.
+inline constexpr int kDefaultUseLog = 0;
+inline constexpr int kDefaultShowIncomplete = 1;
+inline constexpr int kDefaultUseMultiGroups = 1;
+inline constexpr int64_t kDefaultSocketTimeout = 10;
+inline constexpr int kDefaultSocketsGracefully = 1;
+inline constexpr int kDefaultVerifyCertificates = 1;

@@ -4,32 +4,9 @@
 #include <optional>
 
 #include "store/DataDir.h"
+#include "support/EnvOverride.h"
 #include "support/MessageCapture.h"
 #include "support/TempDataDir.h"
-
-namespace {
-// Sets or unsets an environment variable for the life of the object.
-class EnvOverride {
-public:
-    EnvOverride(const char* name, std::optional<std::string> value) : variable(name) {
-        if (const char* old = std::getenv(name)) saved = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~EnvOverride() {
-        if (saved)
-            setenv(variable, saved->c_str(), 1);
-        else
-            unsetenv(variable);
-    }
-
-private:
-    const char* variable;
-    std::optional<std::string> saved;
-};
-}  // namespace
 
 TEST(DataDir, Resolution) {
     struct Case {

@@ -1,0 +1,20 @@
+#pragma once
+// The two numbered lists of the settings file: the subscribed groups ([Groups] Group%d ...) and
+// the news servers ([Newsservers] Server%d ...). A list ends at the first number whose name
+// (Group%d) or host (Server%d) is empty or missing.
+#include "store/IniFile.h"
+#include "store/OptionValues.h"
+#include "store/PasswordStore.h"
+
+// Appends the groups of the file to values.m_subscribedGroups, each a new Group record with its
+// name, download directory, last-scan time, sort column and sort direction.
+void ReadGroups(const IniFile& ini, OptionValues& values);
+void WriteGroups(IniFile& ini, const OptionValues& values);
+
+// Fills the active servers and values.m_disabledServers in file order. A password comes from the
+// file (unscrambled) when it holds one, else from the password store.
+void ReadServers(const IniFile& ini, OptionValues& values, PasswordStore& passwords);
+// Writes the active servers, then the disabled ones numbered on after them. Passwords go to the
+// store, and the file gets an empty Server%dPassWord; while the store is unavailable, the file
+// gets the scrambled password. Passwords of servers that are gone are removed from the store.
+void WriteServers(IniFile& ini, const OptionValues& values, PasswordStore& passwords);

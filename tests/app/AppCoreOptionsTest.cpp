@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/AppCore.h"
+#include "store/Log.h"
+#include "store/OptionsFile.h"
+#include "store/ProcessSettings.h"
+#include "support/MemoryPasswordStore.h"
+#include "support/RecordingUiPort.h"
+#include "support/TempDataDir.h"
+
+namespace {
+class AppCoreOptions : public ::testing::Test {
+protected:
+    void TearDown() override {
+        UseLog = kDefaultUseLog;
+        CloseLog();
+    }
+    std::unique_ptr<AppCore> MakeCore() { return std::make_unique<AppCore>(ui, std::make_unique<MemoryPasswordStore>()); }
+
+    TempDataDir dir;
+    RecordingUiPort ui;
+};
+}  // namespace
+
+TEST_F(AppCoreOptions, SavesIntoTheDataFolderAndLoadsBack) {
+    UseLog = 1;
+    auto core = MakeCore();
+    core->m_UseThreads = 12;
+    core->SetServers({Newsserver{"pw", "user", "news.example.net", 0, 119, 0}});
+    EXPECT_EQ(core->SaveOptions(), 1);
+    EXPECT_TRUE(FileExists(dir.dataDir() + "Morlavintex.ini"));
+    EXPECT_NE(ReadFile(dir.dataDir() + "log.txt").find(" - Options saved.\n"), std::string::npos);
+    EXPECT_TRUE(ui.messages().empty());
+
+    auto next = MakeCore();
+    next->LoadOptions();
+    EXPECT_EQ(next->m_UseThreads, 12);
+    ASSERT_EQ(next->Servers()->size(), 1u);
+    EXPECT_EQ((*next->Servers())[0].host, "news.example.net");
+}
+
+TEST_F(AppCoreOptions, AFailedSaveIsShownToTheUser) {
+    std::filesystem::create_directories(SettingsFilePath() + ".tmp");  // nothing can be written
+    auto core = MakeCore();
+    EXPECT_EQ(core->SaveOptions(), 0);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_NE(ui.messages()[0].find("The settings could not be saved."), std::string::npos) << ui.messages()[0];
+    EXPECT_FALSE(FileExists(SettingsFilePath()));
+}
