@@ -53,7 +53,7 @@ TEST_F(Base64Decode, Table) {
 TEST_F(Base64Decode, TheKeptLineIsDecodedOnlyAfterTheLastPart) {
     const std::string data = RandomBytes(57 * 6 + 12, 31);
     const std::vector<std::string> lines = Base64Lines(data);
-    Base64Decoder decoder(Setup());
+    Base64Decoder decoder(MakeSetup());
     const std::string type = "Content-Type: application/octet-stream; name=\"a.bin\"";
     ASSERT_EQ(decoder.DecodeFirstPart(ServerPart(MimePart(type, {lines.begin(), lines.begin() + 3}))), 1);
     EXPECT_TRUE(decoder.DecodePart(ServerPart({lines.begin() + 3, lines.end()})));
@@ -66,7 +66,7 @@ TEST_F(Base64Decode, AStandardLineWithAForeignLastCharacterCountsItAsZero) {
     const std::string data = RandomBytes(57 * 2, 41);
     std::vector<std::string> lines = Base64Lines(data);
     lines[1].back() = '!';  // value 0 in place of the last character
-    Base64Decoder decoder(Setup());
+    Base64Decoder decoder(MakeSetup());
     ASSERT_EQ(decoder.DecodeFirstPart(
                   ServerPart(MimePart("Content-Type: x; name=\"a.bin\"", lines))), 1);
     EXPECT_TRUE(decoder.Finish());

@@ -108,7 +108,7 @@ protected:
             SCOPED_TRACE(c.what);
             std::filesystem::remove_all(dir);
             std::filesystem::create_directories(dir);
-            DecoderType decoder(Setup());
+            DecoderType decoder(MakeSetup());
             EXPECT_EQ(decoder.DecodeFirstPart(ServerPart(c.lines)), c.sections);
             EXPECT_TRUE(decoder.Finish());
             if (c.file.empty()) {
@@ -124,7 +124,7 @@ protected:
 
     DecodeTest() : dir(temp.root() + "/downloads/") { std::filesystem::create_directories(dir); }
 
-    DecoderSetup Setup(OutputNaming naming = {}) const {
+    DecoderSetup MakeSetup(OutputNaming naming = {}) const {
         return DecoderSetup::ForAttachment("the subject (1/1)", dir, naming);
     }
     std::string FileText(const std::string& name) const { return ReadFile(dir + name); }

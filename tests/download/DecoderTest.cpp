@@ -31,7 +31,7 @@ private:
 class DecoderChoice : public DecodeTest {
 protected:
     DecoderSetup FailingSetup(size_t capacity, bool closeFails = false) const {
-        DecoderSetup setup = Setup();
+        DecoderSetup setup = MakeSetup();
         setup.openCallback = [=](std::string&, std::string&) -> std::unique_ptr<ByteSink> {
             return std::make_unique<FailingSink>(capacity, closeFails);
         };
@@ -78,7 +78,7 @@ TEST_F(DecoderChoice, TheFirstDecoderThatRecognisesThePartIsChosen) {
     for (const auto& c : cases) {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        auto decoder = Decoder::Choose(ServerPart(c.lines), Setup());
+        auto decoder = Decoder::Choose(ServerPart(c.lines), MakeSetup());
         if (c.encoding.empty()) {
             EXPECT_FALSE(decoder);
             EXPECT_TRUE(FileNames().empty());
@@ -95,7 +95,7 @@ TEST_F(DecoderChoice, TheFirstDecoderThatRecognisesThePartIsChosen) {
 
 TEST_F(DecoderChoice, AFullDiskOnTheFirstPartChoosesNoDecoder) {
     const std::string data = RandomBytes(5000, 2);
-    DecoderSetup setup = Setup();
+    DecoderSetup setup = MakeSetup();
     setup.openCallback = [](std::string&, std::string& error) -> std::unique_ptr<ByteSink> {
         std::string full = "/dev/full";
         return OutputFile::Open(full, false, error);

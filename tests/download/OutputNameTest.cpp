@@ -22,7 +22,7 @@ protected:
         std::vector<std::string> lines = {"=ybegin line=128 size=" + std::to_string(data.size()) + " name=" + name};
         Append(lines, YencLines(data));
         lines.push_back("=yend");
-        YencDecoder decoder(Setup(naming));
+        YencDecoder decoder(MakeSetup(naming));
         decoder.DecodeFirstPart(ServerPart(lines));
         decoder.Finish();
         if (path) *path = decoder.OutputPath();
@@ -141,4 +141,16 @@ TEST_F(OutputNameThreads, ConcurrentClaimsGetDistinctFiles) {
     }
     EXPECT_EQ(std::set<std::string>(paths.begin(), paths.end()).size(), paths.size());
     EXPECT_EQ(FileNames().size(), paths.size());
+}
+
+TEST_F(OutputNameThreads, SlotsDecodingTheSameNameGetTheirOwnFiles) {
+    constexpr int kSlots = 4;
+    std::vector<std::string> data, paths(kSlots);
+    for (int i = 0; i < kSlots; ++i) data.push_back(RandomBytes(20000 + i, 50 + i));
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kSlots; ++i)
+        threads.emplace_back([&, i] { DecodeNamed("same.bin", data[i], {.renameExisting = true}, &paths[i]); });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(std::set<std::string>(paths.begin(), paths.end()).size(), paths.size());
+    for (int i = 0; i < kSlots; ++i) EXPECT_EQ(ReadFile(paths[i]), data[i]) << paths[i];
 }

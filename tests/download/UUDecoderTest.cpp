@@ -56,7 +56,7 @@ TEST_F(UUDecode, Table) {
 TEST_F(UUDecode, LaterPartsAreDecodedFromTheirFirstLine) {
     const std::string data = RandomBytes(45 * 10 + 7, 5);
     const std::vector<std::string> lines = UULines(data);
-    UUDecoder decoder(Setup());
+    UUDecoder decoder(MakeSetup());
     ASSERT_EQ(decoder.DecodeFirstPart(ServerPart(Lines({{"begin 644 a.bin"}, {lines.begin(), lines.begin() + 4}}))), 1);
     EXPECT_TRUE(decoder.DecodePart(ServerPart({lines.begin() + 4, lines.begin() + 8})));
     EXPECT_TRUE(decoder.DecodePart(ServerPart(Lines({{lines.begin() + 8, lines.end()}, {"`", "end"}}))));
@@ -66,7 +66,7 @@ TEST_F(UUDecode, LaterPartsAreDecodedFromTheirFirstLine) {
 
 TEST_F(UUDecode, ALineShorterThanItsCountIsFilledWithZeroValues) {
     // 'M' promises 45 bytes; the line holds only one group. Missing characters count as NUL.
-    UUDecoder decoder(Setup());
+    UUDecoder decoder(MakeSetup());
     ASSERT_EQ(decoder.DecodeFirstPart(ServerPart({"begin 644 a.bin", "M86)C"})), 1);
     EXPECT_TRUE(decoder.Finish());
     const std::string text = FileText("a.bin");

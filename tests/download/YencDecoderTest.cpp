@@ -59,7 +59,7 @@ TEST_F(YencDecode, Table) {
 }
 
 TEST_F(YencDecode, MultipartHeaderWithoutYpartStillNamesTheOutput) {
-    YencDecoder decoder(Setup());
+    YencDecoder decoder(MakeSetup());
     EXPECT_EQ(decoder.DecodeFirstPart(ServerPart({"=ybegin part=1 line=128 size=3 name=m.bin", "bcd"})), 0);
     EXPECT_EQ(decoder.OutputPath(), dir + "m.bin");
     EXPECT_EQ(decoder.Status(), DecoderStatus::NotFound);
@@ -80,7 +80,7 @@ TEST_F(YencDecode, ThreePartsAreAppendedInOrder) {
         parts.push_back(ServerPart(lines));
         offset += piece.size();
     }
-    YencDecoder decoder(Setup());
+    YencDecoder decoder(MakeSetup());
     EXPECT_EQ(decoder.YDecode(parts[0]), 1);
     EXPECT_EQ(decoder.YDecode(parts[1]), 2);
     EXPECT_EQ(decoder.YDecode(parts[2]), 3);
@@ -92,7 +92,7 @@ TEST_F(YencDecode, SeveralSectionsInOnePartGoToTheFirstFile) {
     std::vector<std::string> lines = {"=ybegin part=1 line=128 size=6 name=one.bin", "=ypart begin=1 end=3", "bcd",
                                       "=yend", "=ybegin part=2 line=128 size=6 name=other.bin",
                                       "=ypart begin=4 end=6", "efg", "=yend"};
-    YencDecoder decoder(Setup());
+    YencDecoder decoder(MakeSetup());
     EXPECT_EQ(decoder.DecodeFirstPart(ServerPart(lines)), 2);
     EXPECT_TRUE(decoder.Finish());
     EXPECT_EQ(FileNames(), std::vector<std::string>{"one.bin"});
@@ -100,7 +100,7 @@ TEST_F(YencDecode, SeveralSectionsInOnePartGoToTheFirstFile) {
 }
 
 TEST_F(YencDecode, ALaterPartWithoutHeaderWritesNothingAndKeepsTheCount) {
-    YencDecoder decoder(Setup());
+    YencDecoder decoder(MakeSetup());
     ASSERT_EQ(decoder.DecodeFirstPart(ServerPart({"=ybegin line=128 size=3 name=a.bin", "bcd", "=yend"})), 1);
     EXPECT_EQ(decoder.YDecode(ServerPart({"plain text"})), 1);
     EXPECT_TRUE(decoder.Finish());
