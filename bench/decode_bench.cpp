@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -16,72 +15,17 @@
 #include "download/UUDecoder.h"
 #include "download/YencDecoder.h"
 #include "download/YencLineDecoder.h"
+#include "support/SampleEncoders.h"
 
 namespace {
 constexpr size_t kPartBytes = 750 * 1000;
 
-std::string RandomBytes(size_t count, uint32_t seed) {
-    std::mt19937 random(seed);
-    std::string bytes(count, '\0');
-    for (char& c : bytes) c = static_cast<char>(random());
-    return bytes;
-}
-
-// The body as received: dot stuffing and CR LF.
-std::string Received(const std::vector<std::string>& lines) {
-    std::string body;
-    for (const auto& line : lines) {
-        if (!line.empty() && line[0] == '.') body += '.';
-        body += line;
-        body += "\r\n";
-    }
-    return body;
-}
-
-std::vector<std::string> YencPartLines(const std::string& data) {
+// The body of a later yEnc part as a poster writes it.
+std::vector<std::string> YencPart(const std::string& data) {
     std::vector<std::string> lines = {"=ybegin part=2 total=9 line=128 size=9000000 name=bench.bin",
-                                      "=ypart begin=750001 end=1500000", ""};
-    for (unsigned char byte : data) {
-        const unsigned char encoded = static_cast<unsigned char>(byte + 42);
-        if (encoded == 0 || encoded == '\n' || encoded == '\r' || encoded == '=') {
-            lines.back() += '=';
-            lines.back() += static_cast<char>(encoded + 64);
-        } else {
-            lines.back() += static_cast<char>(encoded);
-        }
-        if (lines.back().size() >= 128) lines.emplace_back();
-    }
+                                      "=ypart begin=750001 end=1500000"};
+    Append(lines, YencLines(data));
     lines.push_back("=yend size=750000 part=2 pcrc32=00000000");
-    return lines;
-}
-
-std::vector<std::string> UUPartLines(const std::string& data) {
-    auto character = [](unsigned value) { return value == 0 ? '`' : static_cast<char>(value + 32); };
-    std::vector<std::string> lines;
-    for (size_t at = 0; at < data.size(); at += 45) {
-        const std::string chunk = data.substr(at, 45);
-        std::string line(1, character(static_cast<unsigned>(chunk.size())));
-        for (size_t i = 0; i < chunk.size(); i += 3) {
-            unsigned group = 0;
-            for (size_t k = 0; k < 3; ++k)
-                group = group << 8 | (i + k < chunk.size() ? static_cast<unsigned char>(chunk[i + k]) : 0u);
-            for (int shift = 18; shift >= 0; shift -= 6) line += character((group >> shift) & 63);
-        }
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-std::vector<std::string> Base64PartLines(const std::string& data) {
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::vector<std::string> lines(1);
-    for (size_t i = 0; i + 3 <= data.size(); i += 3) {
-        const unsigned group = static_cast<unsigned char>(data[i]) << 16 | static_cast<unsigned char>(data[i + 1]) << 8 |
-                               static_cast<unsigned char>(data[i + 2]);
-        for (int shift = 18; shift >= 0; shift -= 6) lines.back() += kAlphabet[(group >> shift) & 63];
-        if (lines.back().size() >= 76) lines.emplace_back();
-    }
-    if (lines.back().empty()) lines.pop_back();
     return lines;
 }
 
@@ -108,10 +52,10 @@ DecoderSetup NullSetup() {
 template <class DecoderType>
 void DecodeParts(benchmark::State& state, const std::vector<std::string>& firstPart,
                  const std::vector<std::string>& lines) {
-    const std::string body = Received(lines);
+    const std::string body = ServerText(lines);
     PartLines part, first;
     part.AssignText(body);
-    first.AssignText(Received(firstPart));
+    first.AssignText(ServerText(firstPart));
     DecoderType decoder(NullSetup());
     if (decoder.DecodeFirstPart(first) == 0) state.SkipWithError("first part not recognised");
     for (auto _ : state) benchmark::DoNotOptimize(decoder.DecodePart(part));
@@ -119,13 +63,13 @@ void DecodeParts(benchmark::State& state, const std::vector<std::string>& firstP
 }
 
 void BM_YencDecode(benchmark::State& state) {
-    const auto lines = YencPartLines(RandomBytes(kPartBytes, 1));
+    const auto lines = YencPart(RandomBytes(kPartBytes, 1));
     DecodeParts<YencDecoder>(state, lines, lines);
 }
 BENCHMARK(BM_YencDecode);
 
 void BM_UUDecode(benchmark::State& state) {
-    const auto lines = UUPartLines(RandomBytes(kPartBytes, 2));
+    const auto lines = UULines(RandomBytes(kPartBytes, 2));
     std::vector<std::string> first = {"begin 644 bench.bin"};
     first.insert(first.end(), lines.begin(), lines.begin() + 10);
     DecodeParts<UUDecoder>(state, first, lines);
@@ -133,7 +77,7 @@ void BM_UUDecode(benchmark::State& state) {
 BENCHMARK(BM_UUDecode);
 
 void BM_Base64Decode(benchmark::State& state) {
-    const auto lines = Base64PartLines(RandomBytes(kPartBytes, 3));
+    const auto lines = Base64Lines(RandomBytes(kPartBytes, 3));
     std::vector<std::string> first = {"Content-Type: application/octet-stream; name=\"bench.bin\"",
                                       "Content-Transfer-Encoding: base64", ""};
     first.insert(first.end(), lines.begin(), lines.begin() + 10);
@@ -144,7 +88,7 @@ BENCHMARK(BM_Base64Decode);
 // The yEnc line loop alone, for each path this CPU runs (the decoder uses the last one).
 void BM_YencLine(benchmark::State& state, YencLineKernel decode) {
     PartLines part;
-    part.AssignText(Received(YencPartLines(RandomBytes(kPartBytes, 4))));
+    part.AssignText(ServerText(YencPart(RandomBytes(kPartBytes, 4))));
     std::string out(256 + kYencOutputSlack, '\0');
     for (auto _ : state)
         for (std::string_view line : part) benchmark::DoNotOptimize(decode(line.data(), line.size(), out.data()));
@@ -153,11 +97,11 @@ void BM_YencLine(benchmark::State& state, YencLineKernel decode) {
 
 // The yEnc header trial on a first part of 10,000 lines that are not yEnc.
 void BM_YencHeaderProbe(benchmark::State& state) {
-    std::vector<std::string> lines = UUPartLines(RandomBytes(45 * 9990, 5));
+    std::vector<std::string> lines = UULines(RandomBytes(45 * 9990, 5));
     lines.insert(lines.begin(), {"From: someone", "Subject: not yEnc", "", "begin 644 x.bin"});
     lines.resize(10000, "=yend but no header");
     PartLines part;
-    part.AssignText(Received(lines));
+    part.AssignText(ServerText(lines));
     for (auto _ : state) {
         YencDecoder decoder(NullSetup());
         benchmark::DoNotOptimize(decoder.DecodeFirstPart(part));
@@ -169,7 +113,7 @@ BENCHMARK(BM_YencHeaderProbe)->Unit(benchmark::kMicrosecond);
 // A received part split into lines, yEnc-decoded and written to a file; the file is replaced
 // every 64 parts (48 MB) so the disk does not fill.
 void BM_PartPipeline(benchmark::State& state) {
-    const std::string body = Received(YencPartLines(RandomBytes(kPartBytes, 6)));
+    const std::string body = ServerText(YencPart(RandomBytes(kPartBytes, 6)));
     const std::string dir = std::filesystem::temp_directory_path() / ("decode_bench." + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     PartLines part;
