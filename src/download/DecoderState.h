@@ -68,7 +68,10 @@ public:
     // Room for `bytes` more decoded bytes; Commit says how many were filled.
     char* Space(size_t bytes);
     void Commit(size_t bytes) { used += bytes; }
-    void Put(char byte) { *Space(1) = byte, ++used; }
+    void Put(char byte) {
+        *Space(1) = byte;
+        ++used;
+    }
     // Writes what is gathered. False once any write has failed.
     bool Flush();
     // Flushes and closes the output, when one is open. False when anything failed.

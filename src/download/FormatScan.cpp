@@ -39,13 +39,13 @@ FormatScanResult FormatScan(std::string_view text, std::string_view format) {
     FormatScanResult result;
     size_t at = 0;
     for (size_t f = 0; f < format.size(); ++f) {
-        const char spec = format[f];
-        if (IsSpace(spec)) {
+        const char wanted = format[f];
+        if (IsSpace(wanted)) {
             SkipSpace(text, at);
             continue;
         }
-        if (spec != '%' || f + 1 >= format.size()) {
-            if (at >= text.size() || text[at] != spec) return result;
+        if (wanted != '%' || f + 1 >= format.size()) {
+            if (at >= text.size() || text[at] != wanted) return result;
             ++at;
             continue;
         }

@@ -61,6 +61,7 @@ std::string FitFileName(std::string_view name, size_t maxBytes) {
 
 std::string DecoderOutputName(std::string_view subject, std::string_view name, const std::string& dir,
                               bool filenameIsSubject) {
+    if (dir.empty()) return {};  // never the current directory
     std::string_view chosen = filenameIsSubject ? subject : name;
     while (!chosen.empty() && chosen.front() == '"') chosen.remove_prefix(1);
     while (!chosen.empty() && chosen.back() == '"') chosen.remove_suffix(1);

@@ -18,7 +18,8 @@ inline constexpr size_t kMaxFileNameBytes = 255;
 // The path of the output file: the encoded name (or, with filenameIsSubject, the subject) with
 // its surrounding double quotes removed, '"' '*' '/' ':' '<' '>' '?' '\' and '|' replaced by
 // '_', cut to kMaxFileNameBytes, inside dir. Returns "" when the name is refused (empty, ".",
-// "..", control characters): such a file cannot be opened, so the decoder fails.
+// "..", control characters) or there is no directory: such a file cannot be opened, so the
+// decoder fails.
 std::string DecoderOutputName(std::string_view subject, std::string_view name, const std::string& dir,
                               bool filenameIsSubject);
 

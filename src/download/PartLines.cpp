@@ -7,11 +7,6 @@ void PartLines::Clear() {
     ends.clear();
 }
 
-void PartLines::Reserve(size_t byteCount, size_t lineCount) {
-    bytes.reserve(byteCount);
-    ends.reserve(lineCount);
-}
-
 void PartLines::AddLine(std::string_view line) {
     bytes.append(line);
     ends.push_back(bytes.size());

@@ -41,9 +41,6 @@ public:
 
     // Forgets every line; the buffers keep their capacity.
     void Clear();
-    // Room for about this many bytes and lines, so a part of known size is filled without
-    // growing the buffers.
-    void Reserve(size_t bytes, size_t lineCount);
     // Appends one line, given without its line end.
     void AddLine(std::string_view line);
     // Replaces the lines with those of a received text: lines end at LF, and the CRs before an

@@ -66,7 +66,7 @@ TEST(OutputNames, Table) {
             EXPECT_TRUE(IsPathInside("/dl", path)) << path;
             EXPECT_LE(path.size() - 4, kMaxFileNameBytes) << c.name;
         }
-    }
+    }    EXPECT_EQ(DecoderOutputName("s", "a.bin", "", false), "");
 }
 
 TEST(OutputNames, NextUniqueName) {
