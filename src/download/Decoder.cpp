@@ -1,0 +1,36 @@
+#include "download/Decoder.h"
+
+#include "download/Base64Decoder.h"
+#include "download/UUDecoder.h"
+#include "download/YencDecoder.h"
+
+std::unique_ptr<Decoder> Decoder::Choose(const PartLines& firstPart, const DecoderSetup& setup) {
+    std::unique_ptr<Decoder> candidates[] = {
+        std::make_unique<YencDecoder>(setup),
+        std::make_unique<UUDecoder>(setup),
+        std::make_unique<Base64Decoder>(setup),
+    };
+    for (auto& candidate : candidates) {
+        if (candidate->DecodeFirstPart(firstPart) > 0 && !candidate->OutputPath().empty())
+            return std::move(candidate);
+        candidate->Finish();
+    }
+    return nullptr;
+}
+
+int Decoder::DecodeFirstPart(const PartLines& lines) {
+    const int sections = FirstPart(lines);
+    state.Flush();
+    const bool failed = state.status == DecoderStatus::NoOutput || state.status == DecoderStatus::WriteFailed;
+    return failed ? 0 : sections;
+}
+
+bool Decoder::DecodePart(const PartLines& lines) {
+    LaterPart(lines);
+    return state.Flush();
+}
+
+bool Decoder::Finish() {
+    if (state.OutputIsOpen()) BeforeClose();
+    return state.CloseOutput();
+}

@@ -1,0 +1,91 @@
+#pragma once
+// What the three decoders share while they decode one attachment: the lines of the current
+// part and where they are in them, the naming and opening of the output file, and the decoded
+// bytes on their way to it. One state per decoder per attachment, owned by its decoder and
+// used only on that attachment's download thread.
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "download/ByteSink.h"
+#include "download/OutputName.h"
+#include "download/PartLines.h"
+
+// Turns a name found in the data into the output path; "" when the name is refused.
+using NameCallback =
+    std::function<std::string(const std::string& subject, std::string_view name, const std::string& dir)>;
+// Opens the output under path (which it may change, to claim a free name); null on failure,
+// with the reason in error.
+using OpenCallback = std::function<std::unique_ptr<ByteSink>(std::string& path, std::string& error)>;
+
+// How the driver sets a decoder up for one attachment. Copyable: each decoder tried gets one.
+struct DecoderSetup {
+    std::string subject;  // the attachment's subject text
+    std::string dir;      // its download directory
+    NameCallback nameCallback;
+    OpenCallback openCallback;
+
+    // DecoderOutputName for names and OutputFile for the file, with the user's settings.
+    static DecoderSetup ForAttachment(std::string subject, std::string dir, OutputNaming naming);
+};
+
+enum class DecoderStatus {
+    NotFound,     // no header of this encoding seen yet: nothing decoded
+    NoOutput,     // the name was refused or the file could not be created
+    Decoding,     // the file is open and everything so far was written
+    WriteFailed,  // a write or the close failed (a full disk): the file is incomplete
+    Finished,     // closed after the last part with every byte written
+};
+
+class DecoderState {
+public:
+    explicit DecoderState(DecoderSetup setup);
+
+    // --- lines of the current part ---
+    void StartPart(const PartLines& partLines) {
+        lines = &partLines;
+        lineIndex = 0;
+    }
+    // The next line of the part; false when none is left.
+    bool NextLine(std::string_view& line) {
+        if (!lines || lineIndex >= lines->size()) return false;
+        line = (*lines)[lineIndex++];
+        return true;
+    }
+
+    // --- the output file ---
+    // Names the output from a name found in the data, unless it has been named already.
+    void NameOutput(std::string_view name);
+    // Opens the named output unless it is open. Logs "Opening outfile for <decoder>: <path>".
+    // False (status NoOutput) when there is no usable name or the file cannot be made.
+    bool OpenOutput(const char* decoderName);
+    bool OutputIsOpen() const { return output != nullptr; }
+
+    // --- decoded bytes, gathered and written in large blocks ---
+    // Room for `bytes` more decoded bytes; Commit says how many were filled.
+    char* Space(size_t bytes);
+    void Commit(size_t bytes) { used += bytes; }
+    void Put(char byte) {
+        *Space(1) = byte;
+        ++used;
+    }
+    // Writes what is gathered. False once any write has failed.
+    bool Flush();
+    // Flushes and closes the output, when one is open. False when anything failed.
+    bool CloseOutput();
+
+    DecoderSetup setup;
+    std::string outPath;  // empty until the data named the file
+    DecoderStatus status = DecoderStatus::NotFound;
+    std::string error;    // why the output failed, for the log and the status text
+
+private:
+    const PartLines* lines = nullptr;
+    size_t lineIndex = 0;
+    std::unique_ptr<ByteSink> output;
+    std::vector<char> pending;  // decoded bytes not yet written
+    size_t used = 0;
+};
