@@ -1,8 +1,8 @@
 #include "app/AppCore.h"
 
-AppCore::AppCore(UiPort& port) : ui(port) {}
+AppCore::AppCore(UiPort& port) : RunState([&port] { port.slotsChanged(); }), ui(port) {}
 
-AppCore::~AppCore() = default;
+AppCore::~AppCore() { StopAndJoin(); }
 
 int AppCore::OpenQueueAndLog() {
     const int queueOpen = m_queue->Open();
