@@ -1,4 +1,5 @@
 // AppCore::Connect and AppCore::SetGroup: getting a logged-in connection for a slot.
+#include <algorithm>
 #include <cstdio>
 
 #include "app/AppCore.h"
@@ -48,7 +49,8 @@ bool Greet(skstream& stream, const Newsserver& server, std::string& error) {
 
 std::unique_ptr<skstream> AppCore::Connect(int slot, StatusText* status) {
     if (slot < 0 || slot >= kSlotCount) return nullptr;
-    int remaining = m_ConnectionRetries - 1;
+    // At least one attempt, whatever the setting says; the "Trying" text counts the ones to come.
+    int remaining = std::max(m_ConnectionRetries - 1, 0);
     for (;;) {
         const ServerListSnapshot servers = Servers();
         if (servers->empty()) {
@@ -57,6 +59,7 @@ std::unique_ptr<skstream> AppCore::Connect(int slot, StatusText* status) {
         }
         WaitWhilePaused(slot);
         const int index = ClampServerIndex(m_slotServer[slot].load(), servers->size());
+        m_slotServer[slot].store(index);
         const Newsserver& server = (*servers)[static_cast<size_t>(index)];
 
         auto stream = std::make_unique<skstream>();

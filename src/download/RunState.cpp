@@ -45,7 +45,7 @@ bool RunState::SlotStopped(int slot) const {
 }
 
 void RunState::Wait(int slot, int64_t milliseconds) {
-    if (!m_running.load() || milliseconds <= 0) return;
+    if (milliseconds <= 0 || SlotStopped(slot)) return;
     if (waitHook) {
         waitHook(slot, milliseconds);
         return;

@@ -80,8 +80,8 @@ public:
 
     // True when the slot must stop: the run ended, the slot is disabled or asked to stop.
     bool SlotStopped(int slot) const;
-    // The pauses between attempts: waits `milliseconds` unless the run has ended, and wakes
-    // early when the slot must stop. Worker threads.
+    // The pauses between attempts: waits `milliseconds` unless the slot must stop already, and
+    // wakes early when it must. Worker threads.
     void Wait(int slot, int64_t milliseconds);
     // Passes the pause gate (waiting while paused, unless the slot must stop). Worker threads.
     void WaitWhilePaused(int slot);
