@@ -33,6 +33,19 @@ FakeConnectionScript Greeting(std::string bytes, bool close = false) {
 
 class Skstream : public testing::Test {
 protected:
+    // Puts an article with this body into the server and asks for its body.
+    void RequestBody(skstream& stream, const std::string& messageId, std::string body) {
+        FakeArticle article;
+        article.messageId = messageId;
+        article.group = "alt.test";
+        article.number = 1;
+        article.body = std::move(body);
+        server.AddArticle(article);
+        Open(stream);
+        stream.GetLine(1000);
+        ASSERT_TRUE(stream.SendCommand("BODY", messageId));
+        EXPECT_EQ(stream.GetLine(1000), "222 1 " + messageId + "\r");
+    }
     void Open(skstream& stream) {
         stream.open("127.0.0.1", server.port(), false);
         ASSERT_TRUE(stream.is_open()) << stream.lastError;
@@ -132,20 +145,12 @@ TEST_F(Skstream, SilentPeerEndsAtTheTimeOut) {
 }
 
 TEST_F(Skstream, BlockReadsBodyUpToTheDotLine) {
-    FakeArticle article;
-    article.messageId = "<a1@test>";
-    article.group = "alt.test";
-    article.number = 1;
-    article.body = "first\r\n..dot-stuffed\r\n.\n\r\nlast\r\n";  // "." without CR is data
-    server.AddArticle(article);
+    const std::string body = "first\r\n..dot-stuffed\r\n.\n\r\nlast\r\n";  // "." without CR is data
     skstream stream;
-    Open(stream);
-    stream.GetLine(1000);
-    ASSERT_TRUE(stream.SendCommand("BODY", "<a1@test>"));
-    EXPECT_EQ(stream.GetLine(1000), "222 1 <a1@test>\r");
+    RequestBody(stream, "<a1@test>", body);
     LineBlock block;
     ASSERT_EQ(stream.ReadBlock(block, 1 << 20), sockbuf::BlockResult::Complete);
-    EXPECT_EQ(block.data, article.body);
+    EXPECT_EQ(block.data, body);
     ASSERT_EQ(block.LineCount(), 5u);
     EXPECT_EQ(block.Line(0), "first\r");
     EXPECT_EQ(block.Line(1), "..dot-stuffed\r");
@@ -158,37 +163,21 @@ TEST_F(Skstream, BlockReadsBodyUpToTheDotLine) {
 }
 
 TEST_F(Skstream, BlockOverTheCapFailsTheStream) {
-    FakeArticle article;
-    article.messageId = "<big@test>";
-    article.group = "alt.test";
-    article.number = 1;
-    for (int i = 0; i < 2000; ++i) article.body += std::string(100, 'x') + "\r\n";
-    server.AddArticle(article);
+    std::string body;
+    for (int i = 0; i < 2000; ++i) body += std::string(100, 'x') + "\r\n";
     skstream stream;
-    Open(stream);
-    stream.GetLine(1000);
-    ASSERT_TRUE(stream.SendCommand("BODY", "<big@test>"));
-    stream.GetLine(1000);
+    RequestBody(stream, "<big@test>", body);
     LineBlock block;
     EXPECT_EQ(stream.ReadBlock(block, 50000), sockbuf::BlockResult::TooLarge);
     EXPECT_TRUE(stream.fail());
 }
 
 TEST_F(Skstream, BreakInTheMiddleOfABody) {
-    FakeArticle article;
-    article.messageId = "<cut@test>";
-    article.group = "alt.test";
-    article.number = 1;
-    article.body = "line one\r\nline two\r\n";
-    server.AddArticle(article);
     FakeConnectionScript cut;
     cut.breakBodyAfterBytes = 30;  // the reply line and part of the first body line
     server.QueueScript(cut);
     skstream stream;
-    Open(stream);
-    stream.GetLine(1000);
-    ASSERT_TRUE(stream.SendCommand("BODY", "<cut@test>"));
-    EXPECT_EQ(stream.GetLine(1000), "222 1 <cut@test>\r");
+    RequestBody(stream, "<cut@test>", "line one\r\nline two\r\n");
     LineBlock block;
     EXPECT_EQ(stream.ReadBlock(block, 1 << 20), sockbuf::BlockResult::Broken);
     EXPECT_TRUE(stream.fail());
