@@ -1,6 +1,7 @@
 #include "download/SlotThreads.h"
 
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -21,10 +22,15 @@ bool SlotThreads::Start(int slot, std::function<void()> work) {
     entries[slot] = worker;
     // The thread object is filled in while the lock is held, so Finish (which takes the lock)
     // always sees it complete.
-    worker->thread = std::thread([this, slot, worker, work = std::move(work)] {
-        work();
-        Finish(slot, worker);
-    });
+    try {
+        worker->thread = std::thread([this, slot, worker, work = std::move(work)] {
+            work();
+            Finish(slot, worker);
+        });
+    } catch (const std::system_error&) {  // no thread could be made: the slot stays free
+        entries[slot].reset();
+        return false;
+    }
     return true;
 }
 
