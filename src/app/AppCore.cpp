@@ -5,9 +5,11 @@
 #include "store/SecretServiceStore.h"
 
 AppCore::AppCore(UiPort& port, std::unique_ptr<PasswordStore> passwords)
-    : ui(port), m_passwords(passwords ? std::move(passwords) : std::make_unique<SecretServiceStore>()) {}
+    : RunState([&port] { port.slotsChanged(); }),
+      ui(port),
+      m_passwords(passwords ? std::move(passwords) : std::make_unique<SecretServiceStore>()) {}
 
-AppCore::~AppCore() = default;
+AppCore::~AppCore() { StopAndJoin(); }
 
 int AppCore::OpenQueueAndLog() {
     const int queueOpen = m_queue->Open();

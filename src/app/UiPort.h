@@ -22,4 +22,7 @@ public:
     virtual void refreshList() = 0;
     // The status bar's message pane.
     virtual void setStatusText(const std::string& text) = 0;
+    // A slot's status text changed: the window re-reads the slot table (texts, counters) as a
+    // snapshot. Coalescable: any number of calls before the window reads count as one.
+    virtual void slotsChanged() = 0;
 };

@@ -2,10 +2,12 @@
 // log databases can be opened, and says so.
 #include <cstdio>
 
+#include "net/NetworkInit.h"
 #include "store/DataDir.h"
 #include "store/Group.h"
 
 int main() {
+    InitNetwork();
     auto queue = Group::MakeReserved("queue");
     auto log = Group::MakeReserved("log");
     const bool opened = queue->Open() && log->Open();

@@ -1,8 +1,6 @@
 #include "store/OptionValues.h"
 
-OptionValues::OptionValues() {
-    for (auto& enabled : m_slotEnabled) enabled = 1;
-}
+OptionValues::OptionValues() = default;
 
 ServerListSnapshot OptionValues::Servers() const {
     std::lock_guard guard(serversLock);

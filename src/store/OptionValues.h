@@ -14,6 +14,7 @@
 
 #include "store/Group.h"
 #include "store/Newsserver.h"
+#include "store/SlotSwitches.h"
 
 // The main window's saved placement: the eleven 32-bit fields of the 44-byte record that the
 // settings file keeps as 88 letters.
@@ -26,10 +27,7 @@ struct WindowPlacement {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
-// The download slots: each may run one scan or download thread.
-inline constexpr int kSlotCount = 20;
-
-struct OptionValues {
+struct OptionValues : virtual SlotSwitches {
     OptionValues();
     OptionValues(const OptionValues&) = delete;
     OptionValues& operator=(const OptionValues&) = delete;
@@ -46,8 +44,7 @@ struct OptionValues {
     std::atomic<int> m_speedUse{0};         // the limit is on
     std::atomic<int64_t> m_speedLimit{50};  // the limit in force, KB/s (the speed bar's number)
 
-    // --- [UseThreads]: Thread0 to Thread19, slot i may run a thread (non-zero) ---
-    std::array<std::atomic<int>, kSlotCount> m_slotEnabled;
+    // [UseThreads] Thread0 to Thread19 fill m_slotEnabled (SlotSwitches).
 
     // --- [UserInfo], [Filter] ---
     std::string m_UserInfoName;

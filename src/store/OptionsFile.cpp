@@ -79,6 +79,11 @@ public:
             list[i] = static_cast<int>(Clamp(ini.GetInt(section, key, (defaults.*member)[i]), range));
         }
     }
+    // [UseThreads] Thread0 to Thread19; missing keys leave the slot switched on.
+    void SlotSwitchList() {
+        for (int i = 0; i < kSlotCount; ++i)
+            values.m_slotEnabled[i] = static_cast<int>(Clamp(ini.GetInt("UseThreads", "Thread" + std::to_string(i), 1), kInt32));
+    }
     void Speed() {
         Int("Speed", "Val", &OptionValues::m_speedVal, kNotNegative);
         Log("ThreadSpeed=%lld\n", static_cast<long long>(values.m_speedVal));
@@ -122,6 +127,10 @@ public:
         const auto& list = values.*member;
         for (size_t i = 0; i < list.size(); ++i) ini.SetInt(section, prefix + std::to_string(i), list[i]);
     }
+    void SlotSwitchList() {
+        for (int i = 0; i < kSlotCount; ++i)
+            ini.SetInt("UseThreads", "Thread" + std::to_string(i), values.m_slotEnabled[i].load());
+    }
     // The limit in force is saved: the number the user last put into the speed bar.
     void Speed() {
         Int("Speed", "Use", &OptionValues::m_speedUse);
@@ -141,7 +150,7 @@ private:
 template <class Io>
 void ExchangeSettings(Io& io) {
     using V = OptionValues;
-    io.IntList("UseThreads", "Thread", &V::m_slotEnabled);
+    io.SlotSwitchList();
     io.String("UserInfo", "Name", &V::m_UserInfoName);
     io.Int("Filter", "Use", &V::m_FilterUse);
     io.String("Filter", "Words", &V::m_FilterWords);

@@ -47,3 +47,13 @@ int RecordingUiPort::refreshCount() const {
     std::lock_guard guard(lock);
     return refreshes;
 }
+
+void RecordingUiPort::slotsChanged() {
+    std::lock_guard guard(lock);
+    ++slotChanges;
+}
+
+int RecordingUiPort::slotsChangedCount() const {
+    std::lock_guard guard(lock);
+    return slotChanges;
+}

@@ -1,0 +1,63 @@
+#include "download/RunState.h"
+
+#include <chrono>
+
+RunState::RunState(std::function<void()> slotsChanged) {
+    for (auto& text : m_slotText) {
+        text.Set("Ready...");
+        if (slotsChanged) text.SetObserver([slotsChanged](const std::string&) { slotsChanged(); });
+    }
+}
+
+// Threads still running use the members above: join them before anything is destroyed.
+RunState::~RunState() { StopAndJoin(); }
+
+void RunState::StopAndJoin() {
+    m_paused.Resume();
+    StopAll();
+    m_slotThreads.JoinAll();
+}
+
+void RunState::RequestStop(int slot) {
+    if (slot < 0 || slot >= kSlotCount) return;
+    m_slotStop[slot].store(1);
+    m_slotSocket[slot].Shutdown();
+    WakeAll();
+}
+
+void RunState::StopAll() {
+    m_running.store(0);
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        m_slotStop[slot].store(1);
+        m_slotSocket[slot].Shutdown();
+    }
+    WakeAll();
+}
+
+void RunState::WakeAll() {
+    { std::lock_guard guard(wakeLock); }
+    wake.notify_all();
+    m_paused.Wake();
+}
+
+bool RunState::SlotStopped(int slot) const {
+    return !m_running.load() || !m_slotEnabled[slot].load() || m_slotStop[slot].load();
+}
+
+void RunState::Wait(int slot, int64_t milliseconds) {
+    if (milliseconds <= 0 || SlotStopped(slot)) return;
+    if (waitHook) {
+        waitHook(slot, milliseconds);
+        return;
+    }
+    std::unique_lock guard(wakeLock);
+    wake.wait_for(guard, std::chrono::milliseconds(milliseconds), [&] { return SlotStopped(slot); });
+}
+
+void RunState::WaitWhilePaused(int slot) {
+    m_paused.WaitWhilePaused([&] { return SlotStopped(slot); });
+}
+
+int ClampServerIndex(int index, size_t count) {
+    return index < 0 || static_cast<size_t>(index) >= count ? 0 : index;
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The run-time state that the slot threads and the user-interface thread share: the slot table,
+// the slot threads, the running and paused flags, the transfer counters, the Grab And Open list
+// and the shared locks. AppCore inherits it, so code reads it as core.m_slotStop[i],
+// core.m_running, core.m_queueLock and so on. It has no display; the window reads the slot
+// texts and counters as a snapshot on its timer, and `slotsChanged` nudges it when a slot's
+// text changes.
+//
+// Integers shared between threads are atomics; each slot's byte counters sit on their own cache
+// line. Stop requests go through RequestStop/StopAll, which also wake sleeping workers and cut
+// blocking socket calls short.
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+#include "download/OpenAfterSet.h"
+#include "download/PauseGate.h"
+#include "download/SlotThreads.h"
+#include "download/StatusText.h"
+#include "net/SlotSocket.h"
+
+// Timers of the main window.
+inline constexpr int TIMER_STATS = 100;   // every 1000 ms while work runs: statistics and speed
+inline constexpr int TIMER_GRABAT = 199;  // one shot: Grab At
+
+// One 64-bit counter alone on its cache line, so that slots counting side by side do not
+// slow each other down.
+struct alignas(64) SlotCounter {
+    std::atomic<int64_t> value{0};
+};
+
+class RunState : public virtual SlotSwitches {
+public:
+    // `slotsChanged` is called (on any thread, without locks) when a slot's status text changes.
+    explicit RunState(std::function<void()> slotsChanged = {});
+    ~RunState();
+    RunState(const RunState&) = delete;
+    RunState& operator=(const RunState&) = delete;
+
+    // --- the slot table ---
+    // m_slotEnabled (SlotSwitches): the slot may run a thread.
+    std::array<std::atomic<int>, kSlotCount> m_slotStop{};     // stop the slot's current work
+    std::array<std::atomic<int>, kSlotCount> m_slotServer{};   // index into the active servers
+    std::array<StatusText, kSlotCount> m_slotText;             // "Ready..." when idle
+    std::array<SlotCounter, kSlotCount> m_slotBytes;           // received since the last tick
+    std::array<SlotCounter, kSlotCount> m_slotRemaining;       // bytes still to come; may go below 0
+    std::array<SlotSocket, kSlotCount> m_slotSocket;           // the slot's connection, for shutdown
+    SlotThreads m_slotThreads;                                 // which slots are busy
+
+    // --- flags and counters ---
+    std::atomic<int> m_running{0};       // tasks are active; workers end when it is 0
+    PauseGate m_paused;                  // the slot threads wait here while paused
+    std::atomic<int64_t> m_avgSpeed{0};  // smoothed rate, bytes per millisecond
+    std::atomic<int64_t> m_totalBytes{0};
+    std::atomic<int64_t> m_lastTick{0};  // steady-clock milliseconds of the last statistics tick
+    std::atomic<int64_t> m_lastEta{0};   // previous remaining-time estimate, minutes
+    OpenAfterSet m_openAfter;
+
+    // --- shared locks ---
+    // No one of these is ever held while another of them is taken, nor while waiting for the
+    // window. Group locks and database locks may be taken inside them.
+    std::mutex m_queueLock;       // taking the next row of the queue, as one step
+    std::mutex m_dirLock;         // checking and creating a download directory
+    std::mutex m_scanServerLock;  // taking the next server index of a scan
+
+    // --- stop and waits ---
+    // Sets the slot's stop flag, wakes its waits and shuts its socket down. Any thread.
+    void RequestStop(int slot);
+    // Clears the running flag and stops every slot as above. Any thread.
+    void StopAll();
+    // Stops everything, opens the pause gate and joins every slot thread. The owner calls it
+    // before it destroys anything the threads use. UI thread.
+    void StopAndJoin();
+    // Wakes every wait and the pause gate so that workers check their stop conditions again
+    // (after m_running or a slot's enable flag changed).
+    void WakeAll();
+
+    // True when the slot must stop: the run ended, the slot is disabled or asked to stop.
+    bool SlotStopped(int slot) const;
+    // The pauses between attempts: waits `milliseconds` unless the slot must stop already, and
+    // wakes early when it must. Worker threads.
+    void Wait(int slot, int64_t milliseconds);
+    // Passes the pause gate (waiting while paused, unless the slot must stop). Worker threads.
+    void WaitWhilePaused(int slot);
+
+    // Tests: replaces the real waits of Wait. The hook is called instead of sleeping; set it
+    // before workers run.
+    using WaitHook = std::function<void(int slot, int64_t milliseconds)>;
+    void SetWaitHook(WaitHook hook) { waitHook = std::move(hook); }
+
+private:
+    std::mutex wakeLock;
+    std::condition_variable wake;
+    WaitHook waitHook;
+};
+
+// A server index clamped into a list of `count` servers: an index below 0 or at or past the end
+// counts as 0.
+int ClampServerIndex(int index, size_t count);

@@ -1,0 +1,253 @@
+#include "net/skstream.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "net/CommandArgument.h"
+#include "net/SlotSocket.h"
+#include "net/TlsContext.h"
+#include "store/Log.h"
+#include "store/ProcessSettings.h"
+
+namespace {
+// SocketTimeout in milliseconds for poll; -1 (wait without bound) when it is 0.
+int TimeoutMilliseconds() {
+    const int64_t seconds = SocketTimeout.load(std::memory_order_relaxed);
+    if (seconds <= 0) return -1;
+    return seconds > INT32_MAX / 1000 ? INT32_MAX : static_cast<int>(seconds * 1000);
+}
+
+void SetSocketTimeouts(int socket) {
+    const int64_t seconds = SocketTimeout.load(std::memory_order_relaxed);
+    timeval limit{};
+    limit.tv_sec = seconds > 0 ? static_cast<time_t>(seconds) : 0;  // 0: no time-out
+    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    const int on = 1;
+    setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
+// Waits for a non-blocking connect to finish. True when the socket is connected.
+bool FinishConnect(int socket) {
+    pollfd watch{socket, POLLOUT, 0};
+    int ready;
+    do ready = poll(&watch, 1, TimeoutMilliseconds());
+    while (ready < 0 && errno == EINTR);
+    if (ready == 0) errno = ETIMEDOUT;
+    if (ready <= 0) return false;
+    int error = 0;
+    socklen_t size = sizeof error;
+    if (getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) != 0) return false;
+    errno = error;
+    return error == 0;
+}
+
+bool MakeBlocking(int socket) {
+    const int flags = fcntl(socket, F_GETFL);
+    return flags >= 0 && fcntl(socket, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+bool IsAddressLiteral(const std::string& host) {
+    unsigned char address[sizeof(in6_addr)];
+    return inet_pton(AF_INET, host.c_str(), address) == 1 || inet_pton(AF_INET6, host.c_str(), address) == 1;
+}
+}  // namespace
+
+skstream::skstream() : std::iostream(nullptr), buffer(m_socket) { init(&buffer); }
+
+skstream::~skstream() {
+    const bool wasOpen = is_open();
+    close();
+    if (!wasOpen) Log("Socket closed!\n");
+    FreeTls();
+}
+
+void skstream::open(const std::string& host, uint16_t port, bool useTls) {
+    if (is_open()) close();
+    FreeTls();
+    clear();
+    lastError.clear();
+    if (!ConnectSocket(host, port)) return;
+    // The time-outs are set before the handshake, so that it is bounded as well.
+    SetSocketTimeouts(m_socket);
+    if (useTls && !StartTls(host)) CloseSocket();
+}
+
+bool skstream::ConnectSocket(const std::string& host, uint16_t port) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* addresses = nullptr;
+    const std::string service = std::to_string(port);
+    const int resolved = getaddrinfo(host.c_str(), service.c_str(), &hints, &addresses);
+    if (resolved != 0 || !addresses) {
+        Log("getaddrinfo: %s\n", gai_strerror(resolved));
+        lastError = "cannot resolve remote host!";
+        return false;
+    }
+    for (addrinfo* address = addresses; address && m_socket < 0; address = address->ai_next) {
+        const int candidate = ::socket(address->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (candidate < 0) continue;
+        if (slotSocket) slotSocket->Attach(candidate);
+        const bool connected = ::connect(candidate, address->ai_addr, address->ai_addrlen) == 0 ||
+                               (errno == EINPROGRESS && FinishConnect(candidate));
+        if (connected && MakeBlocking(candidate)) {
+            m_socket = candidate;
+        } else {
+            Log("connect: %s\n", std::strerror(errno));
+            if (slotSocket) slotSocket->Detach(candidate);
+            ::close(candidate);
+        }
+    }
+    freeaddrinfo(addresses);
+    if (m_socket < 0) {
+        lastError = "Cannot connect to host!";
+        return false;
+    }
+    return true;
+}
+
+bool skstream::StartTls(const std::string& host) {
+    TlsContext& context = TlsContext::Process();
+    if (!context.Get()) {
+        lastError = context.Error();
+        return false;
+    }
+    tls = SSL_new(context.Get());
+    if (!tls) {
+        ReportTlsErrors("SSL_new");
+        return false;
+    }
+    const bool verify = VerifyCertificates.load(std::memory_order_relaxed) != 0;
+    SSL_set_verify(tls, verify ? SSL_VERIFY_PEER : SSL_VERIFY_NONE, nullptr);
+    if (IsAddressLiteral(host)) {
+        X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(tls), host.c_str());
+    } else {
+        SSL_set1_host(tls, host.c_str());
+        SSL_set_tlsext_host_name(tls, host.c_str());
+    }
+    if (SSL_set_fd(tls, m_socket) != 1) {  // a socket BIO that does not close the socket
+        ReportTlsErrors("SSL_set_fd");
+        return false;
+    }
+    SSL_set_connect_state(tls);
+    if (SSL_connect(tls) > 0) {
+        buffer.SetTls(tls);
+        return true;
+    }
+    const long verdict = SSL_get_verify_result(tls);
+    ReportTlsErrors("SSL_connect");
+    if (verify && verdict != X509_V_OK) {
+        const std::string reason = X509_verify_cert_error_string(verdict);
+        Log("Certificate not trusted: %s\n", reason.c_str());
+        lastError = "Certificate not trusted (" + reason + "). " + lastError;
+    }
+    return false;
+}
+
+void skstream::ReportTlsErrors(const char* prefix) {
+    while (const unsigned long code = ERR_get_error()) {
+        char rendered[1024];
+        ERR_error_string_n(code, rendered, sizeof rendered);
+        char group[1200];
+        std::snprintf(group, sizeof group, "%s: %d: %s ", prefix, static_cast<int32_t>(code), rendered);
+        lastError += group;
+        Log("%s: %d: %s\n", prefix, static_cast<int32_t>(code), rendered);
+    }
+}
+
+void skstream::close() {
+    if (!is_open()) return;
+    if (SocketsGracefully.load(std::memory_order_relaxed) && good()) {
+        write("QUIT\r\n", 6);
+        flush();
+    }
+    CloseSocket();
+}
+
+void skstream::CloseSocket() {
+    if (m_socket < 0) return;
+    buffer.SetTls(nullptr);
+    buffer.Reset();
+    if (slotSocket) slotSocket->Detach(m_socket);
+    // On Linux the number is released even when close reports an error: never close it twice.
+    if (::close(m_socket) == 0)
+        Log("Socket closed!\n");
+    else
+        Log("cannot close the socket!\n");
+    m_socket = -1;
+    FreeTls();
+}
+
+void skstream::FreeTls() {
+    if (tls) SSL_free(tls);
+    tls = nullptr;
+}
+
+bool skstream::SendCommand(std::string_view verb, std::string_view argument) {
+    if (!IsSafeCommandArgument(verb) || !IsSafeCommandArgument(argument)) {
+        Log("Command refused: an argument holds a line break or NUL\n");
+        return false;
+    }
+    if (!good()) return false;
+    write(verb.data(), static_cast<std::streamsize>(verb.size()));
+    if (!argument.empty()) {
+        put(' ');
+        write(argument.data(), static_cast<std::streamsize>(argument.size()));
+    }
+    write("\r\n", 2);
+    flush();
+    return good();
+}
+
+bool skstream::ReadLine(std::string_view& line, size_t bufferSize) {
+    line = {};
+    if (!good()) {
+        setstate(failbit);
+        return false;
+    }
+    switch (buffer.ReadLine(line, bufferSize)) {
+    case sockbuf::ReadResult::Line:
+        return true;
+    case sockbuf::ReadResult::LastLine:
+        setstate(eofbit);
+        return true;
+    case sockbuf::ReadResult::TooLong:
+        setstate(failbit);
+        return false;
+    case sockbuf::ReadResult::Failed:
+        setstate(eofbit | failbit);
+        return false;
+    }
+    return false;
+}
+
+std::string skstream::GetLine(size_t bufferSize) {
+    std::string_view line;
+    return ReadLine(line, bufferSize) ? std::string(line) : std::string();
+}
+
+sockbuf::BlockResult skstream::ReadBlock(LineBlock& block, size_t maxBytes) {
+    if (!good()) {
+        setstate(failbit);
+        block.Clear();
+        return sockbuf::BlockResult::Broken;
+    }
+    const auto result = buffer.ReadBlock(block, maxBytes);
+    if (result == sockbuf::BlockResult::Broken) setstate(eofbit | failbit);
+    if (result == sockbuf::BlockResult::TooLarge) setstate(failbit);
+    return result;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The stream buffer under skstream: reads from and writes to one TCP socket, plainly or through
+// an established TLS session. One thread uses it (the stream's owner).
+//
+// Output waits in a 16 KB put area until a flush (sync), which sends every pending byte (looping
+// over partial sends) and then drops every received byte that has not been read: a command is
+// always written whole before its reply is read, and nothing is pipelined.
+// Input is received into a 64 KB get area. Besides the standard character reads (getline works
+// as usual), it offers two fast readers that scan the get area with memchr: one line as a view
+// into the buffer, and multi-line data into one contiguous LineBlock.
+#include <cstddef>
+#include <memory>
+#include <streambuf>
+#include <string_view>
+
+#include "net/LineBlock.h"
+
+typedef struct ssl_st SSL;
+
+class sockbuf : public std::streambuf {
+public:
+    static constexpr size_t kPutSize = 16384;
+    static constexpr size_t kGetSize = 65536;
+
+    enum class ReadResult {
+        Line,       // a whole line up to its LF
+        LastLine,   // the connection ended after these bytes, before any LF
+        TooLong,    // the line does not fit: the first bytes that fit are consumed
+        Failed,     // end of the connection, time-out or receive error, nothing read
+    };
+    enum class BlockResult { Complete, Broken, TooLarge };
+
+    // `socket` is the owning stream's socket field: -1 means the stream is closed.
+    explicit sockbuf(const int& socket);
+    ~sockbuf() override;
+    sockbuf(const sockbuf&) = delete;
+    sockbuf& operator=(const sockbuf&) = delete;
+
+    // Every byte goes through this TLS session from now on (null: plain socket calls).
+    void SetTls(SSL* session) { io = session; }
+    // Drops pending output and unread input.
+    void Reset();
+
+    // Reads one line the way getline with a buffer of `bufferSize` bytes does: at most
+    // bufferSize - 1 characters, the LF removed, the CR kept. The view points into the get area
+    // and stays valid until the next read or flush.
+    ReadResult ReadLine(std::string_view& line, size_t bufferSize);
+
+    // Reads lines up to the line that starts with "." and CR (not included) into `block`.
+    // TooLarge when the data pass `maxBytes`; Broken when the connection ends first.
+    BlockResult ReadBlock(LineBlock& block, size_t maxBytes);
+
+protected:
+    int_type overflow(int_type c) override;
+    int_type underflow() override;
+    int sync() override;
+
+private:
+    // Moves unread input to the front of the get area and receives more after it.
+    // False at the end of the connection, on a time-out or an error.
+    bool Fill();
+    bool SendAll(const char* data, size_t size);
+    long Receive(char* data, size_t size);
+
+    const int& socket;
+    SSL* io = nullptr;
+    std::unique_ptr<char[]> buffer;  // put area, then get area
+    char* const putArea;
+    char* const getArea;
+};

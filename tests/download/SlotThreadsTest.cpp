@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "download/RunState.h"
+#include "download/SlotThreads.h"
+
+namespace {
+using namespace std::chrono_literals;
+
+// A thread that ends at once must leave its slot free: its entry is made before it starts and
+// cleared by itself as its last act.
+TEST(SlotRegistryThreads, ThreadThatEndsAtOnceLeavesItsSlotFree) {
+    SlotThreads threads;
+    std::atomic<int> runs{0};
+    for (int round = 0; round < 200; ++round) {
+        const int slot = round % kSlotCount;
+        ASSERT_TRUE(threads.Start(slot, [&] { ++runs; }));
+        ASSERT_TRUE(threads.WaitAllIdle(60s));
+        EXPECT_FALSE(threads.IsBusy(slot));
+    }
+    threads.JoinAll();
+    EXPECT_EQ(runs.load(), 200);
+}
+
+TEST(SlotRegistryThreads, BusySlotTakesNoSecondThread) {
+    SlotThreads threads;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    ASSERT_TRUE(threads.Start(3, [released] { released.wait(); }));
+    EXPECT_TRUE(threads.IsBusy(3));
+    EXPECT_TRUE(threads.AnyBusy());
+    EXPECT_FALSE(threads.Start(3, [] {}));
+    EXPECT_FALSE(threads.Start(kSlotCount, [] {}));
+    EXPECT_FALSE(threads.Start(-1, [] {}));
+    EXPECT_TRUE(threads.Start(4, [] {}));
+    release.set_value();
+    ASSERT_TRUE(threads.WaitAllIdle(60s));
+    EXPECT_FALSE(threads.AnyBusy());
+    EXPECT_TRUE(threads.Start(3, [] {}));
+}
+
+// A slot thread may start threads on the other slots (a download starting the idle slots).
+TEST(SlotRegistryThreads, ThreadsStartedFromSlotThreads) {
+    SlotThreads threads;
+    std::atomic<int> started{0};
+    ASSERT_TRUE(threads.Start(0, [&] {
+        for (int slot = 1; slot < kSlotCount; ++slot)
+            if (threads.Start(slot, [&] { ++started; })) ++started;
+    }));
+    ASSERT_TRUE(threads.WaitAllIdle(60s));
+    threads.JoinAll();
+    EXPECT_EQ(started.load(), 2 * (kSlotCount - 1));
+}
+
+class RunStateThreads : public testing::Test {
+protected:
+    RunStateThreads() {
+        state.m_running = 1;
+        state.m_slotEnabled[2] = 1;
+    }
+    RunState state;
+};
+
+// Without a hook the waits are real; a stop must end them at once (the test would hang for a
+// minute otherwise, never pass by luck).
+TEST_F(RunStateThreads, StopWakesAWait) {
+    std::atomic<bool> waited{false};
+    ASSERT_TRUE(state.m_slotThreads.Start(2, [&] {
+        state.Wait(2, 60000);
+        waited = true;
+    }));
+    std::this_thread::sleep_for(10ms);  // let it start waiting; the result does not depend on it
+    state.RequestStop(2);
+    ASSERT_TRUE(state.m_slotThreads.WaitAllIdle(30s));
+    EXPECT_TRUE(waited.load());
+}
+
+TEST_F(RunStateThreads, PauseGateHoldsUntilResumeOrStop) {
+    state.m_paused.Pause();
+    std::atomic<int> passed{0};
+    ASSERT_TRUE(state.m_slotThreads.Start(2, [&] {
+        state.WaitWhilePaused(2);
+        ++passed;
+    }));
+    std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(passed.load(), 0);
+    state.m_paused.Resume();
+    ASSERT_TRUE(state.m_slotThreads.WaitAllIdle(30s));
+    EXPECT_EQ(passed.load(), 1);
+
+    state.m_paused.Pause();
+    ASSERT_TRUE(state.m_slotThreads.Start(2, [&] {
+        state.WaitWhilePaused(2);
+        ++passed;
+    }));
+    state.StopAll();  // a stop lets paused workers go so that they can end
+    ASSERT_TRUE(state.m_slotThreads.WaitAllIdle(30s));
+    EXPECT_EQ(passed.load(), 2);
+    EXPECT_TRUE(state.m_paused.IsPaused());
+}
+
+TEST_F(RunStateThreads, SlotTextsAreReadWhileWritten) {
+    std::atomic<int> changes{0};
+    RunState observed([&] { ++changes; });
+    observed.m_running = 1;
+    for (int slot = 0; slot < 4; ++slot)
+        ASSERT_TRUE(observed.m_slotThreads.Start(slot, [&observed, slot] {
+            for (int i = 0; i < 500; ++i) {
+                observed.m_slotText[slot].Set("host:Scanning " + std::to_string(i));
+                observed.m_slotBytes[slot].value += 100;
+            }
+        }));
+    int64_t seen = 0;
+    while (observed.m_slotThreads.AnyBusy())
+        for (int slot = 0; slot < 4; ++slot) seen += static_cast<int64_t>(observed.m_slotText[slot].Get().size());
+    ASSERT_TRUE(observed.m_slotThreads.WaitAllIdle(30s));
+    for (int slot = 0; slot < 4; ++slot) {
+        EXPECT_EQ(observed.m_slotText[slot].Get(), "host:Scanning 499");
+        EXPECT_EQ(observed.m_slotBytes[slot].value.load(), 50000);
+    }
+    EXPECT_EQ(changes.load(), 4 * 500);  // every change nudges the window once
+    EXPECT_GT(seen, 0);
+}
+}  // namespace

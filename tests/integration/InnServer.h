@@ -1,0 +1,20 @@
+#pragma once
+// The local INN 2 news server of the integration tests (set up by scripts/setup.d/inn2):
+// 127.0.0.1:119 serves readers without a login; 127.0.0.2:119 asks for one.
+// Needs root: it starts innd when it does not answer, creates newsgroups with ctlinnd and
+// writes the test account's password file.
+#include <string>
+
+class InnServer {
+public:
+    static constexpr const char* kOpenHost = "127.0.0.1";
+    static constexpr const char* kLoginHost = "127.0.0.2";
+    static constexpr int kPort = 119;
+
+    // Starts the server when it does not answer. Empty on success, else what went wrong.
+    static std::string EnsureRunning();
+    // Creates the newsgroup when it does not exist. Empty on success, else what went wrong.
+    static std::string CreateGroup(const std::string& name);
+    // Gives the login account a fresh random password and returns it ("" on failure).
+    static std::string ResetLogin(const std::string& user);
+};

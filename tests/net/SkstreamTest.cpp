@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "net/skstream.h"
+#include "store/ProcessSettings.h"
+#include "support/FakeNntpServer.h"
+
+namespace {
+// Restores the process-wide socket settings a test changes.
+class SocketSettings {
+public:
+    ~SocketSettings() {
+        SocketTimeout = timeout;
+        SocketsGracefully = graceful;
+    }
+
+private:
+    int64_t timeout = SocketTimeout;
+    int graceful = SocketsGracefully;
+};
+
+FakeConnectionScript Greeting(std::string bytes, bool close = false) {
+    FakeConnectionScript script;
+    script.greeting = std::move(bytes);
+    script.rawGreeting = true;
+    script.closeAfterGreeting = close;
+    return script;
+}
+
+class Skstream : public testing::Test {
+protected:
+    // Puts an article with this body into the server and asks for its body.
+    void RequestBody(skstream& stream, const std::string& messageId, std::string body) {
+        FakeArticle article;
+        article.messageId = messageId;
+        article.group = "alt.test";
+        article.number = 1;
+        article.body = std::move(body);
+        server.AddArticle(article);
+        Open(stream);
+        stream.GetLine(1000);
+        ASSERT_TRUE(stream.SendCommand("BODY", messageId));
+        EXPECT_EQ(stream.GetLine(1000), "222 1 " + messageId + "\r");
+    }
+    void Open(skstream& stream) {
+        stream.open("127.0.0.1", server.port(), false);
+        ASSERT_TRUE(stream.is_open()) << stream.lastError;
+    }
+    SocketSettings settings;
+    FakeNntpServer server;
+};
+
+TEST_F(Skstream, ReplyLinesKeepTheirCarriageReturn) {
+    skstream stream;
+    Open(stream);
+    char line[1000];
+    stream.getline(line, sizeof line);
+    EXPECT_EQ(std::string(line), "200 Morlavintex test server ready\r");
+    ASSERT_TRUE(stream.SendCommand("GROUP", "alt.none"));
+    EXPECT_EQ(stream.GetLine(1000), "411 No such group alt.none\r");
+}
+
+TEST_F(Skstream, LineAtTheBufferLimit) {
+    // 998 characters and the CR make 999: they fit a 1000-byte buffer; one more does not.
+    const std::string fits(998, 'a');
+    const std::string tooLong(999, 'b');
+    server.QueueScript(Greeting(fits + "\r\n" + "200 next\r\n"));
+    server.QueueScript(Greeting(tooLong + "\r\n" + "200 next\r\n"));
+    {
+        skstream stream;
+        Open(stream);
+        EXPECT_EQ(stream.GetLine(1000), fits + "\r");
+        EXPECT_EQ(stream.GetLine(1000), "200 next\r");
+    }
+    {
+        skstream stream;
+        Open(stream);
+        std::string_view line;
+        EXPECT_FALSE(stream.ReadLine(line, 1000));
+        EXPECT_EQ(line.size(), 999u);
+        EXPECT_TRUE(stream.fail());
+        // A failed stream reads and sends nothing more.
+        EXPECT_EQ(stream.GetLine(1000), "");
+        EXPECT_FALSE(stream.SendCommand("QUIT"));
+    }
+    // The same limit through the standard getline.
+    server.QueueScript(Greeting(tooLong + "\r\n"));
+    skstream stream;
+    Open(stream);
+    char line[1000];
+    stream.getline(line, sizeof line);
+    EXPECT_TRUE(stream.fail());
+}
+
+TEST_F(Skstream, SecondLineOfOneReceiveIsDroppedByTheNextCommand) {
+    server.QueueScript(Greeting("200 first\r\n200 second\r\n"));
+    skstream stream;
+    Open(stream);
+    EXPECT_EQ(stream.GetLine(1000), "200 first\r");
+    ASSERT_TRUE(stream.SendCommand("GROUP", "alt.none"));
+    EXPECT_EQ(stream.GetLine(1000), "411 No such group alt.none\r");
+}
+
+TEST_F(Skstream, ByteFFIsDataNotTheEnd) {
+    server.QueueScript(Greeting("200 \xff\xfe\r\n200 after\r\n"));
+    skstream stream;
+    Open(stream);
+    EXPECT_EQ(stream.get(), '2');
+    stream.ignore(3);
+    EXPECT_EQ(stream.get(), 0xFF);
+    EXPECT_EQ(stream.get(), 0xFE);
+    stream.ignore(2);
+    EXPECT_EQ(stream.GetLine(1000), "200 after\r");
+}
+
+TEST_F(Skstream, PeerThatClosesEndsTheStream) {
+    server.QueueScript(Greeting("200 bye\r\n201 half a line", true));
+    skstream stream;
+    Open(stream);
+    EXPECT_EQ(stream.GetLine(1000), "200 bye\r");
+    std::string_view line;
+    EXPECT_TRUE(stream.ReadLine(line, 1000));  // the last bytes, without their LF
+    EXPECT_EQ(line, "201 half a line");
+    EXPECT_TRUE(stream.eof());
+    EXPECT_FALSE(stream.ReadLine(line, 1000));
+    EXPECT_TRUE(stream.fail());
+    LineBlock block;
+    EXPECT_EQ(stream.ReadBlock(block, 1000), sockbuf::BlockResult::Broken);
+}
+
+TEST_F(Skstream, SilentPeerEndsAtTheTimeOut) {
+    SocketTimeout = 1;
+    FakeConnectionScript silent;
+    silent.greeting.reset();
+    server.QueueScript(silent);
+    skstream stream;
+    Open(stream);
+    std::string_view line;
+    EXPECT_FALSE(stream.ReadLine(line, 1000));
+    EXPECT_TRUE(stream.fail());
+}
+
+TEST_F(Skstream, BlockReadsBodyUpToTheDotLine) {
+    const std::string body = "first\r\n..dot-stuffed\r\n.\n\r\nlast\r\n";  // "." without CR is data
+    skstream stream;
+    RequestBody(stream, "<a1@test>", body);
+    LineBlock block;
+    ASSERT_EQ(stream.ReadBlock(block, 1 << 20), sockbuf::BlockResult::Complete);
+    EXPECT_EQ(block.data, body);
+    ASSERT_EQ(block.LineCount(), 5u);
+    EXPECT_EQ(block.Line(0), "first\r");
+    EXPECT_EQ(block.Line(1), "..dot-stuffed\r");
+    EXPECT_EQ(block.Line(2), ".");
+    EXPECT_EQ(block.Line(3), "\r");
+    EXPECT_EQ(block.Line(4), "last\r");
+    // The connection goes on after the body.
+    ASSERT_TRUE(stream.SendCommand("BODY", "<missing@test>"));
+    EXPECT_EQ(stream.GetLine(1000), "430 No such article\r");
+}
+
+TEST_F(Skstream, BlockOverTheCapFailsTheStream) {
+    std::string body;
+    for (int i = 0; i < 2000; ++i) body += std::string(100, 'x') + "\r\n";
+    skstream stream;
+    RequestBody(stream, "<big@test>", body);
+    LineBlock block;
+    EXPECT_EQ(stream.ReadBlock(block, 50000), sockbuf::BlockResult::TooLarge);
+    EXPECT_TRUE(stream.fail());
+}
+
+TEST_F(Skstream, BreakInTheMiddleOfABody) {
+    FakeConnectionScript cut;
+    cut.breakBodyAfterBytes = 30;  // the reply line and part of the first body line
+    server.QueueScript(cut);
+    skstream stream;
+    RequestBody(stream, "<cut@test>", "line one\r\nline two\r\n");
+    LineBlock block;
+    EXPECT_EQ(stream.ReadBlock(block, 1 << 20), sockbuf::BlockResult::Broken);
+    EXPECT_TRUE(stream.fail());
+}
+
+TEST_F(Skstream, LongOutputArrivesWholeAndInOrder) {
+    std::string article = "Newsgroups: alt.test\r\nSubject: long\r\n\r\n";
+    for (int i = 0; i < 3000; ++i) article += "line " + std::to_string(i) + std::string(40, '-') + "\r\n";
+    skstream stream;
+    Open(stream);
+    stream.GetLine(1000);
+    ASSERT_TRUE(stream.SendCommand("POST"));
+    EXPECT_EQ(stream.GetLine(1000), "340 Send article to be posted\r");
+    stream << article << ".\r" << std::endl;
+    EXPECT_EQ(stream.GetLine(1000), "240 Article posted\r");
+    ASSERT_EQ(server.PostedArticles().size(), 1u);
+    EXPECT_EQ(server.PostedArticles()[0], article);
+}
+
+TEST_F(Skstream, CommandWithALineBreakSendsNothing) {
+    skstream stream;
+    Open(stream);
+    stream.GetLine(1000);
+    EXPECT_FALSE(stream.SendCommand("GROUP", "alt.test\r\nPOST"));
+    EXPECT_FALSE(stream.SendCommand("GROUP\r\nPOST"));
+    EXPECT_TRUE(stream.good());
+    stream.close();
+    ASSERT_TRUE(server.WaitForSessionsToEnd());
+    EXPECT_EQ(server.Commands()[0], std::vector<std::string>{"QUIT"});
+}
+
+TEST_F(Skstream, ClosingSendsQuitOnlyWhenGraceful) {
+    {
+        skstream stream;
+        Open(stream);
+        stream.GetLine(1000);
+    }
+    SocketsGracefully = 0;
+    {
+        skstream stream;
+        Open(stream);
+        stream.GetLine(1000);
+    }
+    {
+        skstream neverOpened;
+    }
+    ASSERT_TRUE(server.WaitForSessionsToEnd());
+    const auto commands = server.Commands();
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0], std::vector<std::string>{"QUIT"});
+    EXPECT_TRUE(commands[1].empty());
+}
+
+TEST_F(Skstream, ConnectionFailuresNameTheirCause) {
+    skstream stream;
+    stream.open("nonexistent.invalid", 119, false);
+    EXPECT_FALSE(stream.is_open());
+    EXPECT_EQ(stream.lastError, "cannot resolve remote host!");
+
+    // A port nobody listens on: bound once, then closed.
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), size), 0);
+    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
+    ::close(probe);
+    stream.open("127.0.0.1", ntohs(address.sin_port), false);
+    EXPECT_FALSE(stream.is_open());
+    EXPECT_EQ(stream.lastError, "Cannot connect to host!");
+
+    // The same stream can still be opened afterwards.
+    Open(stream);
+    EXPECT_TRUE(stream.lastError.empty());
+    EXPECT_EQ(stream.GetLine(1000), "200 Morlavintex test server ready\r");
+}
+}  // namespace

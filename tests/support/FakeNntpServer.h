@@ -1,0 +1,117 @@
+#pragma once
+// An in-process news server on a loopback port, plain or TLS, for network tests. Each accepted
+// connection follows a script (taken in order from the queued scripts, else the default one):
+// its greeting, login replies, fixed replies per command, slow replies, a break in the middle of
+// a body, a silent peer. It serves groups (GROUP, XOVER, LIST), articles (BODY, ARTICLE, by
+// message id or by number in the selected group) and takes POSTs. Every command line received is
+// recorded per connection.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/TestCertificates.h"
+
+typedef struct ssl_ctx_st SSL_CTX;
+
+struct FakeConnectionScript {
+    // The first bytes sent; "\r\n" is added unless rawGreeting is set. None: a silent peer that
+    // reads everything and never answers.
+    std::optional<std::string> greeting = std::string("200 Morlavintex test server ready");
+    bool rawGreeting = false;
+    bool closeAfterGreeting = false;
+    // Fixed reply lines by command verb (upper case, e.g. "GROUP", "AUTHINFO PASS"); they win over
+    // the normal handling.
+    std::map<std::string, std::string> replies;
+    // Verbs that are read and never answered (the client waits for its time-out).
+    std::set<std::string> unanswered;
+    int64_t replyDelayMs = 0;         // wait before every reply (slow server)
+    int64_t breakBodyAfterBytes = -1;  // BODY/ARTICLE: close after this many bytes of the reply
+};
+
+struct FakeArticle {
+    std::string messageId;  // with angle brackets
+    std::string group;
+    int64_t number = 0;
+    std::string subject = "test article";
+    std::string from = "poster@example.com";
+    std::string date = "Sun, 07 Dec 2025 14:03:22 +0000";
+    std::string body;  // CR LF lines, dot-stuffed, without the terminating "."
+};
+
+class FakeNntpServer {
+public:
+    struct Options {
+        std::string address = "127.0.0.1";  // any loopback address (127.0.0.0/8)
+        bool tls = false;
+        CertificatePair certificate;  // for TLS
+        std::string user;             // non-empty: AUTHINFO USER/PASS must match before use
+        std::string password;
+    };
+
+    FakeNntpServer();
+    explicit FakeNntpServer(Options options);
+    ~FakeNntpServer();
+    FakeNntpServer(const FakeNntpServer&) = delete;
+    FakeNntpServer& operator=(const FakeNntpServer&) = delete;
+
+    uint16_t port() const { return listenPort; }
+
+    // Scripts for the next connections, in order; later ones follow the default.
+    void QueueScript(FakeConnectionScript script);
+    void SetDefaultScript(FakeConnectionScript script);
+
+    void AddGroup(const std::string& name);
+    void AddArticle(FakeArticle article);
+
+    // Every command line received, per connection in accept order (CR LF removed).
+    std::vector<std::vector<std::string>> Commands() const;
+    int Connections() const;
+    std::vector<std::string> PostedArticles() const;
+    // Waits until every connection so far has ended (the client closed it or sent QUIT), at
+    // most 10 s. True when they all have.
+    bool WaitForSessionsToEnd() const;
+
+    // Stops accepting, cuts every connection and joins the threads (the destructor does it too).
+    void Stop();
+
+private:
+    friend class FakeNntpSession;
+    struct Article {
+        FakeArticle article;
+        std::string head;  // header lines, CR LF each
+    };
+    struct GroupData {
+        std::map<int64_t, std::shared_ptr<const Article>> byNumber;
+    };
+
+    void AcceptLoop();
+    void Serve(int socket, size_t connection, FakeConnectionScript script);
+    void Record(size_t connection, std::string line);
+
+    Options options;
+    SSL_CTX* tlsContext = nullptr;
+    int listener = -1;
+    uint16_t listenPort = 0;
+    std::atomic<bool> stopping{false};
+    std::thread acceptor;
+
+    mutable std::mutex lock;
+    std::deque<FakeConnectionScript> scripts;
+    FakeConnectionScript defaultScript;
+    std::map<std::string, GroupData> groups;
+    std::map<std::string, std::shared_ptr<const Article>> byMessageId;
+    std::vector<std::vector<std::string>> commands;
+    std::vector<std::string> posted;
+    std::vector<int> openSockets;
+    mutable std::condition_variable sessionEnded;
+    std::vector<std::thread> sessions;
+};

@@ -1,0 +1,199 @@
+#include "support/FakeNntpSession.h"
+
+#include <openssl/ssl.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <climits>
+#include <thread>
+
+namespace {
+std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The verb of a command line: "AUTHINFO USER" counts as one verb, like "GROUP".
+std::string VerbOf(const std::string& line, std::string& argument) {
+    std::string upper = Upper(line);
+    size_t blank = upper.find(' ');
+    if (upper.rfind("AUTHINFO ", 0) == 0) blank = upper.find(' ', blank + 1);
+    argument = blank == std::string::npos ? std::string() : line.substr(blank + 1);
+    return upper.substr(0, blank);
+}
+}  // namespace
+
+FakeNntpSession::FakeNntpSession(FakeNntpServer& owner, int fd, size_t index, FakeConnectionScript plan)
+    : server(owner), socket(fd), connection(index), script(std::move(plan)) {}
+
+FakeNntpSession::~FakeNntpSession() {
+    if (tls) SSL_free(tls);
+}
+
+bool FakeNntpSession::Handshake() {
+    if (!server.tlsContext) return true;
+    tls = SSL_new(server.tlsContext);
+    SSL_set_fd(tls, socket);
+    return SSL_accept(tls) == 1;
+}
+
+bool FakeNntpSession::Send(const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const size_t chunk = std::min<size_t>(bytes.size() - done, INT_MAX);
+        const long sent = tls ? SSL_write(tls, bytes.data() + done, static_cast<int>(chunk))
+                              : ::send(socket, bytes.data() + done, chunk, MSG_NOSIGNAL);
+        if (sent <= 0) return false;
+        done += static_cast<size_t>(sent);
+    }
+    return true;
+}
+
+bool FakeNntpSession::Reply(const std::string& line) {
+    if (script.replyDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(script.replyDelayMs));
+    return Send(line + "\r\n");
+}
+
+bool FakeNntpSession::ReadLine(std::string& line) {
+    for (;;) {
+        const size_t lf = input.find('\n');
+        if (lf != std::string::npos) {
+            line = input.substr(0, lf);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            input.erase(0, lf + 1);
+            return true;
+        }
+        char chunk[16384];
+        const long received = tls ? SSL_read(tls, chunk, sizeof chunk) : ::recv(socket, chunk, sizeof chunk, 0);
+        if (received <= 0) return false;
+        input.append(chunk, static_cast<size_t>(received));
+    }
+}
+
+void FakeNntpSession::Run() {
+    if (!Handshake()) return;
+    std::string line;
+    if (!script.greeting) {  // a silent peer: reads until the client goes
+        while (ReadLine(line)) server.Record(connection, line);
+        return;
+    }
+    if (!Send(script.rawGreeting ? *script.greeting : *script.greeting + "\r\n")) return;
+    if (script.closeAfterGreeting) return;
+    while (ReadLine(line)) {
+        server.Record(connection, line);
+        if (!HandleCommand(line)) return;
+    }
+}
+
+bool FakeNntpSession::HandleCommand(const std::string& line) {
+    std::string argument;
+    const std::string verb = VerbOf(line, argument);
+    if (script.unanswered.count(verb)) return true;
+    if (const auto fixed = script.replies.find(verb); fixed != script.replies.end()) return Reply(fixed->second);
+
+    const auto& options = server.options;
+    if (verb == "QUIT") {
+        Reply("205 Bye");
+        return false;
+    }
+    if (verb == "AUTHINFO USER") {
+        offeredUser = argument;
+        return Reply("381 Password required");
+    }
+    if (verb == "AUTHINFO PASS") {
+        loggedIn = !options.user.empty() && offeredUser == options.user && argument == options.password;
+        return Reply(loggedIn ? "281 Authentication accepted" : "481 Authentication failed");
+    }
+    if (!options.user.empty() && !loggedIn) return Reply("480 Authentication required");
+    if (verb == "GROUP") {
+        std::lock_guard guard(server.lock);
+        const auto found = server.groups.find(argument);
+        if (found == server.groups.end()) return Reply("411 No such group " + argument);
+        group = argument;
+        const auto& articles = found->second.byNumber;
+        const int64_t first = articles.empty() ? 1 : articles.begin()->first;
+        const int64_t last = articles.empty() ? 0 : articles.rbegin()->first;
+        return Reply("211 " + std::to_string(articles.size()) + " " + std::to_string(first) + " " +
+                     std::to_string(last) + " " + argument);
+    }
+    if (verb == "BODY") return SendArticle(argument, false);
+    if (verb == "ARTICLE") return SendArticle(argument, true);
+    if (verb == "XOVER") return SendOverviews(argument);
+    if (verb == "LIST") return SendList();
+    if (verb == "POST") return TakePost();
+    return Reply("500 What?");
+}
+
+bool FakeNntpSession::SendArticle(const std::string& argument, bool withHead) {
+    std::shared_ptr<const FakeNntpServer::Article> found;
+    {
+        std::lock_guard guard(server.lock);
+        if (!argument.empty() && argument[0] == '<') {
+            if (auto it = server.byMessageId.find(argument); it != server.byMessageId.end()) found = it->second;
+        } else if (auto g = server.groups.find(group); g != server.groups.end()) {
+            if (auto it = g->second.byNumber.find(std::atoll(argument.c_str())); it != g->second.byNumber.end())
+                found = it->second;
+        }
+    }
+    if (!found) return Reply(argument.empty() || argument[0] == '<' ? "430 No such article" : "423 No such article number");
+    const auto& article = found->article;
+    std::string reply = (withHead ? "220 " : "222 ") + std::to_string(article.number) + " " + article.messageId + "\r\n";
+    if (withHead) reply += found->head + "\r\n";
+    reply += article.body + ".\r\n";
+    if (script.replyDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(script.replyDelayMs));
+    if (script.breakBodyAfterBytes >= 0 && static_cast<size_t>(script.breakBodyAfterBytes) < reply.size()) {
+        Send(reply.substr(0, static_cast<size_t>(script.breakBodyAfterBytes)));
+        return false;
+    }
+    return Send(reply);
+}
+
+bool FakeNntpSession::SendOverviews(const std::string& range) {
+    const int64_t from = std::atoll(range.c_str());
+    const size_t dash = range.find('-');
+    const int64_t to = dash == std::string::npos ? from
+                       : dash + 1 < range.size() ? std::atoll(range.c_str() + dash + 1)
+                                                 : INT64_MAX;
+    std::string reply = "224 Overview information follows\r\n";
+    {
+        std::lock_guard guard(server.lock);
+        const auto g = server.groups.find(group);
+        if (g == server.groups.end()) return Reply("412 No newsgroup selected");
+        for (auto it = g->second.byNumber.lower_bound(from); it != g->second.byNumber.end() && it->first <= to; ++it) {
+            const auto& a = it->second->article;
+            reply += std::to_string(a.number) + "\t" + a.subject + "\t" + a.from + "\t" + a.date + "\t" + a.messageId +
+                     "\t\t" + std::to_string(a.body.size()) + "\t" +
+                     std::to_string(std::count(a.body.begin(), a.body.end(), '\n')) + "\r\n";
+        }
+    }
+    return Send(reply + ".\r\n");
+}
+
+bool FakeNntpSession::SendList() {
+    std::string reply = "215 List of newsgroups follows\r\n";
+    {
+        std::lock_guard guard(server.lock);
+        for (const auto& [name, data] : server.groups) {
+            const int64_t first = data.byNumber.empty() ? 1 : data.byNumber.begin()->first;
+            const int64_t last = data.byNumber.empty() ? 0 : data.byNumber.rbegin()->first;
+            reply += name + " " + std::to_string(last) + " " + std::to_string(first) + " y\r\n";
+        }
+    }
+    return Send(reply + ".\r\n");
+}
+
+bool FakeNntpSession::TakePost() {
+    if (!Reply("340 Send article to be posted")) return false;
+    std::string article, line;
+    while (ReadLine(line)) {
+        if (line == ".") {
+            std::lock_guard guard(server.lock);
+            server.posted.push_back(article);
+            return Reply("240 Article posted");
+        }
+        article += line + "\r\n";
+    }
+    return false;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// One connection of the FakeNntpServer: its I/O (plain or TLS) and its command loop.
+#include <cstdint>
+#include <string>
+
+#include "support/FakeNntpServer.h"
+
+typedef struct ssl_st SSL;
+
+class FakeNntpSession {
+public:
+    FakeNntpSession(FakeNntpServer& server, int socket, size_t connection, FakeConnectionScript script);
+    ~FakeNntpSession();
+    void Run();
+
+private:
+    bool Handshake();
+    bool ReadLine(std::string& line);
+    bool Send(const std::string& bytes);
+    bool Reply(const std::string& line);
+    bool HandleCommand(const std::string& line);
+    bool SendArticle(const std::string& argument, bool withHead);
+    bool SendOverviews(const std::string& range);
+    bool SendList();
+    bool TakePost();
+
+    FakeNntpServer& server;
+    int socket;
+    size_t connection;
+    FakeConnectionScript script;
+    SSL* tls = nullptr;
+    std::string input;
+    std::string group;
+    bool loggedIn = false;
+    std::string offeredUser;
+};
