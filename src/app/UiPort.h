@@ -22,4 +22,7 @@ public:
     virtual void refreshList() = 0;
     // The status bar's message pane.
     virtual void setStatusText(const std::string& text) = 0;
+    // Close the main window as the user would (the "shut down when finished" watcher uses this):
+    // the close itself always runs on the UI thread.
+    virtual void requestClose() = 0;
 };

@@ -23,6 +23,11 @@ void RecordingUiPort::setStatusText(const std::string& text) {
     statuses.push_back(text);
 }
 
+void RecordingUiPort::requestClose() {
+    std::lock_guard guard(lock);
+    ++closes;
+}
+
 void RecordingUiPort::setAnswer(Answer preset) {
     std::lock_guard guard(lock);
     answer = preset;
@@ -46,4 +51,9 @@ std::vector<std::string> RecordingUiPort::statusTexts() const {
 int RecordingUiPort::refreshCount() const {
     std::lock_guard guard(lock);
     return refreshes;
+}
+
+int RecordingUiPort::closeRequests() const {
+    std::lock_guard guard(lock);
+    return closes;
 }

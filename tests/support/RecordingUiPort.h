@@ -12,6 +12,7 @@ public:
     std::future<Answer> ask(const std::string& question) override;
     void refreshList() override;
     void setStatusText(const std::string& text) override;
+    void requestClose() override;
 
     void setAnswer(Answer answer);
 
@@ -19,6 +20,7 @@ public:
     std::vector<std::string> questions() const;
     std::vector<std::string> statusTexts() const;
     int refreshCount() const;
+    int closeRequests() const;
 
 private:
     mutable std::mutex lock;
@@ -27,4 +29,5 @@ private:
     std::vector<std::string> askedQuestions;
     std::vector<std::string> statuses;
     int refreshes = 0;
+    int closes = 0;
 };
