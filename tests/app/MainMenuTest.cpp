@@ -79,3 +79,20 @@ TEST(MainMenu, ToolbarButtonsInOrder) {
     EXPECT_EQ(texts, (std::vector<std::string>{"Scan", "Grab", "Pause", "Stop", "Auto", "Find", "Read", "Post",
                                                "Browse", "Options", "About"}));
 }
+
+TEST(MainMenu, CommandIdsSuitTheToolkit) {
+    std::set<int> seen;
+    for (const auto& menu : MainMenus())
+        for (const auto& entry : menu.entries)
+            if (entry.command) {
+                EXPECT_GT(entry.command, 0);
+                EXPECT_LT(entry.command, 0x7fff);
+                seen.insert(entry.command);
+            }
+    for (const auto& key : FrameKeys()) EXPECT_LT(key.command, 0x7fff);
+    for (const auto& button : ToolbarButtons()) {
+        if (button.command) {
+            EXPECT_TRUE(seen.count(button.command)) << button.text;  // every button is also a menu item
+        }
+    }
+}
