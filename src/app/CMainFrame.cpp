@@ -214,6 +214,7 @@ void CMainFrame::ApplyPlacement() {
 void CMainFrame::ShowFromPlacement() {
     Show();
     if (maximiseOnShow) Maximize();
+    articleList->SetFocus();  // not the speed box, where typing would change the limit
     Log("Main window shown\n");
 }
 

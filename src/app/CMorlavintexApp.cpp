@@ -70,7 +70,6 @@ bool CMorlavintexApp::OnInit() {
     // Later work: steps.firstTimeWizard (the first-time wizard) and steps.tipOfTheDay.
     StartupSequence startup(std::move(steps));
     if (!startup.Start(nzbPath)) return false;
-    frame->SetFocus();
     CallAfter([this] {
         if (frame) frame->WriteUiReport();
     });
