@@ -7,8 +7,8 @@ namespace {
 const MenuEntry kSeparator{};
 }  // namespace
 
-const std::vector<MenuSpec>& MainMenus() {
-    static const std::vector<MenuSpec> menus = {
+const std::vector<MenuDefinition>& MainMenus() {
+    static const std::vector<MenuDefinition> menus = {
         {"&File",
          {{Cmd::Scan, "&Scan"},
           {Cmd::Pause, "Pa&use"},

@@ -67,7 +67,7 @@ struct MenuEntry {
     std::string text; // without any key
 };
 
-struct MenuSpec {
+struct MenuDefinition {
     std::string title;
     std::vector<MenuEntry> entries;
 };
@@ -78,7 +78,7 @@ struct KeyBinding {
 };
 
 // File, Item, List, View, Help.
-const std::vector<MenuSpec>& MainMenus();
+const std::vector<MenuDefinition>& MainMenus();
 // Keys that work anywhere in the main window.
 const std::vector<KeyBinding>& FrameKeys();
 // Keys that the article and groups lists handle while they have the focus.
