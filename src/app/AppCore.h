@@ -54,6 +54,11 @@ public:
     // CR, LF or NUL is refused before anything is sent (0).
     int SetGroup(skstream& stream, const std::string& name);
 
+    // The speed limit on a slot's received data: while m_speedUse is set and the rate is above
+    // m_speedLimit (OverSpeedLimit), pauses 50 ms at a time; a stop of the slot ends it. Slot
+    // workers, after each run of received bytes.
+    void KeepToSpeedLimit(int slot);
+
     UiPort& ui;
     std::shared_ptr<Group> m_queue = Group::MakeReserved("queue");
     std::shared_ptr<Group> m_log = Group::MakeReserved("log");

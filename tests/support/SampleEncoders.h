@@ -71,6 +71,27 @@ inline void Append(std::vector<std::string>& to, const std::vector<std::string>&
     to.insert(to.end(), lines.begin(), lines.end());
 }
 
+// The parts of a multi-part yEnc post of `data` named `name`, partBytes of data each (the last
+// may be shorter), as the poster writes them: header, part line, data lines, trailer.
+inline std::vector<std::vector<std::string>> YencPost(std::string_view data, const std::string& name,
+                                                      size_t partBytes, size_t lineLength = 128) {
+    std::vector<std::vector<std::string>> parts;
+    const size_t total = (data.size() + partBytes - 1) / partBytes;
+    for (size_t index = 0; index < total; ++index) {
+        const size_t begin = index * partBytes;
+        const std::string_view chunk = data.substr(begin, partBytes);
+        const std::string number = std::to_string(index + 1);
+        std::vector<std::string> lines = {
+            "=ybegin part=" + number + " total=" + std::to_string(total) + " line=" + std::to_string(lineLength) +
+                " size=" + std::to_string(data.size()) + " name=" + name,
+            "=ypart begin=" + std::to_string(begin + 1) + " end=" + std::to_string(begin + chunk.size())};
+        Append(lines, YencLines(chunk, lineLength));
+        lines.push_back("=yend size=" + std::to_string(chunk.size()) + " part=" + number + " pcrc32=00000000");
+        parts.push_back(std::move(lines));
+    }
+    return parts;
+}
+
 // The body as a news server sends it: lines beginning with '.' get a second one, and every
 // line ends with CR LF.
 inline std::string ServerText(const std::vector<std::string>& lines) {
