@@ -45,6 +45,9 @@ struct FakeArticle {
     std::string from = "poster@example.com";
     std::string date = "Sun, 07 Dec 2025 14:03:22 +0000";
     std::string body;  // CR LF lines, dot-stuffed, without the terminating "."
+    // When set, the body instead: one text that many articles share (the benchmarks serve a
+    // gigabyte of articles from a small pool of bodies).
+    std::shared_ptr<const std::string> sharedBody;
 };
 
 class FakeNntpServer {
@@ -88,6 +91,7 @@ private:
     struct Article {
         FakeArticle article;
         std::string head;  // header lines, CR LF each
+        std::shared_ptr<const std::string> body;  // served as it is, never copied
     };
     struct GroupData {
         std::map<int64_t, std::shared_ptr<const Article>> byNumber;
