@@ -19,10 +19,12 @@
 #include "app/CToolbarArt.h"
 #include "app/CWxText.h"
 #include "app/CWxUiPort.h"
+#include "app/CoreCloseSteps.h"
 #include "app/DesktopOpener.h"
 #include "app/ListColumns.h"
 #include "app/MainMenu.h"
 #include "app/ScreenPlacement.h"
+#include "app/SlotRow.h"
 #include "app/StatusPanes.h"
 #include "store/DataDir.h"
 #include "store/Log.h"
@@ -77,8 +79,15 @@ wxListCtrl* MakeList(wxWindow* parent, const std::vector<ListColumn>& columns, c
 }  // namespace
 
 CMainFrame::CMainFrame(AppCore& appCore, CWxUiPort& uiPort, Closed closed)
-    : wxFrame(nullptr, wxID_ANY, "Morlavintex"), core(appCore), port(uiPort), onClosed(std::move(closed)),
-      closing(CloseSteps()) {
+    : wxFrame(nullptr, wxID_ANY, "Morlavintex"),
+      core(appCore),
+      port(uiPort),
+      onClosed(std::move(closed)),
+      closing(CloseSteps()),
+      // A slot switched on while others work starts a download thread on it: the download
+      // side's thread start goes here.
+      slotCommands(core, {}),
+      statsTimer(this, TIMER_STATS) {
     Log("Create Framewindow\n");
     SetIcons(ProgramIcons());
     BuildMenus();
@@ -104,6 +113,9 @@ CMainFrame::CMainFrame(AppCore& appCore, CWxUiPort& uiPort, Closed closed)
     Bind(wxEVT_MENU, &CMainFrame::OnHelp, this, Cmd::Help);
     for (int id : {Cmd::ViewList, Cmd::ViewQueue, Cmd::ViewLog}) Bind(wxEVT_MENU, &CMainFrame::OnViewTab, this, id);
     Bind(wxEVT_MENU, &CMainFrame::OnNextTab, this, Cmd::NextTab);
+    Bind(wxEVT_CHECKBOX, &CMainFrame::OnThreadCheck, this, CSlotBar::kCheckId, CSlotBar::kCheckId + kSlotCount - 1);
+    Bind(wxEVT_BUTTON, &CMainFrame::OnKillThread, this, CSlotBar::kKillId, CSlotBar::kKillId + kSlotCount - 1);
+    Bind(wxEVT_TIMER, &CMainFrame::OnTimer, this, TIMER_STATS);
     for (int id : {Cmd::ViewToolbar, Cmd::ViewStatusBar, Cmd::ViewSpeed, Cmd::ViewThreads})
         Bind(wxEVT_MENU, &CMainFrame::OnToggleBar, this, id);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
@@ -162,6 +174,7 @@ void CMainFrame::BuildClientArea() {
     speedBar = new CSpeedBar(root, core);
     slotBar = new CSlotBar(root);
     slotBar->ShowRows(core.m_UseThreads);
+    slotBar->ShowSlots(ReadSlotRows(core));
     splitter = new wxSplitterWindow(root, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3DSASH);
     splitter->SetMinimumPaneSize(20);
     // Empty views of the right kind: the groups and article lists fill them.
@@ -236,23 +249,19 @@ void CMainFrame::RememberWindow() {
     core.m_GroupsHeight = splitter->GetSashPosition();
 }
 
-// The steps that the window can take today. The wiring pass adds the slot table's steps
-// (anyTaskRunning, openPauseGate, stopSlots, shutDownSockets, joinThreads) and saveSettings.
+// AppCore's steps (stop, wait, clear the log, save, close the databases) and the window's own.
 CloseSequence::Steps CMainFrame::CloseSteps() {
-    CloseSequence::Steps steps;
+    CloseSequence::Steps steps = CoreCloseSteps(core);
     steps.confirmClose = [this] {
         return wxMessageBox("There are still tasks,\nare you Sure?", "Morlavintex", wxOK | wxCANCEL | wxICON_QUESTION,
                             this) == wxOK;
     };
     steps.answerPendingQuestions = [this] { port.AnswerPendingQuestions(); };
-    steps.clearLogOnExit = [this] { return core.m_ClearLogOnExit != 0; };
     steps.setStatusText = [this](const std::string& text) {
         SetMessageText(text);
         Update();
     };
-    steps.clearLog = [this] { core.m_log->ResetDatabase(); };
     steps.rememberWindow = [this] { RememberWindow(); };
-    steps.closeDatabases = [this] { core.CloseDatabases(); };
     return steps;
 }
 
@@ -262,6 +271,7 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
         event.Veto();
         return;
     }
+    statsTimer.Stop();
     if (onClosed) onClosed(outcome);
     Destroy();
 }
@@ -313,7 +323,25 @@ void CMainFrame::OnAppRefresh() {
 void CMainFrame::SetMessageText(const std::string& text) { SetStatusText(ToWx(text), kMessagePane); }
 
 void CMainFrame::OnSlotsChanged() {
-    for (int slot = 0; slot < kSlotCount; ++slot) slotBar->SetSlotText(slot, core.m_slotText[slot].Get());
+    ShowSlotTable();
+    if (!statsTimer.IsRunning() && core.m_slotThreads.AnyBusy()) statsTimer.Start(1000);
+}
+
+void CMainFrame::ShowSlotTable() { slotBar->ShowSlots(ReadSlotRows(core)); }
+
+void CMainFrame::OnThreadCheck(wxCommandEvent& event) {
+    slotCommands.OnThreadCheck(event.GetId() - CSlotBar::kCheckId, event.IsChecked());
+    ShowSlotTable();
+}
+
+void CMainFrame::OnKillThread(wxCommandEvent& event) { slotCommands.OnKillThread(event.GetId() - CSlotBar::kKillId); }
+
+// The statistics tick: the slot rows (their gauges move without a text change), and it ends
+// itself once no slot is busy, after showing the rows one last time. The speed, the totals and
+// the remaining-time text of the tick go here with the transfer statistics.
+void CMainFrame::OnTimer(wxTimerEvent&) {
+    ShowSlotTable();
+    if (!core.m_slotThreads.AnyBusy()) statsTimer.Stop();
 }
 
 void CMainFrame::OnHandOver(const std::string& text) {
@@ -321,7 +349,10 @@ void CMainFrame::OnHandOver(const std::string& text) {
         if (IsIconized()) Iconize(false);
         Raise();
     }
-    if (!text.empty()) ImportNzbFile(text);
+    if (!text.empty())
+        ImportNzbFile(text);
+    else
+        WriteUiReport();
 }
 
 // Wiring pass: hand the path to AppCore::ImportNZB once NZB import exists. Until then the
@@ -342,9 +373,22 @@ void CMainFrame::WriteUiReport() const {
     for (int i = 0; i < statusBar->GetFieldsCount(); ++i)
         report += "pane " + std::to_string(i) + ": " + FromWx(statusBar->GetStatusText(i)) + "\n";
     report += "tabs width: " + std::to_string(statusBar->Tabs().DesiredWidth()) + "\n";
+    const wxRect rect = GetRect();
+    report += "window: " + std::to_string(rect.x) + " " + std::to_string(rect.y) + " " + std::to_string(rect.width) +
+              " " + std::to_string(rect.height) + "\n";
+    report += "maximised: " + std::to_string(IsMaximized() ? 1 : 0) + "\n";
+    auto at = [](const wxPoint& point) { return std::to_string(point.x) + " " + std::to_string(point.y); };
+    report += "speed: " + std::to_string(speedBar->SpeedShown()) + "\n";
+    report += "speed at: " + at(speedBar->SpeedTextPoint()) + "\n";
+    report += "max speed: " + std::to_string(speedBar->MaxSpeedShown() ? 1 : 0) + "\n";
+    report += "max speed at: " + at(speedBar->MaxSpeedCentre()) + "\n";
     report += "slot rows: " + std::to_string(slotBar->VisibleRows()) + "\n";
-    for (int row = 0; row < slotBar->VisibleRows(); ++row)
-        report += "slot " + std::to_string(row) + ": " + slotBar->SlotText(row) + "\n";
+    for (int row = 0; row < slotBar->VisibleRows(); ++row) {
+        const SlotRow& shown = slotBar->Shown(row);
+        report += "slot " + std::to_string(row) + ": " + shown.text + "\n";
+        report += "slot " + std::to_string(row) + " on: " + std::to_string(shown.enabled ? 1 : 0) + "\n";
+        report += "slot " + std::to_string(row) + " check at: " + at(slotBar->CheckBoxCentre(row)) + "\n";
+    }
     for (size_t i = 0; i < GetMenuBar()->GetMenuCount(); ++i)
         report += "menu: " + FromWx(GetMenuBar()->GetMenuLabelText(i)) + "\n";
     for (const std::string& file : receivedFiles) report += "received: " + file + "\n";

@@ -3,18 +3,20 @@
 // splitter with the groups list above the article list, and the status bar with the folder tabs
 // and the filter edit. It holds widgets and wiring only; the state it shows lives in AppCore,
 // the decisions in the display-free classes beside it (MainMenu, ScreenPlacement,
-// CloseSequence, SlotRowLabels, FolderTabLayout).
+// CloseSequence and CoreCloseSteps, SlotBarCommands, SlotRowsShown, FolderTabLayout).
 //
 // UI thread only. Workers reach it through CWxUiPort.
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/splitter.h>
+#include <wx/timer.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/CloseSequence.h"
+#include "app/SlotBarCommands.h"
 
 class AppCore;
 class CMainStatusBar;
@@ -45,11 +47,13 @@ public:
     void OnAppRefresh();
     // The status bar's message pane.
     void SetMessageText(const std::string& text);
-    // A slot's status text changed: the slot bar shows the slot table's texts.
+    // A slot's status text changed: the slot bar shows the slot table anew, and the statistics
+    // tick runs while slots are busy.
     void OnSlotsChanged();
 
     // Test hook: when MORLAVINTEX_UI_REPORT names a file, writes what the window shows into it
-    // (title, panes, slot rows, menus, received files) for the GUI smoke test.
+    // (title, placement, panes, slot rows, menus, received files) for the GUI smoke test. Written
+    // once the window is up and again after every hand-over from a later start.
     void WriteUiReport() const;
 
 private:
@@ -70,11 +74,17 @@ private:
     void OnNextTab(wxCommandEvent& event);
     void OnToggleBar(wxCommandEvent& event);
     void OnTabChanged(int newTab);
+    void OnThreadCheck(wxCommandEvent& event);
+    void OnKillThread(wxCommandEvent& event);
+    void OnTimer(wxTimerEvent& event);
+    void ShowSlotTable();
 
     AppCore& core;
     CWxUiPort& port;
     Closed onClosed;
     CloseSequence closing;
+    SlotBarCommands slotCommands;
+    wxTimer statsTimer;  // TIMER_STATS: every second while slots are busy
 
     wxPanel* root = nullptr;
     CSpeedBar* speedBar = nullptr;

@@ -13,9 +13,11 @@
 #include "app/InstanceHandOver.h"
 #include "app/OldSettingsMove.h"
 #include "app/StartupSequence.h"
+#include "net/NetworkInit.h"
 #include "store/DataDir.h"
 #include "store/Log.h"
 #include "store/MessageSink.h"
+#include "store/OptionsFile.h"
 
 // Claims the single instance before the window toolkit starts: a later start needs no display
 // to hand its file over, and never touches the data folder.
@@ -51,23 +53,31 @@ bool CMorlavintexApp::OnInit() {
         return false;
     }
     wxInitAllImageHandlers();
-    // Wiring pass: read UseLog from the settings file here, before the first line is logged.
+    // Boxes that the display-free code raises (SQL errors, an unreadable settings file) go to the
+    // window from here on, from any thread, each shown once.
+    SetMessageSink([this](MessageKind kind, const std::string& text) { port.showMessage(kind, text); });
+    const std::string settingsFile = SettingsFilePath();
+    LoadUseLog(settingsFile);
     Log("------------------------------------------------------------------------\n");
     Log("Welcome to Morlavintex, initializing....\n");
+    Log("Save initializations to: %s\n", settingsFile.c_str());
+    Log("Ini file set: %s\n", settingsFile.c_str());
     core = std::make_unique<AppCore>(port);
-    SetMessageSink([this](MessageKind kind, const std::string& text) { port.showMessage(kind, text); });
 
     StartupSequence::Steps steps;
     steps.prepareDataFolder = [this] { PrepareDataFolder(); };
-    // Wiring pass: steps.loadSettings = core->LoadOptions, and steps.makeTlsContext = the
-    // network side's one TLS context of the process.
+    steps.loadSettings = [this] { core->LoadOptions(); };
     steps.openDatabases = [this] { core->OpenQueueAndLog(); };
+    // The process's one TLS context. When it cannot be made the program runs on, and every TLS
+    // connection fails with the context's error as its status text.
+    steps.makeTlsContext = [] { InitNetwork(); };
     steps.createWindow = [this] { return CreateMainWindow(); };
     steps.importNzb = [this](const std::string& path) { frame->ImportNzbFile(path); };
     steps.registerInstance = [this] { RegisterInstance(); };
     steps.hasActiveServer = [this] { return !core->Servers()->empty(); };
+    // The first-time wizard goes here: steps.firstTimeWizard.
     steps.showTips = [this] { return core->m_ShowTips != 0; };
-    // Later work: steps.firstTimeWizard (the first-time wizard) and steps.tipOfTheDay.
+    // The Tip of the Day goes here: steps.tipOfTheDay.
     StartupSequence startup(std::move(steps));
     if (!startup.Start(nzbPath)) return false;
     CallAfter([this] {
@@ -111,6 +121,9 @@ void CMorlavintexApp::RegisterInstance() {
 
 int CMorlavintexApp::OnExit() {
     listener.Stop();
+    // A box raised by the close itself (settings that could not be saved) is still queued: the
+    // user sees it before the program ends.
+    ProcessPendingEvents();
     SetMessageSink({});
     if (closeOutcome == CloseSequence::Outcome::ClosedWithThreadsRunning) {
         // A worker outlived the close: its state must not be torn down under it. The settings

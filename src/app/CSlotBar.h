@@ -1,7 +1,8 @@
 #pragma once
 // The slot bar: one row per download slot (check box, kill button, progress gauge, status text),
-// twenty rows of which the first UseThreads show. A row's text is set only when it changed
-// (SlotRowLabels).
+// twenty rows of which the first UseThreads show. A row's controls are set only when what they
+// show changed (SlotRowsShown). The check boxes (ids 1000 + slot) and kill buttons (1100 + slot)
+// send their events up to the frame, which acts on them.
 //
 // UI thread only.
 #include <wx/bmpbuttn.h>
@@ -13,7 +14,7 @@
 #include <array>
 #include <string>
 
-#include "app/SlotRowLabels.h"
+#include "app/SlotRowsShown.h"
 
 class CSlotBar : public wxPanel {
 public:
@@ -27,9 +28,11 @@ public:
     // Shows the first `useThreads` rows and hides the others.
     void ShowRows(int useThreads);
     int VisibleRows() const { return visibleRows; }
-    // The row's status text; the label changes only when the text did.
-    void SetSlotText(int row, const std::string& text);
-    const std::string& SlotText(int row) const { return labels.Shown(row); }
+    // Shows the slot table's rows; only controls whose value changed are touched.
+    void ShowSlots(const std::array<SlotRow, kSlotCount>& slots);
+    const SlotRow& Shown(int row) const { return shown.Shown(row); }
+    // The centre of the row's check box in screen coordinates (for the GUI test's clicks).
+    wxPoint CheckBoxCentre(int row) const;
 
 private:
     struct Row {
@@ -38,7 +41,7 @@ private:
         wxGauge* progress = nullptr;
         wxStaticText* text = nullptr;
     };
-    std::array<Row, SlotRowLabels::kRows> rows;
-    SlotRowLabels labels;
-    int visibleRows = SlotRowLabels::kRows;
+    std::array<Row, SlotRowsShown::kRows> rows;
+    SlotRowsShown shown;
+    int visibleRows = SlotRowsShown::kRows;
 };

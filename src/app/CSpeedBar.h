@@ -17,8 +17,15 @@ public:
 
     CSpeedBar(wxWindow* parent, AppCore& core);
 
+    // What the bar shows, and where its controls are on the screen (for the GUI test's report).
+    int SpeedShown() const { return speed->GetValue(); }
+    bool MaxSpeedShown() const { return maxSpeed->GetValue(); }
+    wxPoint SpeedTextPoint() const;  // inside the number's text, left of the spin buttons
+    wxPoint MaxSpeedCentre() const;
+
 private:
     void OnSpeedChange(wxCommandEvent& event);
+    void OnSpeedSpin(wxSpinEvent& event);
     void OnMaxSpeed(wxCommandEvent& event);
     void OnShutdown(wxCommandEvent& event);
 

@@ -12,11 +12,13 @@ void CWxUiPort::SetFrame(CMainFrame* mainFrame) { frame = mainFrame; }
 void CWxUiPort::AnswerPendingQuestions() { questions.Close(); }
 
 void CWxUiPort::showMessage(MessageKind kind, const std::string& text) {
+    if (!openMessages.Open(kind, text)) return;  // the same box is waiting or on screen already
     uiThread.CallAfter([this, kind, text] {
         const long icon = kind == MessageKind::Error ? wxICON_ERROR
                           : kind == MessageKind::Warning ? wxICON_WARNING
                                                          : wxICON_INFORMATION;
         wxMessageBox(ToWx(text), "Morlavintex", wxOK | icon, frame);
+        openMessages.Closed(kind, text);
     });
 }
 

@@ -2,12 +2,14 @@
 // The window's side of UiPort: every call, from any thread, is carried over to the UI thread
 // with CallAfter and acts there on the main frame (or is dropped once the frame is gone).
 // Refreshes and status texts are coalesced: at most one of each waits, and the latest text wins.
+// A message box that is waiting or on screen is not raised a second time (OpenMessages).
 // Questions return futures; closing the window answers every open one with No.
 #include <wx/event.h>
 
 #include <atomic>
 #include <mutex>
 
+#include "app/OpenMessages.h"
 #include "app/PendingQuestions.h"
 #include "app/UiPort.h"
 
@@ -36,6 +38,7 @@ private:
     wxEvtHandler& uiThread;
     CMainFrame* frame = nullptr;  // UI thread only
     PendingQuestions questions;
+    OpenMessages openMessages;
     std::atomic<bool> refreshWaiting{false};
     std::atomic<bool> slotsWaiting{false};
     std::mutex statusLock;  // a leaf lock: guards the two members below

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -132,44 +133,93 @@ std::string Line(const std::string& report, const std::string& key) {
     const size_t from = start + key.size() + 3;
     return report.substr(from, report.find('\n', from) - from);
 }
-}  // namespace
 
-TEST(GuiSmoke, MainWindowStartsHandsOverAndCloses) {
-    if (std::string(MORLAVINTEX_PROGRAM).empty()) GTEST_SKIP() << "built without the window side";
-    for (const char* tool : {"Xvfb", "xdotool", "import"}) ASSERT_TRUE(OnPath(tool)) << tool << " is missing";
+void ExpectShows(const std::string& report, const std::vector<std::pair<std::string, std::string>>& lines) {
+    for (const auto& [key, value] : lines) EXPECT_EQ(Line(report, key), value) << key;
+}
+
+// The program under test, on its own virtual display, with a temporary data folder.
+class GuiSmoke : public testing::Test {
+protected:
+    void SetUp() override {
+        if (std::string(MORLAVINTEX_PROGRAM).empty()) GTEST_SKIP() << "built without the window side";
+        for (const char* tool : {"Xvfb", "xdotool", "import"}) ASSERT_TRUE(OnPath(tool)) << tool << " is missing";
+        ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+        ASSERT_FALSE(display.name.empty()) << "Xvfb did not start";
+        env = {
+            {"DISPLAY", display.name},    {"XDG_DATA_HOME", temp.root()}, {"XDG_RUNTIME_DIR", runtime},
+            {"MORLAVINTEX_UI_REPORT", report}, {"NO_AT_BRIDGE", "1"},     {"GTK_A11Y", "none"},
+        };
+    }
+
+    // Starts the program and waits for its first report; returns its process id.
+    pid_t StartFirst() {
+        std::remove(report.c_str());
+        const pid_t child = Spawn(Command({MORLAVINTEX_PROGRAM}, env, temp.root(), output));
+        EXPECT_GT(child, 0);
+        EXPECT_TRUE(WaitUntil([&] { return FileExists(report); })) << ReadFile(output);
+        return child;
+    }
+    // What the window shows now: a later start without a file makes it write its report anew.
+    std::string ReportNow() {
+        std::remove(report.c_str());
+        EXPECT_EQ(RunToEnd(Command({MORLAVINTEX_PROGRAM}, env, temp.root(), output)), 0) << ReadFile(output);
+        EXPECT_TRUE(WaitUntil([&] { return FileExists(report); }));
+        return "\n" + ReadFile(report);
+    }
+    std::string WindowId() {
+        const std::string found = temp.root() + "/window-id";
+        EXPECT_EQ(RunToEnd(Command({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Morlavintex$"}, env, {},
+                                   found)),
+                  0);
+        const std::string ids = ReadFile(found);
+        std::remove(found.c_str());
+        return ids.substr(0, ids.find('\n'));
+    }
+    int Xdotool(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), "xdotool");
+        return RunToEnd(Command(arguments, env));
+    }
+    // Clicks at "x y" (screen coordinates from the report).
+    int Click(const std::string& where) {
+        std::istringstream point(where);
+        std::string x, y;
+        point >> x >> y;
+        return Xdotool({"mousemove", "--sync", x, y, "click", "1"});
+    }
+    // Closes the window with its Exit key and waits for the process to end.
+    void ExitWithKey(pid_t child, const std::string& windowId) {
+        EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
+        EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "ctrl+q"}), 0);
+        EXPECT_EQ(WaitForExit(child), 0) << ReadFile(output);
+    }
 
     TempDataDir temp;
     const std::string runtime = temp.root() + "/run";
-    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
     const std::string report = temp.root() + "/ui-report";
     const std::string output = temp.root() + "/program-output";
     VirtualDisplay display;
-    ASSERT_FALSE(display.name.empty()) << "Xvfb did not start";
-    const std::map<std::string, std::string> env = {
-        {"DISPLAY", display.name},    {"XDG_DATA_HOME", temp.root()}, {"XDG_RUNTIME_DIR", runtime},
-        {"MORLAVINTEX_UI_REPORT", report}, {"NO_AT_BRIDGE", "1"},     {"GTK_A11Y", "none"},
-    };
+    std::map<std::string, std::string> env;
+};
+}  // namespace
 
+TEST_F(GuiSmoke, MainWindowStartsHandsOverAndCloses) {
     // 1. The first start shows the main window.
-    const pid_t first = Spawn(Command({MORLAVINTEX_PROGRAM}, env, temp.root(), output));
-    ASSERT_GT(first, 0);
-    ASSERT_TRUE(WaitUntil([&] { return FileExists(report); })) << ReadFile(output);
+    const pid_t first = StartFirst();
     std::string shown = "\n" + ReadFile(report);
-    EXPECT_EQ(Line(shown, "title"), "Morlavintex");
-    EXPECT_EQ(Line(shown, "shown"), "1");
-    EXPECT_EQ(Line(shown, "panes"), "7");
-    EXPECT_EQ(Line(shown, "pane 1"), " Filter:");
-    EXPECT_EQ(Line(shown, "pane 2"), "Ready...");
+    ExpectShows(shown, {{"title", "Morlavintex"},
+                        {"shown", "1"},
+                        {"panes", "7"},
+                        {"pane 1", " Filter:"},
+                        {"pane 2", "Ready..."},
+                        {"slot rows", "8"},  // UseThreads without settings
+                        {"slot 7", "Ready..."},
+                        {"slot 0 on", "1"},
+                        {"slot 8", "<missing>"}});
     EXPECT_NE(Line(shown, "tabs width"), "0");
-    EXPECT_EQ(Line(shown, "slot rows"), "8");  // UseThreads without settings
-    EXPECT_EQ(Line(shown, "slot 7"), "Ready...");
-    EXPECT_EQ(Line(shown, "slot 8"), "<missing>");
     EXPECT_TRUE(FileExists(temp.dataDir() + "queue.db"));
     EXPECT_TRUE(FileExists(temp.dataDir() + "log.db"));
-
-    ASSERT_EQ(RunToEnd(Command({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Morlavintex$"}, env, {}, temp.root() + "/window-id")), 0);
-    const std::string found = ReadFile(temp.root() + "/window-id");
-    const std::string windowId = found.substr(0, found.find('\n'));
+    const std::string windowId = WindowId();
     ASSERT_FALSE(windowId.empty());
 
     // 2. A screenshot for people to look at.
@@ -185,11 +235,40 @@ TEST(GuiSmoke, MainWindowStartsHandsOverAndCloses) {
     EXPECT_TRUE(WaitUntil([&] { return ReadFile(report).find("received: " + absolute + "\n") != std::string::npos; }))
         << ReadFile(report);
     // ... and a start without a file only brings the window forward.
-    EXPECT_EQ(RunToEnd(Command({MORLAVINTEX_PROGRAM}, env, temp.root(), output)), 0);
+    shown = ReportNow();
 
-    // 4. Its Exit key closes it cleanly.
-    EXPECT_EQ(RunToEnd(Command({"xdotool", "windowfocus", "--sync", windowId}, env)), 0);
-    EXPECT_EQ(RunToEnd(Command({"xdotool", "key", "--clearmodifiers", "ctrl+q"}, env)), 0);
-    EXPECT_EQ(WaitForExit(first), 0) << ReadFile(output);
+    // 4. The user switches slot 0 off with its check box, sets a speed limit of 120 KB/s and
+    // ticks "Max Speed", and moves and sizes the window.
+    EXPECT_EQ(Line(shown, "speed"), "50");
+    EXPECT_EQ(Line(shown, "max speed"), "0");
+    EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);  // no window manager gives it the keyboard
+    EXPECT_EQ(Click(Line(shown, "slot 0 check at")), 0);
+    EXPECT_EQ(Click(Line(shown, "speed at")), 0);
+    EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "End", "BackSpace", "BackSpace", "BackSpace", "1", "2", "0"}), 0);
+    EXPECT_EQ(Click(Line(shown, "max speed at")), 0);
+    shown = ReportNow();
+    EXPECT_EQ(Line(shown, "slot 0 on"), "0");
+    EXPECT_EQ(Line(shown, "max speed"), "1");
+    EXPECT_EQ(Xdotool({"windowmove", "--sync", windowId, "37", "45"}), 0);
+    EXPECT_EQ(Xdotool({"windowsize", "--sync", windowId, "900", "700"}), 0);
+    EXPECT_EQ(Line(ReportNow(), "window"), "37 45 900 700");
+    EXPECT_FALSE(FileExists(temp.dataDir() + "Morlavintex.ini"));  // nothing is saved before the close
+
+    // 5. Its Exit key closes it cleanly, and the close saves the settings.
+    ExitWithKey(first, windowId);
     EXPECT_FALSE(FileExists(runtime + "/morlavintex/instance.sock"));
+    const std::string settings = ReadFile(temp.dataDir() + "Morlavintex.ini");
+    EXPECT_NE(settings.find("\nThread0=0\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("\nPlacement="), std::string::npos) << settings;
+    EXPECT_NE(settings.find("[Speed]\nUse=1\nVal=120\n"), std::string::npos) << settings;
+
+    // 6. The next start reads them back.
+    const pid_t again = StartFirst();
+    ExpectShows("\n" + ReadFile(report), {{"slot 0 on", "0"},
+                                          {"slot 1 on", "1"},
+                                          {"speed", "120"},
+                                          {"max speed", "1"},
+                                          {"window", "37 45 900 700"},
+                                          {"maximised", "0"}});
+    ExitWithKey(again, WindowId());
 }
