@@ -300,9 +300,10 @@ void CMainFrame::OnExit(wxCommandEvent&) { Close(false); }
 void CMainFrame::OnHelp(wxCommandEvent&) { OpenWithDesktop(GetProgramDir() + "Morlavintex.chm"); }
 
 void CMainFrame::OnViewTab(wxCommandEvent& event) {
-    const int tab = event.GetId() == Cmd::ViewList ? 0 : event.GetId() == Cmd::ViewQueue ? 1 : 2;
-    statusBar->Tabs().SelectItem(tab);
+    SelectTab(event.GetId() == Cmd::ViewList ? 0 : event.GetId() == Cmd::ViewQueue ? 1 : 2);
 }
+
+void CMainFrame::SelectTab(int tab) { statusBar->Tabs().SelectItem(tab); }
 
 void CMainFrame::OnNextTab(wxCommandEvent&) { statusBar->Tabs().SelectItem(statusBar->Tabs().Next()); }
 

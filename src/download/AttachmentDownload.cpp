@@ -36,6 +36,8 @@ std::string AttachmentDownload::CurrentHost() const {
 
 std::unique_ptr<skstream> AttachmentDownload::Download(std::unique_ptr<skstream> connection, int& result) {
     const int retries = static_cast<int>(core.Servers()->size()) * core.m_ConnectionRetries;
+    core.m_slotProgressRange[slot].store(attachment.parts);
+    core.m_slotProgressPos[slot].store(0);
     Log("Parts %d\n", attachment.parts);
     result = 1;
     int counter = retries;
@@ -70,6 +72,7 @@ std::unique_ptr<skstream> AttachmentDownload::Download(std::unique_ptr<skstream>
             }
             // Given up: whatever the last attempt left goes on to the decoder.
         } else {
+            core.m_slotProgressPos[slot].fetch_add(1);
             counter = retries;
             if (core.m_UseFirstServer == 1 && core.m_slotServer[slot].load() != 0) {
                 connection.reset();

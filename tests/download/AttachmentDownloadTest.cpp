@@ -161,6 +161,8 @@ TEST_F(AttachmentDownloadTest, PartsArriveInOrderOnOneConnectionIntoOneFile) {
     EXPECT_EQ(ReadFile(dir + "three.bin"), data);
     EXPECT_EQ(BodyRequests(0), (std::vector<std::string>{"<three.1@test>", "<three.2@test>", "<three.3@test>"}));
     EXPECT_EQ(servers[0]->Connections(), 1);
+    EXPECT_EQ(core.m_slotProgressRange[0].load(), 3);
+    EXPECT_EQ(core.m_slotProgressPos[0].load(), 3);
     ASSERT_TRUE(connection);  // kept for the next attachment
     EXPECT_NE(std::find(texts.begin(), texts.end(), "127.0.0.1:" + a.filename + " (2/3)"), texts.end());
     EXPECT_TRUE(RetryTexts().empty());
@@ -205,6 +207,7 @@ TEST_F(AttachmentDownloadTest, RetriesThenSkipOrStop) {
         EXPECT_EQ(std::count(waits.begin(), waits.end(), 2000), 18);
         // A missing part is not a stop by the user.
         EXPECT_EQ(core.m_slotStop[0].load(), 0);
+        EXPECT_EQ(core.m_slotProgressPos[0].load(), c.thirdPartFetched ? 2 : 1);  // good parts only
         if (c.result) {
             EXPECT_EQ(ReadFile(dir + a.Id + ".bin"), data.substr(0, 1000) + data.substr(2000));
         }
