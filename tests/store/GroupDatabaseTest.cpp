@@ -215,25 +215,26 @@ TEST_F(GroupDatabase, ResetDatabaseEmptiesTheFileAndKeepsTheSortColumn) {
 
     auto group = OpenNewsgroup("alt.reset");
     group->lastscanned = 99;
-    group->sortColumn = "filename";
+    group->SetSortColumn("filename");
     Attachment a;
     a.Id = "x";
     InsertAttachment(*group, a);
     EXPECT_EQ(group->ResetDatabase(), 1);
     EXPECT_EQ(group->lastscanned, 0);
-    EXPECT_EQ(group->sortColumn, "filename");
+    EXPECT_EQ(group->SortColumn(), "filename");
     EXPECT_EQ(Scalar(*group, "SELECT COUNT(*) FROM attachments"), 0);
 }
 
 TEST_F(GroupDatabase, CopiesShareTheConnectionAndOutliveIt) {
     auto group = OpenNewsgroup("alt.copy");
     group->maxArticleId = 77;
-    group->likePattern = "%x%";
+    group->SetFilter("x");
     {
         Group copy(*group);
         EXPECT_EQ(copy.Database(), group->Database());
         EXPECT_EQ(copy.maxArticleId, 0);
-        EXPECT_EQ(copy.likePattern, "");
+        EXPECT_EQ(copy.Filter(), "x");
+        EXPECT_EQ(copy.LikePattern(), "%x%");
     }
     EXPECT_TRUE(group->IsOpen());
     EXPECT_EQ(Scalar(*group, "SELECT COUNT(*) FROM attachments"), 0);
