@@ -14,12 +14,17 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <future>
+#include <map>
 #include <mutex>
+#include <string>
 
 #include "download/OpenAfterSet.h"
 #include "download/PauseGate.h"
+#include "download/SlotProgress.h"
 #include "download/SlotThreads.h"
 #include "download/StatusText.h"
+#include "download/WatchThread.h"
 #include "net/SlotSocket.h"
 
 // Timers of the main window.
@@ -48,7 +53,9 @@ public:
     std::array<SlotCounter, kSlotCount> m_slotBytes;           // received since the last tick
     std::array<SlotCounter, kSlotCount> m_slotRemaining;       // bytes still to come; may go below 0
     std::array<SlotSocket, kSlotCount> m_slotSocket;           // the slot's connection, for shutdown
+    std::array<SlotProgress, kSlotCount> m_slotProgress;       // the slot's progress bar
     SlotThreads m_slotThreads;                                 // which slots are busy
+    WatchThread m_watchThread;                                 // waits for the slot threads
 
     // --- flags and counters ---
     std::atomic<int> m_running{0};       // tasks are active; workers end when it is 0
@@ -57,6 +64,7 @@ public:
     std::atomic<int64_t> m_totalBytes{0};
     std::atomic<int64_t> m_lastTick{0};  // steady-clock milliseconds of the last statistics tick
     std::atomic<int64_t> m_lastEta{0};   // previous remaining-time estimate, minutes
+    std::atomic<int64_t> m_scannedLines{0};  // overview lines read by every scan so far
     OpenAfterSet m_openAfter;
 
     // --- shared locks ---
@@ -65,14 +73,17 @@ public:
     std::mutex m_queueLock;       // taking the next row of the queue, as one step
     std::mutex m_dirLock;         // checking and creating a download directory
     std::mutex m_scanServerLock;  // taking the next server index of a scan
+    // Directories being asked about or created, with the outcome their askers wait for, so that
+    // several slots needing one directory ask once. Guarded by m_dirLock.
+    std::map<std::string, std::shared_future<int>> m_dirPending;
 
     // --- stop and waits ---
     // Sets the slot's stop flag, wakes its waits and shuts its socket down. Any thread.
     void RequestStop(int slot);
     // Clears the running flag and stops every slot as above. Any thread.
     void StopAll();
-    // Stops everything, opens the pause gate and joins every slot thread. The owner calls it
-    // before it destroys anything the threads use. UI thread.
+    // Stops everything, opens the pause gate and joins every slot thread and the watcher. The
+    // owner calls it before it destroys anything the threads use. UI thread.
     void StopAndJoin();
     // Wakes every wait and the pause gate so that workers check their stop conditions again
     // (after m_running or a slot's enable flag changed).
@@ -96,6 +107,9 @@ private:
     std::condition_variable wake;
     WaitHook waitHook;
 };
+
+// Steady-clock milliseconds: the clock of m_lastTick.
+int64_t TickCount();
 
 // A server index clamped into a list of `count` servers: an index below 0 or at or past the end
 // counts as 0.
