@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "download/RunState.h"
 #include "scan/OverviewLine.h"
 #include "store/Group.h"
 #include "store/SqlDatabase.h"
@@ -14,6 +15,7 @@ OverviewStore::~OverviewStore() { Flush(); }
 void OverviewStore::BeginBatch() {
     inBatch = true;
     linesInBatch = 0;
+    batchStart = TickCount();
     if (!database) return;
     std::lock_guard guard(database->lock);
     if (sqlite3_get_autocommit(database->handle)) database->Execute("BEGIN");
@@ -56,5 +58,7 @@ void OverviewStore::Store(const OverviewLine& line) {
     article.partnum = line.part;
     group.AddAttachment(&a, &article);
 
-    if (++linesInBatch >= kBatchLines) Flush();
+    // The clock is read once per thousand lines only.
+    if (++linesInBatch >= kBatchLines || (linesInBatch % 1000 == 0 && TickCount() - batchStart >= kBatchMilliseconds))
+        Flush();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Stores the parsed overview lines of one scan thread into the group: each article becomes a
 // part of its attachment through Group::AddAttachment. The writes are grouped into
-// transactions of kBatchLines lines, so that a scan never writes row by row in autocommit and a
+// transactions of kBatchLines lines or kBatchMilliseconds, whichever comes first, so that a
+// scan never writes row by row in autocommit, hot pages are written once per batch, and a
 // crash loses at most the last batch.
 //
 // One store per scan thread and server pass; the group's database lock serialises the stores of
@@ -19,7 +20,8 @@ struct OverviewLine;
 
 class OverviewStore {
 public:
-    static constexpr int64_t kBatchLines = 10000;
+    static constexpr int64_t kBatchLines = 100000;
+    static constexpr int64_t kBatchMilliseconds = 5000;
 
     explicit OverviewStore(Group& group);
     // Commits the last batch.
@@ -44,5 +46,6 @@ private:
     Attachment attachment;  // reused: its strings keep their capacity from line to line
     MessageVars article;
     int64_t linesInBatch = 0;
+    int64_t batchStart = 0;  // TickCount() when the batch began
     bool inBatch = false;
 };

@@ -254,12 +254,14 @@ int Group::CheckVersion() {
 
 bool Group::ApplySettingsAndSchema(SqlDatabase& database) {
     // The queue and the log hold the user's work: WAL with synchronous NORMAL survives a crash
-    // of the program, and a power loss never leaves a half-done write.
+    // of the program, and a power loss never leaves a half-done write. A newsgroup's headers
+    // can be fetched again, and WAL costs a scan more than two thirds of its speed: those
+    // databases run without a journal (a damaged file is reset when it is next opened).
     const std::string settings[] = {
         "PRAGMA encoding = \"UTF-8\"",
-        "PRAGMA synchronous = NORMAL",
+        reserved ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = OFF",
         "PRAGMA read_uncommitted = ON",
-        "PRAGMA journal_mode = WAL",
+        reserved ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = OFF",
         "PRAGMA legacy_file_format = OFF",
         "PRAGMA cache_size = " + std::to_string(CacheSizeFromFreeMemory()),
     };

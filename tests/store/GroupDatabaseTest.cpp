@@ -144,6 +144,10 @@ TEST_F(GroupDatabase, QueueAndLogCommitEachStatementNewsgroupsWorkInATransaction
     mode.PrepareUncached("PRAGMA journal_mode");
     ASSERT_TRUE(mode.Step());
     EXPECT_EQ(mode.ColumnText(0), "wal");
+    SqlStatement newsgroupMode(*capitalised->Database());
+    newsgroupMode.PrepareUncached("PRAGMA journal_mode");
+    ASSERT_TRUE(newsgroupMode.Step());
+    EXPECT_EQ(newsgroupMode.ColumnText(0), "off");
     EXPECT_EQ(capitalised->Commit(), 1);
     EXPECT_FALSE(InTransaction(*capitalised));
 }
