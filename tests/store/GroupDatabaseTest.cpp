@@ -144,10 +144,12 @@ TEST_F(GroupDatabase, QueueAndLogCommitEachStatementNewsgroupsWorkInATransaction
     mode.PrepareUncached("PRAGMA journal_mode");
     ASSERT_TRUE(mode.Step());
     EXPECT_EQ(mode.ColumnText(0), "wal");
-    SqlStatement newsgroupMode(*capitalised->Database());
-    newsgroupMode.PrepareUncached("PRAGMA journal_mode");
-    ASSERT_TRUE(newsgroupMode.Step());
-    EXPECT_EQ(newsgroupMode.ColumnText(0), "off");
+    {
+        SqlStatement newsgroupMode(*capitalised->Database());  // headers can be fetched again
+        newsgroupMode.PrepareUncached("PRAGMA journal_mode");
+        ASSERT_TRUE(newsgroupMode.Step());
+        EXPECT_EQ(newsgroupMode.ColumnText(0), "off");
+    }
     EXPECT_EQ(capitalised->Commit(), 1);
     EXPECT_FALSE(InTransaction(*capitalised));
 }
