@@ -73,7 +73,8 @@ TEST(PartNumbers, OnlyTheFirst8191CharactersAreSearched) {
 TEST(PartNumbers, UnfinishedMarkersEverywhere) {
     std::string subject = "x";
     for (int i = 0; i < 3000; ++i) subject += "(1";
-    const OverviewLine record = Split(subject + "(2/9)");
+    const std::string marked = subject + "(2/9)";
+    const OverviewLine record = Split(marked);
     EXPECT_EQ(record.total, 9);
     EXPECT_EQ(record.subject, subject);
     EXPECT_EQ(Split(subject).subject, subject);
