@@ -39,6 +39,7 @@ public:
     void refreshList() override {}
     void setStatusText(const std::string&) override {}
     void slotsChanged() override {}
+    void requestClose() override {}
 
     int Shown() {
         std::lock_guard guard(lock);

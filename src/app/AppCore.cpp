@@ -1,6 +1,7 @@
 #include "app/AppCore.h"
 
 #include "store/Log.h"
+#include "store/OpenGroups.h"
 #include "store/OptionsFile.h"
 #include "store/SecretServiceStore.h"
 
@@ -28,4 +29,10 @@ int AppCore::SaveOptions() {
     }
     Log("Options saved.\n");
     return 1;
+}
+
+void AppCore::CloseDatabases() {
+    for (const auto& group : OpenGroups().All()) group->Close();
+    m_queue->Close();
+    m_log->Close();
 }

@@ -3,6 +3,7 @@
 // OptionValues), the slot table, flags, counters and shared locks (from RunState), the queue and
 // the log. The window (CMainFrame) owns one AppCore and forwards its commands to it; workers
 // reach the window only through `ui`.
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,9 @@ public:
 
     // Opens the "queue" and "log" databases. 1 when both are open.
     int OpenQueueAndLog();
+    // Closes every open group database, the queue and the log included. Only once no worker
+    // thread runs (closing the window, after the workers have ended).
+    void CloseDatabases();
 
     // Reads the settings file (SettingsFilePath()) into the members, the process-wide settings,
     // the server arrays and the subscribed groups. Called once, on the UI thread, while the
@@ -91,4 +95,6 @@ public:
     std::shared_ptr<Group> m_queue = Group::MakeReserved("queue");
     std::shared_ptr<Group> m_log = Group::MakeReserved("log");
     std::unique_ptr<PasswordStore> m_passwords;
+    // The speed bar's "Shutdown when finished" box, read by the watcher when the work is done.
+    std::atomic<int> m_shutdownWhenFinished{0};
 };

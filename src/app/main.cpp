@@ -1,17 +1,9 @@
-// Until the main window exists, the program only checks that its data folder and its queue and
-// log databases can be opened, and says so.
-#include <cstdio>
+#include <csignal>
 
-#include "net/NetworkInit.h"
-#include "store/DataDir.h"
-#include "store/Group.h"
+#include "app/ApplicationEntry.h"
 
-int main() {
-    InitNetwork();
-    auto queue = Group::MakeReserved("queue");
-    auto log = Group::MakeReserved("log");
-    const bool opened = queue->Open() && log->Open();
-    std::printf("Morlavintex: no window is built yet. Data folder: %s (%s)\n", GetDataDir().c_str(),
-                opened ? "queue and log open" : "could not open the queue and log");
-    return opened ? 0 : 1;
+int main(int argc, char** argv) {
+    // A peer that closes its connection must end a write with an error, not the process.
+    std::signal(SIGPIPE, SIG_IGN);
+    return RunApplication(argc, argv);
 }

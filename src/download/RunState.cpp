@@ -27,12 +27,18 @@ void RunState::RequestStop(int slot) {
 }
 
 void RunState::StopAll() {
+    SetStopFlags();
+    ShutDownSockets();
+}
+
+void RunState::SetStopFlags() {
     m_running.store(0);
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        m_slotStop[slot].store(1);
-        m_slotSocket[slot].Shutdown();
-    }
+    for (auto& stop : m_slotStop) stop.store(1);
     WakeAll();
+}
+
+void RunState::ShutDownSockets() {
+    for (auto& socket : m_slotSocket) socket.Shutdown();
 }
 
 void RunState::WakeAll() {

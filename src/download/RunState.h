@@ -21,7 +21,6 @@
 
 #include "download/OpenAfterSet.h"
 #include "download/PauseGate.h"
-#include "download/SlotProgress.h"
 #include "download/SlotThreads.h"
 #include "download/StatusText.h"
 #include "download/WatchThread.h"
@@ -53,7 +52,10 @@ public:
     std::array<SlotCounter, kSlotCount> m_slotBytes;           // received since the last tick
     std::array<SlotCounter, kSlotCount> m_slotRemaining;       // bytes still to come; may go below 0
     std::array<SlotSocket, kSlotCount> m_slotSocket;           // the slot's connection, for shutdown
-    std::array<SlotProgress, kSlotCount> m_slotProgress;       // the slot's progress bar
+    // The slot's progress bar: the work's size (parts of an attachment, articles of a scan) and
+    // how much of it is done. The worker writes both; the window reads them as a snapshot.
+    std::array<std::atomic<int64_t>, kSlotCount> m_slotProgressRange{};
+    std::array<std::atomic<int64_t>, kSlotCount> m_slotProgressPos{};
     SlotThreads m_slotThreads;                                 // which slots are busy
     WatchThread m_watchThread;                                 // waits for the slot threads
 
@@ -82,6 +84,10 @@ public:
     void RequestStop(int slot);
     // Clears the running flag and stops every slot as above. Any thread.
     void StopAll();
+    // The two halves of StopAll, for the close, which takes them as separate steps: the running
+    // flag off and every stop flag set (waits woken), and every slot's socket shut down.
+    void SetStopFlags();
+    void ShutDownSockets();
     // Stops everything, opens the pause gate and joins every slot thread and the watcher. The
     // owner calls it before it destroys anything the threads use. UI thread.
     void StopAndJoin();

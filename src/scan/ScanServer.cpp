@@ -41,7 +41,8 @@ class ServerPass {
 public:
     ServerPass(AppCore& app, Group& scanned, int slotIndex, const HeaderFilter& headerFilter, ResumePoint& point)
         : core(app), group(scanned), slot(slotIndex), filter(headerFilter), resume(point),
-          status(app.m_slotText[slotIndex]), progress(app.m_slotProgress[slotIndex]) {}
+          status(app.m_slotText[slotIndex]), progressRange(app.m_slotProgressRange[slotIndex]),
+          progressPosition(app.m_slotProgressPos[slotIndex]) {}
 
     PassResult Run(int64_t scanResumePoint);
 
@@ -57,7 +58,8 @@ private:
     const HeaderFilter& filter;
     ResumePoint& resume;
     StatusText& status;
-    SlotProgress& progress;
+    std::atomic<int64_t>& progressRange;     // one step per 100 lines
+    std::atomic<int64_t>& progressPosition;
     std::unique_ptr<skstream> stream;
     std::string host;
 };
@@ -78,7 +80,8 @@ PassResult ServerPass::Run(int64_t scanResumePoint) {
     if (!SelectGroup(reply)) return {};
     const int64_t start = XoverStart(resume.article, reply, core.m_MaxHeaders);
     Log("First: %lld\n", static_cast<long long>(start));
-    progress.Start(ProgressSteps(reply, start));
+    progressRange.store(ProgressSteps(reply, start));
+    progressPosition.store(0);
     status.Set(host + ":Scanning " + group.name + "...");
     Log("Group info: %lld %lld %lld %lld\n", static_cast<long long>(reply.code), static_cast<long long>(reply.count),
         static_cast<long long>(reply.first), static_cast<long long>(reply.last));
@@ -137,7 +140,7 @@ PassResult ServerPass::ReadOverviews(int64_t start) {
     std::string_view line;
     for (;;) {
         const bool read = stream->ReadLine(line, kLineBuffer);
-        if (++readCount % kLinesPerStep == 0) progress.Step();
+        if (++readCount % kLinesPerStep == 0) progressPosition.fetch_add(1, std::memory_order_relaxed);
         if (read && IsEnd(line)) break;
         if (core.SlotStopped(slot)) break;
         if (!read) {
@@ -178,7 +181,7 @@ PassResult ServerPass::ReadOverviews(int64_t start) {
     }
     Log("Message retrieval complete...\n");
     stream.reset();
-    progress.Clear();
+    progressPosition.store(0);
     return result;
 }
 }  // namespace

@@ -199,14 +199,14 @@ TEST_F(ScanThreads, MaxHeadersLimitsTheStartAndTheProgress) {
     UseServers({&server});
     core.m_MaxHeaders = 1000;
     int64_t range = 0;
-    core.m_slotText[0].SetObserver([&](const std::string&) { range = std::max(range, core.m_slotProgress[0].range.load()); });
+    core.m_slotText[0].SetObserver([&](const std::string&) { range = std::max(range, core.m_slotProgressRange[0].load()); });
 
     Scan();
 
     EXPECT_EQ(Xovers(server), std::vector<std::string>{"XOVER 1500-"});
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM messages"), 1001);
     EXPECT_EQ(range, 10);
-    EXPECT_EQ(core.m_slotProgress[0].position.load(), 0);
+    EXPECT_EQ(core.m_slotProgressPos[0].load(), 0);
 }
 
 TEST_F(ScanThreads, RescanStartsAtTheStoredHighestAndClearsNewMarks) {

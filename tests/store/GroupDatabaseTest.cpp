@@ -8,6 +8,7 @@
 #include "store/Group.h"
 #include "store/OpenGroups.h"
 #include "store/SqlStatement.h"
+#include "support/GroupRows.h"
 #include "support/MessageCapture.h"
 #include "support/TempDataDir.h"
 
@@ -39,15 +40,6 @@ protected:
     TempDataDir dir;
     MessageCapture messages;
 };
-
-void InsertAttachment(Group& group, const Attachment& attachment) {
-    auto database = group.Database();
-    SqlStatement insert(*database);
-    ASSERT_TRUE(insert.Prepare(std::string("INSERT INTO attachments (") + kAttachmentColumns +
-                               ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-    BindAttachment(insert, attachment);
-    ASSERT_EQ(insert.StepChanges(), 1);
-}
 
 Attachment ReadBack(Group& group, const std::string& id) {
     auto database = group.Database();

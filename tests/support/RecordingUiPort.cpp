@@ -23,6 +23,11 @@ void RecordingUiPort::setStatusText(const std::string& text) {
     statuses.push_back(text);
 }
 
+void RecordingUiPort::requestClose() {
+    std::lock_guard guard(lock);
+    ++closes;
+}
+
 void RecordingUiPort::setAnswer(Answer preset) {
     std::lock_guard guard(lock);
     answer = preset;
@@ -56,4 +61,9 @@ void RecordingUiPort::slotsChanged() {
 int RecordingUiPort::slotsChangedCount() const {
     std::lock_guard guard(lock);
     return slotChanges;
+}
+
+int RecordingUiPort::closeRequests() const {
+    std::lock_guard guard(lock);
+    return closes;
 }

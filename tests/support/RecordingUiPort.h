@@ -13,6 +13,7 @@ public:
     void refreshList() override;
     void setStatusText(const std::string& text) override;
     void slotsChanged() override;
+    void requestClose() override;
 
     void setAnswer(Answer answer);
 
@@ -21,6 +22,7 @@ public:
     std::vector<std::string> statusTexts() const;
     int refreshCount() const;
     int slotsChangedCount() const;
+    int closeRequests() const;
 
 private:
     mutable std::mutex lock;
@@ -30,4 +32,5 @@ private:
     std::vector<std::string> statuses;
     int refreshes = 0;
     int slotChanges = 0;
+    int closes = 0;
 };

@@ -1,0 +1,17 @@
+# Turns the PNG images of src/res into byte arrays in one generated header, so that the program
+# carries its own images and finds them wherever it is started from.
+#   embed_images(<output header> <png files...>)
+function(embed_images output)
+  set(text "// Generated from src/res by cmake/EmbedImages.cmake. Do not edit.\n#pragma once\n#include <cstddef>\n\n")
+  foreach(image IN LISTS ARGN)
+    get_filename_component(name ${image} NAME_WE)
+    string(MAKE_C_IDENTIFIER ${name} name)
+    file(READ ${image} bytes HEX)
+    string(LENGTH "${bytes}" hexLength)
+    math(EXPR size "${hexLength} / 2")
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${bytes}")
+    string(APPEND text "inline constexpr unsigned char kImage_${name}[${size}] = {${bytes}};\n")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${image})
+  endforeach()
+  file(CONFIGURE OUTPUT ${output} CONTENT "${text}" @ONLY)
+endfunction()

@@ -1,0 +1,10 @@
+#pragma once
+// The pictures of the main window: the desktop theme's icons through wxArtProvider where a
+// standard icon fits, and the program's own images (src/res, built into the program) for the
+// rest and wherever the theme has no such icon.
+#include <wx/bitmap.h>
+#include <wx/iconbndl.h>
+
+wxBitmap ToolbarImage(int command, const wxSize& size);
+wxBitmap KillButtonImage(const wxSize& size);
+wxIconBundle ProgramIcons();

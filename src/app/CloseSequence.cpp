@@ -1,0 +1,35 @@
+#include "app/CloseSequence.h"
+
+#include "app/OptionalStep.h"
+#include "store/Log.h"
+#include "store/ProcessSettings.h"
+
+CloseSequence::CloseSequence(Steps given) : steps(std::move(given)) {}
+
+CloseSequence::Clock::time_point CloseSequence::Now() const { return steps.now ? steps.now() : Clock::now(); }
+
+CloseSequence::Outcome CloseSequence::Run(bool mayCancel) {
+    if (done) return outcome;
+    const bool tasksRun = steps.anyTaskRunning && steps.anyTaskRunning();
+    if (mayCancel && tasksRun && steps.confirmClose && !steps.confirmClose()) return Outcome::Cancelled;
+    done = true;
+
+    const int userGracefully = SocketsGracefully.exchange(0);
+    RunIfSet(steps.openPauseGate);
+    RunIfSet(steps.stopSlots);
+    RunIfSet(steps.shutDownSockets);
+    RunIfSet(steps.answerPendingQuestions);
+    const bool allEnded = !steps.joinThreads || steps.joinThreads(Now() + kJoinCap);
+    SocketsGracefully.store(userGracefully);
+
+    if (!allEnded) Log("Worker threads still running after the close wait; leaving their state alone\n");
+    if (allEnded && steps.clearLogOnExit && steps.clearLogOnExit()) {
+        RunIfSet(steps.setStatusText, "Clearing log...");
+        RunIfSet(steps.clearLog);
+    }
+    RunIfSet(steps.rememberWindow);
+    RunIfSet(steps.saveSettings);
+    if (allEnded) RunIfSet(steps.closeDatabases);
+    outcome = allEnded ? Outcome::Closed : Outcome::ClosedWithThreadsRunning;
+    return outcome;
+}

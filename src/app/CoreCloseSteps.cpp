@@ -1,0 +1,32 @@
+#include "app/CoreCloseSteps.h"
+
+#include <algorithm>
+
+#include "app/AppCore.h"
+
+namespace {
+using Clock = CloseSequence::Clock;
+
+// Waits for every slot thread to end by the deadline, then joins them. False (and nothing joined
+// that still runs) when one is still at work when the deadline passes.
+bool JoinSlotThreads(SlotThreads& threads, Clock::time_point deadline) {
+    const auto left = std::max(deadline - Clock::now(), Clock::duration::zero());
+    if (!threads.WaitAllIdle(std::chrono::ceil<std::chrono::milliseconds>(left))) return false;
+    threads.JoinAll();
+    return true;
+}
+}  // namespace
+
+CloseSequence::Steps CoreCloseSteps(AppCore& core) {
+    CloseSequence::Steps steps;
+    steps.anyTaskRunning = [&core] { return core.m_slotThreads.AnyBusy(); };
+    steps.openPauseGate = [&core] { core.m_paused.Resume(); };
+    steps.stopSlots = [&core] { core.SetStopFlags(); };
+    steps.shutDownSockets = [&core] { core.ShutDownSockets(); };
+    steps.joinThreads = [&core](Clock::time_point deadline) { return JoinSlotThreads(core.m_slotThreads, deadline); };
+    steps.clearLogOnExit = [&core] { return core.m_ClearLogOnExit != 0; };
+    steps.clearLog = [&core] { core.m_log->ResetDatabase(); };
+    steps.saveSettings = [&core] { core.SaveOptions(); };
+    steps.closeDatabases = [&core] { core.CloseDatabases(); };
+    return steps;
+}

@@ -1,0 +1,26 @@
+#include "app/DesktopOpener.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <thread>
+
+extern char** environ;
+
+pid_t StartProgram(const std::vector<std::string>& argv) {
+    if (argv.empty()) return -1;
+    std::vector<char*> arguments;
+    for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+    pid_t child = -1;
+    if (posix_spawnp(&child, arguments[0], nullptr, nullptr, arguments.data(), environ) != 0) return -1;
+    return child;
+}
+
+bool OpenWithDesktop(const std::string& path) {
+    const pid_t child = StartProgram({"xdg-open", path});
+    if (child < 0) return false;
+    // xdg-open hands the file to the desktop and ends soon; reap it without blocking the caller.
+    std::thread([child] { waitpid(child, nullptr, 0); }).detach();
+    return true;
+}

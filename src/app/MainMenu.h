@@ -1,0 +1,101 @@
+#pragma once
+// The main window's commands, menus, keys and tool-bar buttons as plain tables, so that the
+// window builds them from one source and tests can check them without a display.
+//
+// Keys: a key written after "\t" in a menu label is a live shortcut on the desktop toolkit, so a
+// label carries a key only when the frame's key table binds that key to the same command, and
+// only on the first menu item of that command. Frame keys without a menu item go into the
+// frame's accelerator table. The list keys ("+", "-", Delete, Enter) are handled by the lists
+// themselves, so that typing in the filter edit is never taken over.
+#include <string>
+#include <vector>
+
+// Command ids. They stay below the toolkit's limit for menu ids (32767) and clear of its own
+// range (4999 to 5999) and of the ids of the bars' controls (up to 1319).
+namespace Cmd {
+enum : int {
+    TipOfTheDay = 7,
+    BrowseDir = 2772,
+    ClearLog = 2774,
+    ClearQueue = 2775,
+    CollapseSelected = 2776,
+    CollapseAll = 2777,
+    CopySubjects = 2778,
+    EnqueueOnly = 2779,
+    ExpandSelected = 2780,
+    ExpandAll = 2781,
+    OpenNzbFile = 2782,
+    Options = 2783,
+    SaveSelectionAsNzb = 2784,
+    FirstTimeWizard = 2786,
+    Grab = 2787,
+    GrabAndOpen = 2788,
+    JumpToUrl = 2789,
+    ViewList = 2790,
+    ViewLog = 2791,
+    MoveToTopInQueue = 2793,
+    Pause = 2794,
+    PostMessage = 2795,
+    Properties = 2796,
+    ViewQueue = 2797,
+    RemoveFromList = 2799,
+    RemoveGroup = 2800,
+    RemoveFromQueue = 2801,
+    ResetGroup = 2802,
+    Scan = 2803,
+    SelectAll = 2804,
+    Stop = 2815,
+    AutograbAll = 2816,
+    NextTab = 2817,
+    VersionHistory = 2820,
+    ViewSpeed = 2822,
+    ViewThreads = 2824,
+    ReadMessage = 2825,
+    SetDir = 2826,
+    GrabAt = 2828,
+    Find = 2830,
+    About = 2831,
+    Exit = 2832,
+    Help = 2833,
+    ViewToolbar = 2834,
+    ViewStatusBar = 2835,
+};
+}  // namespace Cmd
+
+struct MenuEntry {
+    int command = 0;  // 0: a separator
+    std::string text; // without any key
+};
+
+struct MenuDefinition {
+    std::string title;
+    std::vector<MenuEntry> entries;
+};
+
+struct KeyBinding {
+    std::string key;  // "Ctrl+Shift+E", "Enter", "+"
+    int command = 0;
+};
+
+// File, Item, List, View, Help.
+const std::vector<MenuDefinition>& MainMenus();
+// Keys that work anywhere in the main window.
+const std::vector<KeyBinding>& FrameKeys();
+// Keys that the article and groups lists handle while they have the focus.
+const std::vector<KeyBinding>& ListKeys();
+
+// The label of entry `entry` of menu `menu`, with "\t<key>" where the frame's keys agree.
+std::string MenuLabel(size_t menu, size_t entry);
+// Frame keys whose command has no menu item to carry them.
+std::vector<KeyBinding> KeysWithoutMenuItem();
+
+// The key in one spelling: modifiers in the order Ctrl, Alt, Shift, then the key, upper case
+// ("shift+ctrl+e" -> "CTRL+SHIFT+E"), so that two spellings of one key compare equal.
+std::string NormalisedKey(const std::string& key);
+
+struct ToolButton {
+    int command = 0;  // 0: a separator
+    std::string text;
+};
+// The tool bar, left to right.
+const std::vector<ToolButton>& ToolbarButtons();

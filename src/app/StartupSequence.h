@@ -1,0 +1,52 @@
+#pragma once
+// The order in which the program starts, with every step injected so that the order and the
+// decisions can be checked without a display. The application object fills the steps with the
+// real work; an empty step is skipped (the steps that later work fills are named in
+// CMorlavintexApp.cpp).
+//
+// Claim runs before the window toolkit starts; Start runs in the application's OnInit. Both on
+// the UI thread.
+#include <functional>
+#include <string>
+
+#include "app/InstanceLock.h"
+
+class StartupSequence {
+public:
+    struct Steps {
+        // --- Claim ---
+        std::function<InstanceLock::Result()> takeInstanceLock;
+        std::function<void(const std::string& nzbPath)> handOver;  // to the running instance
+        std::function<void()> reportLockFailure;
+        // --- Start ---
+        std::function<void()> prepareDataFolder;  // create it, move an old settings file in
+        std::function<void()> loadSettings;
+        std::function<void()> openDatabases;      // the "queue" and the "log"
+        std::function<void()> makeTlsContext;
+        std::function<bool()> createWindow;       // false: start-up fails
+        std::function<void(const std::string& nzbPath)> importNzb;
+        std::function<void()> registerInstance;   // later starts hand over from here on
+        std::function<bool()> hasActiveServer;
+        std::function<void()> firstTimeWizard;
+        std::function<bool()> showTips;
+        std::function<void()> tipOfTheDay;
+    };
+
+    enum class Claim {
+        FirstInstance,  // this process holds the instance lock: go on with Start
+        HandedOver,     // another instance runs and got the path: end
+        Failed,         // the lock could not be taken: end
+    };
+
+    explicit StartupSequence(Steps steps);
+
+    // Takes the instance lock before anything else touches the data folder. When another
+    // instance holds it, hands it the command-line path (made absolute; empty for none).
+    Claim ClaimInstance(const std::string& nzbPath);
+
+    // The rest of start-up, in order. False when the window could not be made.
+    bool Start(const std::string& nzbPath);
+
+private:
+    Steps steps;
+};

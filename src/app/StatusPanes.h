@@ -1,0 +1,33 @@
+#pragma once
+// The seven panes of the main window's status bar, left to right.
+#include <string>
+#include <vector>
+
+struct StatusPane {
+    std::string text;  // the first text
+    int width = 0;     // pixels; kTabsWidth: as wide as the tabs; kStretch: the rest of the bar
+    bool flat = false; // no border
+    bool shrinks = false;  // gives way to the message pane on a narrow bar
+};
+
+constexpr int kTabsWidth = 0;
+constexpr int kStretch = -1;
+constexpr int kFilterPane = 1;
+constexpr int kMessagePane = 2;   // every general status text
+constexpr int kSelectionPane = 3; // "%d Sel."
+constexpr int kSpeedPane = 4;     // "Speed: %d KB/s"
+constexpr int kTotalPane = 5;     // "MB: %d"
+constexpr int kTasksPane = 6;     // "%d Tasks / %d MB / %d:%.2d ETA"
+
+const std::vector<StatusPane>& StatusPanes();
+
+// The message pane never shrinks below this while the bar is wide enough for it and the tabs.
+constexpr int kMinMessageWidth = 360;
+
+// The width of every pane on a bar `barWidth` pixels wide whose tabs need `tabsWidth`: the panes'
+// own widths, the message pane taking the rest. Where that would leave the message pane less
+// than kMinMessageWidth, the shrinking panes (the four on its right) give way in proportion.
+std::vector<int> StatusPaneWidths(int barWidth, int tabsWidth);
+
+// The tab texts of pane 0.
+constexpr const char* kTabTexts = "  List  \n Queue \n Log ";

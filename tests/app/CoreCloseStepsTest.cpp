@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <future>
+#include <memory>
+
+#include "app/AppCore.h"
+#include "app/CoreCloseSteps.h"
+#include "store/OpenGroups.h"
+#include "store/OptionsFile.h"
+#include "store/ProcessSettings.h"
+#include "store/SqlStatement.h"
+#include "support/GroupRows.h"
+#include "support/MemoryPasswordStore.h"
+#include "support/RecordingUiPort.h"
+#include "support/TempDataDir.h"
+
+namespace {
+class CoreCloseStepsThreads : public testing::Test {
+protected:
+    CoreCloseStepsThreads() {
+        userGracefully = SocketsGracefully.exchange(1);
+        core = MakeCore();
+        EXPECT_EQ(core->OpenQueueAndLog(), 1);
+        core->m_running = 1;
+    }
+    ~CoreCloseStepsThreads() override {
+        core.reset();
+        OpenGroups().Clear();
+        SocketsGracefully = userGracefully;
+    }
+    std::unique_ptr<AppCore> MakeCore() { return std::make_unique<AppCore>(ui, std::make_unique<MemoryPasswordStore>()); }
+
+    static int64_t Rows(Group& group) {
+        auto database = group.Database();
+        SqlStatement count(*database);
+        count.PrepareUncached("SELECT COUNT(*) FROM attachments");
+        return count.StepScalar();
+    }
+    static void AddRow(Group& group) {
+        Attachment attachment;
+        attachment.Id = "<done@example>";
+        attachment.filename = "done.bin";
+        InsertAttachment(group, attachment);
+    }
+
+    TempDataDir dir;
+    RecordingUiPort ui;
+    int userGracefully = 1;
+    std::unique_ptr<AppCore> core;
+};
+}  // namespace
+
+// Workers in every state a close meets: paused at the gate, sleeping between attempts, blocked in
+// a socket read. The close releases, stops and joins them all, then saves and closes.
+TEST_F(CoreCloseStepsThreads, StopsPausedSleepingAndBlockedWorkersThenSavesAndCloses) {
+    core->m_slotEnabled[3] = 0;  // the user switched slot 3 off
+    core->m_paused.Pause();
+    ASSERT_TRUE(core->m_slotThreads.Start(0, [this] {
+        core->WaitWhilePaused(0);
+        while (!core->SlotStopped(0)) core->Wait(0, 600000);
+    }));
+    ASSERT_TRUE(core->m_slotThreads.Start(1, [this] {
+        while (!core->SlotStopped(1)) core->Wait(1, 600000);
+    }));
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    std::promise<void> attached;
+    ASSERT_TRUE(core->m_slotThreads.Start(2, [&] {
+        core->m_slotSocket[2].Attach(pair[0]);
+        attached.set_value();
+        char byte;
+        (void)recv(pair[0], &byte, 1, 0);  // nothing but the shutdown ends this read
+        core->m_slotSocket[2].Detach(pair[0]);
+    }));
+    attached.get_future().wait();
+
+    CloseSequence::Steps steps = CoreCloseSteps(*core);
+    EXPECT_TRUE(steps.anyTaskRunning());
+    CloseSequence closing(std::move(steps));
+    EXPECT_EQ(closing.Run(true), CloseSequence::Outcome::Closed);
+    close(pair[0]);
+    close(pair[1]);
+
+    EXPECT_FALSE(core->m_slotThreads.AnyBusy());
+    EXPECT_FALSE(core->m_paused.IsPaused());
+    EXPECT_EQ(core->m_running.load(), 0);
+    EXPECT_FALSE(core->m_queue->IsOpen());
+    EXPECT_FALSE(core->m_log->IsOpen());
+    EXPECT_EQ(SocketsGracefully.load(), 1);  // the user's value again once the close is done
+
+    auto next = MakeCore();
+    next->LoadOptions();
+    EXPECT_EQ(next->m_slotEnabled[3].load(), 0);
+    EXPECT_EQ(next->m_slotEnabled[2].load(), 1);
+    EXPECT_TRUE(ui.messages().empty());
+}
+
+TEST_F(CoreCloseStepsThreads, ClearLogOnExitEmptiesTheLogForTheNextStart) {
+    for (int clear : {0, 1}) {
+        core->m_ClearLogOnExit = clear;
+        ASSERT_EQ(core->OpenQueueAndLog(), 1);
+        if (Rows(*core->m_log) == 0) AddRow(*core->m_log);
+        CloseSequence closing(CoreCloseSteps(*core));
+        EXPECT_EQ(closing.Run(true), CloseSequence::Outcome::Closed);
+
+        auto next = MakeCore();
+        next->LoadOptions();
+        ASSERT_EQ(next->OpenQueueAndLog(), 1);
+        EXPECT_EQ(Rows(*next->m_log), clear ? 0 : 1) << clear;
+        next->CloseDatabases();
+    }
+}
+
+// A worker that does not end within the wait: the settings are saved, but the log and the
+// databases it may still use are left alone.
+TEST_F(CoreCloseStepsThreads, WorkerOutlivingTheWaitKeepsTheDatabasesOpen) {
+    core->m_ClearLogOnExit = 1;
+    AddRow(*core->m_log);
+    std::promise<void> release;
+    ASSERT_TRUE(core->m_slotThreads.Start(5, [held = release.get_future().share()] { held.wait(); }));
+
+    CloseSequence::Steps steps = CoreCloseSteps(*core);
+    steps.now = [] { return CloseSequence::Clock::now() - std::chrono::hours(1); };  // the wait is over at once
+    CloseSequence closing(std::move(steps));
+    EXPECT_EQ(closing.Run(false), CloseSequence::Outcome::ClosedWithThreadsRunning);
+
+    EXPECT_TRUE(core->m_slotThreads.IsBusy(5));
+    EXPECT_TRUE(core->m_log->IsOpen());
+    EXPECT_EQ(Rows(*core->m_log), 1);
+    EXPECT_TRUE(FileExists(SettingsFilePath()));
+    release.set_value();
+}

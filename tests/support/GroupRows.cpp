@@ -1,0 +1,16 @@
+#include "support/GroupRows.h"
+
+#include <gtest/gtest.h>
+
+#include "store/AttachmentColumns.h"
+#include "store/SqlStatement.h"
+
+void InsertAttachment(Group& group, const Attachment& attachment) {
+    auto database = group.Database();
+    ASSERT_TRUE(database) << group.name << " is not open";
+    SqlStatement insert(*database);
+    ASSERT_TRUE(insert.Prepare(std::string("INSERT INTO attachments (") + kAttachmentColumns +
+                               ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    BindAttachment(insert, attachment);
+    ASSERT_EQ(insert.StepChanges(), 1);
+}
