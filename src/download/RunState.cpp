@@ -16,6 +16,7 @@ void RunState::StopAndJoin() {
     m_paused.Resume();
     StopAll();
     m_slotThreads.JoinAll();
+    m_watchThread.Join();
 }
 
 void RunState::RequestStop(int slot) {
@@ -62,6 +63,11 @@ void RunState::Wait(int slot, int64_t milliseconds) {
 
 void RunState::WaitWhilePaused(int slot) {
     m_paused.WaitWhilePaused([&] { return SlotStopped(slot); });
+}
+
+int64_t TickCount() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 int ClampServerIndex(int index, size_t count) {

@@ -79,7 +79,7 @@ Group& Group::operator=(const Group& other) {
     downloaddir = other.downloaddir;
     name = other.name;
     path = other.path;
-    filter = other.filter;
+    SetFilter(other.Filter());
     first = other.first;
     amount = other.amount;
     last = other.last;
@@ -88,8 +88,8 @@ Group& Group::operator=(const Group& other) {
     countStale = other.countStale.load();
     visibleCount = other.visibleCount.load();
     totalKB = other.totalKB.load();
-    sortColumn = other.sortColumn;
-    sortDirection = other.sortDirection;
+    SetSortColumn(other.SortColumn());
+    sortDirection = other.sortDirection.load();
     reserved = other.reserved;
     SetDatabase(other.Database());
     return *this;
@@ -118,6 +118,40 @@ void Group::ClearRowCache() {
     std::lock_guard guard(cacheLock);
     rowCache.clear();
     countStale = 1;
+}
+
+void Group::EmptyRowCache() {
+    std::lock_guard guard(cacheLock);
+    rowCache.clear();
+}
+
+std::string Group::Filter() const {
+    std::lock_guard guard(textLock);
+    return filter;
+}
+
+std::string Group::LikePattern() const {
+    std::lock_guard guard(textLock);
+    return likePattern;
+}
+
+void Group::SetFilter(const std::string& text) {
+    {
+        std::lock_guard guard(textLock);
+        filter = text;
+        likePattern = "%" + text + "%";
+    }
+    ClearRowCache();
+}
+
+std::string Group::SortColumn() const {
+    std::lock_guard guard(textLock);
+    return sortColumn;
+}
+
+void Group::SetSortColumn(const std::string& column) {
+    std::lock_guard guard(textLock);
+    sortColumn = column;
 }
 
 std::shared_ptr<SqlDatabase> Group::Database() const {
@@ -160,7 +194,7 @@ int Group::Open(const std::string& groupName) {
     for (bool lastAttempt : {false, true}) {
         switch (OpenAttempt(lastAttempt)) {
             case OpenResult::Opened:
-                countStale = 1;
+                Count();
                 if (name == "queue") totalKB = GetTotalKB();
                 if (auto self = weak_from_this().lock()) OpenGroups().Put(name, std::move(self));
                 return 1;
@@ -220,12 +254,14 @@ int Group::CheckVersion() {
 
 bool Group::ApplySettingsAndSchema(SqlDatabase& database) {
     // The queue and the log hold the user's work: WAL with synchronous NORMAL survives a crash
-    // of the program, and a power loss never leaves a half-done write.
+    // of the program, and a power loss never leaves a half-done write. A newsgroup's headers
+    // can be fetched again, and WAL costs a scan more than two thirds of its speed: those
+    // databases run without a journal (a damaged file is reset when it is next opened).
     const std::string settings[] = {
         "PRAGMA encoding = \"UTF-8\"",
-        "PRAGMA synchronous = NORMAL",
+        reserved ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = OFF",
         "PRAGMA read_uncommitted = ON",
-        "PRAGMA journal_mode = WAL",
+        reserved ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = OFF",
         "PRAGMA legacy_file_format = OFF",
         "PRAGMA cache_size = " + std::to_string(CacheSizeFromFreeMemory()),
     };
