@@ -24,6 +24,10 @@ constexpr const char* kSchema[] = {
     "NULL, multigroup VARCHAR, sortorder INT NOT NULL, visible INT NOT NULL, partcount INT NOT NULL)",
     "CREATE INDEX IF NOT EXISTS multigroup_index ON attachments (multigroup)",
     "CREATE INDEX IF NOT EXISTS sortorder_index ON attachments (sortorder,ischild,date)",
+    // The list of a newsgroup in its order: counting and paging it read this index alone.
+    "CREATE INDEX IF NOT EXISTS list_index ON attachments (visible,sortorder,ischild,date)",
+    // The retention purge finds the old rows by date.
+    "CREATE INDEX IF NOT EXISTS date_index ON attachments (date)",
 };
 
 constexpr const char* kCorruptText = "Possible database corruption.\nResetting the group and retrying...";

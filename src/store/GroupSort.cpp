@@ -30,7 +30,8 @@ struct Renumbering {
 // and the following ones 0, -1, -2, ...; descending, the first gets visibleCount and the
 // following ones count up; the list orders by ascending sortorder either way. With multigroups
 // in use a family takes the number of the first member met, so it stays together. All numbers
-// are worked out before the first row changes, and the changes are written in one transaction.
+// are worked out before the first row changes, and only the rows whose number changes are
+// written, in one transaction.
 int Group::Sort(const std::string& column) {
     auto database = Database();
     if (!database) return 0;
@@ -68,6 +69,8 @@ int Group::Sort(const std::string& column) {
             if (number != select.ColumnInt64(2)) changes.push_back({select.ColumnInt64(0), number});
         }
     }
+    // Written in row id order: the table's pages are then visited once each, in file order.
+    std::sort(changes.begin(), changes.end(), [](const Renumbering& a, const Renumbering& b) { return a.rowid < b.rowid; });
     bool written = true;
     for (const auto& change : changes) {
         SqlStatement update(*database);
