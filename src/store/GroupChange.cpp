@@ -144,7 +144,8 @@ int Group::SetExpanded(const Attachment* p, int32_t expand, std::vector<Attachme
             continue;
         }
         if (children) children->push_back(r);
-        if (r.visible != expand) written = Run(*database, update, int64_t{r.expanded}, int64_t{expand}, r.Id) && written;
+        if (r.visible != expand)
+            written = Run(*database, update, int64_t{r.expanded}, int64_t{expand}, r.Id) && written;
     }
     countStale = 1;
     return written && transaction.Commit() ? 1 : 0;

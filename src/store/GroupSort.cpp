@@ -12,8 +12,8 @@ namespace {
 // The column name comes from the settings file as free text and becomes part of the SQL, so
 // only the exact names of the table's columns pass.
 constexpr std::string_view kSortableColumns[] = {
-    "Id",       "filename", "email",   "bytes",     "lines",     "parts",   "newsgroup", "state",  "isnew",
-    "dir",      "date",     "ischild", "expanded",  "multigroup", "sortorder", "visible", "partcount",
+    "Id",  "filename", "email",   "bytes",    "lines",      "parts",     "newsgroup", "state",     "isnew",
+    "dir", "date",     "ischild", "expanded", "multigroup", "sortorder", "visible",   "partcount",
 };
 
 bool IsAttachmentColumn(const std::string& column) {
@@ -52,7 +52,8 @@ int Group::Sort(const std::string& column) {
     {
         SqlStatement select(*database);
         // The row id breaks ties, so rows of equal value keep one order from sort to sort.
-        if (!select.Prepare("SELECT ROWID,multigroup,sortorder FROM attachments ORDER BY " + column + " DESC,ROWID DESC"))
+        if (!select.Prepare("SELECT ROWID,multigroup,sortorder FROM attachments ORDER BY " + column +
+                            " DESC,ROWID DESC"))
             return 0;
         int64_t next = ascending ? 1 : visibleCount.load();
         const int64_t step = ascending ? -1 : 1;
@@ -70,7 +71,8 @@ int Group::Sort(const std::string& column) {
         }
     }
     // Written in row id order: the table's pages are then visited once each, in file order.
-    std::sort(changes.begin(), changes.end(), [](const Renumbering& a, const Renumbering& b) { return a.rowid < b.rowid; });
+    std::sort(changes.begin(), changes.end(),
+              [](const Renumbering& a, const Renumbering& b) { return a.rowid < b.rowid; });
     bool written = true;
     for (const auto& change : changes) {
         SqlStatement update(*database);

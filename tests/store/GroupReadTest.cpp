@@ -109,10 +109,11 @@ TEST_F(GroupRead, AFileMadeWithoutTheListIndexesOpensAndGetsThem) {
         SqlDatabase old;
         ASSERT_EQ(old.Open(dir.dataDir() + "alt.older.db"), SQLITE_OK);
         old.Execute(
-            "CREATE TABLE attachments (Id VARCHAR PRIMARY KEY, filename VARCHAR NOT NULL,email VARCHAR NOT NULL, bytes "
-            "INT NOT NULL, lines INT NOT NULL, parts INT NOT NULL, newsgroup VARCHAR NOT NULL, state INT NOT NULL, isnew "
-            "INT NOT NULL, dir VARCHAR NOT NULL, date INT NOT NULL, ischild INT NOT NULL, expanded INT NOT NULL, "
-            "multigroup VARCHAR, sortorder INT NOT NULL, visible INT NOT NULL, partcount INT NOT NULL)");
+            "CREATE TABLE attachments (Id VARCHAR PRIMARY KEY, filename VARCHAR NOT NULL,email VARCHAR NOT NULL, "
+            "bytes INT NOT NULL, lines INT NOT NULL, parts INT NOT NULL, newsgroup VARCHAR NOT NULL, "
+            "state INT NOT NULL, isnew INT NOT NULL, dir VARCHAR NOT NULL, date INT NOT NULL, ischild INT NOT NULL, "
+            "expanded INT NOT NULL, multigroup VARCHAR, sortorder INT NOT NULL, visible INT NOT NULL, "
+            "partcount INT NOT NULL)");
         old.Execute("CREATE INDEX sortorder_index ON attachments (sortorder,ischild,date)");
         old.Execute("INSERT INTO attachments VALUES ('b','b','',0,0,1,'',1,1,'',0,0,0,NULL,2,1,1)");
         old.Execute("INSERT INTO attachments VALUES ('a','a','',0,0,1,'',1,1,'',0,0,0,NULL,1,1,1)");
