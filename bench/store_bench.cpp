@@ -223,22 +223,27 @@ const std::string& GroupTemplate(int64_t rows) {
     return path;
 }
 
-std::shared_ptr<Group> OpenCopy(const BenchDataDir& dir, int64_t rows, const std::string& name) {
+// A copy of the group template of `rows` rows, opened in `dir` as `name`; null (and the
+// benchmark skipped) when it cannot be opened.
+std::shared_ptr<Group> OpenCopy(benchmark::State& state, const BenchDataDir& dir, int64_t rows,
+                                const std::string& name) {
+    const std::string& source = GroupTemplate(rows);
+    dir.Use();
     std::filesystem::create_directories(dir.DataDir());
-    std::filesystem::copy_file(GroupTemplate(rows), dir.DataDir() + name + ".db",
-                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(source, dir.DataDir() + name + ".db", std::filesystem::copy_options::overwrite_existing);
     auto group = std::make_shared<Group>();
-    if (!group->Open(name)) return nullptr;
-    return group;
+    if (group->Open(name)) return group;
+    state.SkipWithError("cannot open the group");
+    return nullptr;
 }
 
 // Reading one screen of rows deep in a large list.
 void BM_PrefetchDeep(benchmark::State& state) {
-    GroupTemplate(1'000'000);
     BenchDataDir dir;
-    auto group = OpenCopy(dir, 1'000'000, "alt.binaries.deep");
-    if (!group || group->visibleCount < 900'050) {
-        state.SkipWithError("cannot open the group");
+    auto group = OpenCopy(state, dir, 1'000'000, "alt.binaries.deep");
+    if (!group) return;
+    if (group->visibleCount < 900'050) {
+        state.SkipWithError("the list is too short");
         return;
     }
     for (auto _ : state) benchmark::DoNotOptimize(group->Prefetch(900'000, 50));
@@ -249,13 +254,9 @@ BENCHMARK(BM_PrefetchDeep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Counting the listed rows of a large list.
 void BM_Count(benchmark::State& state) {
-    GroupTemplate(1'000'000);
     BenchDataDir dir;
-    auto group = OpenCopy(dir, 1'000'000, "alt.binaries.count");
-    if (!group) {
-        state.SkipWithError("cannot open the group");
-        return;
-    }
+    auto group = OpenCopy(state, dir, 1'000'000, "alt.binaries.count");
+    if (!group) return;
     for (auto _ : state) benchmark::DoNotOptimize(group->Count());
     state.counters["listed"] = static_cast<double>(group->visibleCount);
 }
@@ -264,34 +265,32 @@ BENCHMARK(BM_Count)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // Sorting 100,000 rows by their subject, with the commit; the direction alternates, so that
 // every run renumbers every row.
 void BM_SortFilename(benchmark::State& state) {
-    GroupTemplate(100'000);
     BenchDataDir dir;
-    auto group = OpenCopy(dir, 100'000, "alt.binaries.sort");
-    if (!group) {
-        state.SkipWithError("cannot open the group");
-        return;
-    }
+    auto group = OpenCopy(state, dir, 100'000, "alt.binaries.sort");
+    if (!group) return;
     group->Commit();
     for (auto _ : state) {
         group->sortDirection = group->sortDirection ? 0 : 1;
-        benchmark::DoNotOptimize(group->Sort("filename"));
+        if (!group->Sort("filename")) {
+            state.SkipWithError("the sort failed");
+            return;
+        }
     }
 }
 BENCHMARK(BM_SortFilename)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The retention purge of the older half of 1,000,000 rows, with the commit.
 void BM_DeleteOlderThan(benchmark::State& state) {
-    GroupTemplate(1'000'000);
     BenchDataDir dir;
     for (auto _ : state) {
         state.PauseTiming();
-        auto group = OpenCopy(dir, 1'000'000, "alt.binaries.purge");
-        if (!group) {
-            state.SkipWithError("cannot open the group");
+        auto group = OpenCopy(state, dir, 1'000'000, "alt.binaries.purge");
+        if (!group) return;
+        state.ResumeTiming();
+        if (!group->DeleteOlderThan(1'700'000'000 + 500'000)) {
+            state.SkipWithError("the purge failed");
             return;
         }
-        state.ResumeTiming();
-        group->DeleteOlderThan(1'700'000'000 + 500'000);
         group->Commit();
         state.PauseTiming();
         group->Close();
