@@ -49,6 +49,7 @@ int Group::Sort(const std::string& column) {
 
     SqlTransaction transaction(*database);
     std::vector<Renumbering> changes;
+    int64_t rows = 0;
     {
         SqlStatement select(*database);
         // The row id breaks ties, so rows of equal value keep one order from sort to sort.
@@ -58,7 +59,7 @@ int Group::Sort(const std::string& column) {
         int64_t next = ascending ? 1 : visibleCount.load();
         const int64_t step = ascending ? -1 : 1;
         std::unordered_map<std::string, int64_t> familyNumber;
-        while (select.Step()) {
+        for (; select.Step(); ++rows) {
             int64_t number = next;
             if (families) {
                 const auto [entry, first] = familyNumber.try_emplace(select.ColumnText(1), next);
@@ -73,6 +74,7 @@ int Group::Sort(const std::string& column) {
     // Written in row id order: the table's pages are then visited once each, in file order.
     std::sort(changes.begin(), changes.end(),
               [](const Renumbering& a, const Renumbering& b) { return a.rowid < b.rowid; });
+    const bool rebuild = static_cast<int64_t>(changes.size()) * 3 > rows && DropOrderIndexes(*database);
     bool written = true;
     for (const auto& change : changes) {
         SqlStatement update(*database);
@@ -85,6 +87,7 @@ int Group::Sort(const std::string& column) {
             break;
         }
     }
+    if (rebuild) written = CreateOrderIndexes(*database) && written;
     EmptyRowCache();
     return written && transaction.Commit() ? 1 : 0;
 }
