@@ -23,8 +23,21 @@ constexpr const char* kSchema[] = {
     "NULL, isnew INT NOT NULL, dir VARCHAR NOT NULL, date INT NOT NULL, ischild INT NOT NULL, expanded INT NOT "
     "NULL, multigroup VARCHAR, sortorder INT NOT NULL, visible INT NOT NULL, partcount INT NOT NULL)",
     "CREATE INDEX IF NOT EXISTS multigroup_index ON attachments (multigroup)",
-    "CREATE INDEX IF NOT EXISTS sortorder_index ON attachments (sortorder,ischild,date)",
 };
+
+// The indexes that hold sortorder, made after the schema above.
+constexpr const char* kOrderIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS sortorder_index ON attachments (sortorder,ischild,date)",
+    // The list of a newsgroup in its order: counting and paging it read this index alone.
+    "CREATE INDEX IF NOT EXISTS list_index ON attachments (visible,sortorder,ischild,date)",
+};
+constexpr const char* kDropOrderIndexes[] = {
+    "DROP INDEX IF EXISTS sortorder_index",
+    "DROP INDEX IF EXISTS list_index",
+};
+
+// The retention purge finds the old rows by date.
+constexpr const char* kDateIndex = "CREATE INDEX IF NOT EXISTS date_index ON attachments (date)";
 
 constexpr const char* kCorruptText = "Possible database corruption.\nResetting the group and retrying...";
 constexpr const char* kGiveUpText = "Sorry, didn't work out. Please restart Morlavintex ASAP...";
@@ -269,10 +282,33 @@ bool Group::ApplySettingsAndSchema(SqlDatabase& database) {
         if (IsCorruption(database.Execute(statement))) return false;
     for (const char* statement : kSchema)
         if (IsCorruption(database.Execute(statement))) return false;
+    for (const char* statement : kOrderIndexes)
+        if (IsCorruption(database.Execute(statement))) return false;
+    if (IsCorruption(database.Execute(kDateIndex))) return false;
     // A newsgroup's database works inside one transaction until its first Commit; the queue
     // and the log commit every statement.
     if (!reserved && IsCorruption(database.Execute("BEGIN"))) return false;
     return true;
+}
+
+bool Group::DropOrderIndexes(SqlDatabase& database) {
+    for (const char* statement : kDropOrderIndexes) {
+        SqlStatement drop(database);
+        if (!drop.PrepareUncached(statement)) return false;
+        drop.Step();
+        if (drop.Failed()) return false;
+    }
+    return true;
+}
+
+bool Group::CreateOrderIndexes(SqlDatabase& database) {
+    bool created = true;
+    for (const char* statement : kOrderIndexes) {
+        SqlStatement create(database);
+        if (create.PrepareUncached(statement)) create.Step();
+        created = created && create.HasStatement() && !create.Failed();
+    }
+    return created;
 }
 
 int Group::Commit() {

@@ -178,6 +178,11 @@ private:
     // else the other version it holds.
     static int StampVersion(SqlDatabase& database);
     bool ApplySettingsAndSchema(SqlDatabase& database);
+    // The indexes that hold sortorder. A sort that renumbers most rows drops them first and
+    // builds them anew afterwards: one build costs less than moving every row's entries.
+    // Drop gives false when an index could not be dropped (the failure is reported).
+    static bool DropOrderIndexes(SqlDatabase& database);
+    static bool CreateOrderIndexes(SqlDatabase& database);
     void SetDatabase(std::shared_ptr<SqlDatabase> database);
     void ClearRowCache();
     // Empties the row cache; callers hold the database lock.

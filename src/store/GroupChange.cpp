@@ -78,11 +78,14 @@ int Group::DeleteOlderThan(int64_t limit) {
             limit, parent) &&
         Run(*database,
             "DELETE FROM attachments WHERE state=?2 AND date>=?1 AND Id IN "
-            "(SELECT multigroup FROM attachments WHERE state!=?2 AND date<?1) AND NOT EXISTS "
+            "(SELECT multigroup FROM attachments WHERE ischild=1 AND date<?1) AND NOT EXISTS "
             "(SELECT 1 FROM attachments AS file WHERE file.multigroup=attachments.Id AND file.state!=?2 "
             "AND file.date>=?1)",
             limit, parent) &&
-        Run(*database, "DELETE FROM messages WHERE attachment IN (SELECT Id FROM attachments WHERE date<?1)", limit) &&
+        Run(*database,
+            "DELETE FROM messages WHERE ROWID IN (SELECT messages.ROWID FROM attachments JOIN messages ON "
+            "messages.attachment=attachments.Id WHERE attachments.date<?1)",
+            limit) &&
         Run(*database, "DELETE FROM attachments WHERE date<?1", limit);
     ClearRowCache();
     return written && transaction.Commit() ? 1 : 0;
@@ -141,7 +144,8 @@ int Group::SetExpanded(const Attachment* p, int32_t expand, std::vector<Attachme
             continue;
         }
         if (children) children->push_back(r);
-        if (r.visible != expand) written = Run(*database, update, int64_t{r.expanded}, int64_t{expand}, r.Id) && written;
+        if (r.visible != expand)
+            written = Run(*database, update, int64_t{r.expanded}, int64_t{expand}, r.Id) && written;
     }
     countStale = 1;
     return written && transaction.Commit() ? 1 : 0;

@@ -11,6 +11,7 @@
 
 namespace {
 const std::string kSelectRows = std::string("SELECT ") + kAttachmentColumns + " FROM attachments ";
+constexpr const char* kListOrder = "ORDER BY sortorder,ischild,date,ROWID";
 
 // Fills the stored fields of *out; its parts, status text and body lines stay as they are.
 void FillStoredFields(const Attachment& row, Attachment* out) {
@@ -25,29 +26,34 @@ void FillStoredFields(const Attachment& row, Attachment* out) {
 std::unique_ptr<Group::ListQuery> Group::Query(int64_t start, int64_t count) {
     auto database = Database();
     if (!database) return nullptr;
-    const bool countForm = start == kCountForm;
-    std::string sql = countForm ? "SELECT COUNT(*) FROM attachments " : kSelectRows;
+    std::string where;
     std::vector<sqlite::BindParam> params;
     if (!reserved) {
         if (UseMultiGroups) {
-            sql += "WHERE visible=1 ";
+            where = "WHERE visible=1 ";
         } else {
-            sql += "WHERE state!=? ";
+            where = "WHERE state!=? ";
             params.push_back(sqlite::BindParam::Int(STATE_MULTIGROUP));
         }
         if (std::string pattern = ActiveLikePattern(); !pattern.empty()) {
-            sql += "AND filename LIKE ? ";
+            where += "AND filename LIKE ? ";
             params.push_back(sqlite::BindParam::Str(std::move(pattern)));
         }
         if (!ShowIncomplete) {
-            sql += "AND state!=? ";
+            where += "AND state!=? ";
             params.push_back(sqlite::BindParam::Int(STATE_INCOMPLETE));
         }
     }
-    if (!countForm) {
-        // The row id makes the order total, so that rows sharing a sortorder keep their places
-        // from one page to the next.
-        sql += "ORDER BY sortorder,ischild,date,ROWID LIMIT ?,?";
+    std::string sql;
+    if (start == kCountForm) {
+        sql = "SELECT COUNT(*) FROM attachments " + where;
+    } else {
+        // The page is found by row id first, which the list index answers without reading a
+        // row, so a page deep in a long list costs a walk of the index and not of the table.
+        // The row id makes the order total: rows sharing a sortorder keep their places from
+        // one page to the next.
+        sql = kSelectRows + "WHERE ROWID IN (SELECT ROWID FROM attachments " + where + kListOrder +
+              " LIMIT ?,?) " + kListOrder;
         params.push_back(sqlite::BindParam::Int(start));
         params.push_back(sqlite::BindParam::Int(count));
     }

@@ -12,8 +12,8 @@ namespace {
 // The column name comes from the settings file as free text and becomes part of the SQL, so
 // only the exact names of the table's columns pass.
 constexpr std::string_view kSortableColumns[] = {
-    "Id",       "filename", "email",   "bytes",     "lines",     "parts",   "newsgroup", "state",  "isnew",
-    "dir",      "date",     "ischild", "expanded",  "multigroup", "sortorder", "visible", "partcount",
+    "Id",  "filename", "email",   "bytes",    "lines",      "parts",     "newsgroup", "state",     "isnew",
+    "dir", "date",     "ischild", "expanded", "multigroup", "sortorder", "visible",   "partcount",
 };
 
 bool IsAttachmentColumn(const std::string& column) {
@@ -30,7 +30,8 @@ struct Renumbering {
 // and the following ones 0, -1, -2, ...; descending, the first gets visibleCount and the
 // following ones count up; the list orders by ascending sortorder either way. With multigroups
 // in use a family takes the number of the first member met, so it stays together. All numbers
-// are worked out before the first row changes, and the changes are written in one transaction.
+// are worked out before the first row changes, and only the rows whose number changes are
+// written, in one transaction.
 int Group::Sort(const std::string& column) {
     auto database = Database();
     if (!database) return 0;
@@ -48,15 +49,17 @@ int Group::Sort(const std::string& column) {
 
     SqlTransaction transaction(*database);
     std::vector<Renumbering> changes;
+    int64_t rows = 0;
     {
         SqlStatement select(*database);
         // The row id breaks ties, so rows of equal value keep one order from sort to sort.
-        if (!select.Prepare("SELECT ROWID,multigroup,sortorder FROM attachments ORDER BY " + column + " DESC,ROWID DESC"))
+        if (!select.Prepare("SELECT ROWID,multigroup,sortorder FROM attachments ORDER BY " + column +
+                            " DESC,ROWID DESC"))
             return 0;
         int64_t next = ascending ? 1 : visibleCount.load();
         const int64_t step = ascending ? -1 : 1;
         std::unordered_map<std::string, int64_t> familyNumber;
-        while (select.Step()) {
+        for (; select.Step(); ++rows) {
             int64_t number = next;
             if (families) {
                 const auto [entry, first] = familyNumber.try_emplace(select.ColumnText(1), next);
@@ -68,6 +71,10 @@ int Group::Sort(const std::string& column) {
             if (number != select.ColumnInt64(2)) changes.push_back({select.ColumnInt64(0), number});
         }
     }
+    // Written in row id order: the table's pages are then visited once each, in file order.
+    std::sort(changes.begin(), changes.end(),
+              [](const Renumbering& a, const Renumbering& b) { return a.rowid < b.rowid; });
+    const bool rebuild = static_cast<int64_t>(changes.size()) * 3 > rows && DropOrderIndexes(*database);
     bool written = true;
     for (const auto& change : changes) {
         SqlStatement update(*database);
@@ -80,6 +87,7 @@ int Group::Sort(const std::string& column) {
             break;
         }
     }
+    if (rebuild) written = CreateOrderIndexes(*database) && written;
     EmptyRowCache();
     return written && transaction.Commit() ? 1 : 0;
 }

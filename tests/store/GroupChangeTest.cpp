@@ -223,6 +223,8 @@ TEST_F(GroupSort, RenumbersEveryRowInTheColumnsOrder) {
         ASSERT_EQ(group->Prefetch(0, 5), 1);
         ASSERT_EQ(group->Sort(c.column), 1);
         EXPECT_EQ(AllRowsInOrder(*group), c.order);
+        const char* orderIndexes = "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('sortorder_index','list_index')";
+        EXPECT_EQ(Scalar(*group, orderIndexes), 2) << "a sort that renumbers every row builds its indexes anew";
         EXPECT_EQ(group->SortColumn(), c.column);
         EXPECT_TRUE(CacheEmpty(*group));
         OpenGroups().Clear();

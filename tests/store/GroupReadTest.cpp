@@ -1,5 +1,7 @@
 // Reading a group as a list: which rows are listed, in which order, the row cache, single rows
 // by key and the articles of a file.
+#include <filesystem>
+
 #include "GroupRowsFixture.h"
 
 namespace {
@@ -99,6 +101,29 @@ TEST_F(GroupRead, OpeningCountsTheListedRows) {
     ASSERT_EQ(group->Open(), 1);
     EXPECT_EQ(group->visibleCount, 3);
     EXPECT_EQ(group->countStale, 0);
+}
+
+TEST_F(GroupRead, AFileMadeWithoutTheListIndexesOpensAndGetsThem) {
+    ASSERT_TRUE(std::filesystem::create_directories(dir.dataDir()));
+    {
+        SqlDatabase old;
+        ASSERT_EQ(old.Open(dir.dataDir() + "alt.older.db"), SQLITE_OK);
+        old.Execute(
+            "CREATE TABLE attachments (Id VARCHAR PRIMARY KEY, filename VARCHAR NOT NULL,email VARCHAR NOT NULL, "
+            "bytes INT NOT NULL, lines INT NOT NULL, parts INT NOT NULL, newsgroup VARCHAR NOT NULL, "
+            "state INT NOT NULL, isnew INT NOT NULL, dir VARCHAR NOT NULL, date INT NOT NULL, ischild INT NOT NULL, "
+            "expanded INT NOT NULL, multigroup VARCHAR, sortorder INT NOT NULL, visible INT NOT NULL, "
+            "partcount INT NOT NULL)");
+        old.Execute("CREATE INDEX sortorder_index ON attachments (sortorder,ischild,date)");
+        old.Execute("INSERT INTO attachments VALUES ('b','b','',0,0,1,'',1,1,'',0,0,0,NULL,2,1,1)");
+        old.Execute("INSERT INTO attachments VALUES ('a','a','',0,0,1,'',1,1,'',0,0,0,NULL,1,1,1)");
+        old.Execute("PRAGMA user_version = 10");
+    }
+    auto group = Newsgroup("alt.older");
+    EXPECT_EQ(group->visibleCount, 2);
+    EXPECT_EQ(ListedIds(*group), (Ids{"a", "b"}));
+    EXPECT_EQ(Scalar(*group, "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('list_index','date_index')"), 2);
+    EXPECT_EQ(messages.count(), 0u);
 }
 
 TEST_F(GroupRead, CountClearsTheStaleMark) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "store/AttachmentColumns.h"
@@ -87,6 +88,12 @@ protected:
         Attachment a;
         EXPECT_EQ(group.GetById(id, &a), 1) << id;
         return a;
+    }
+    // Every stored field of a record, for comparing two records whole.
+    static auto StoredFields(const Attachment& a) {
+        return std::make_tuple(a.Id, a.filename, a.email, a.bytes, a.lines, a.parts, a.newsgroup, a.state, a.isnew,
+                               a.dir, a.date, a.ischild, a.expanded, a.multigroup, a.sortorder, a.visible,
+                               a.partcount);
     }
     // The Ids of the listed rows in list order, read from the table.
     static std::vector<std::string> ListedIds(Group& group) {

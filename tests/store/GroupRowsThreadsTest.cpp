@@ -38,7 +38,8 @@ TEST_F(GroupRowsThreads, ScanThreadsStoreTheSameArticlesWhileTheListReads) {
     auto letter = [](int i) { return std::string(1, static_cast<char>('a' + i)); };
     for (int post = 0; post < 6; ++post)
         for (int file = 1; file <= 3; ++file)
-            for (int part = 1; part <= 4; ++part) articles.push_back({FamilyFile("post" + letter(post), file, 3), part, 4});
+            for (int part = 1; part <= 4; ++part)
+                articles.push_back({FamilyFile("post" + letter(post), file, 3), part, 4});
     for (int single = 0; single < 20; ++single) articles.push_back({"single" + letter(single) + ".jpg", 1, 1});
 
     std::atomic<bool> done{false};

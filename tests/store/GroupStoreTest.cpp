@@ -34,7 +34,8 @@ TEST_F(GroupStore, FilesGrowAndCompleteWithTheirLastPart) {
     auto group = Newsgroup();
     ASSERT_EQ(Store(*group, "single.jpg", 1, 1), 1);
     Attachment single = Row(*group, "single.jpg");
-    EXPECT_EQ(std::make_tuple(single.state, single.partcount, single.visible), std::make_tuple(int32_t{STATE_COMPLETE}, 1, 1));
+    EXPECT_EQ(std::make_tuple(single.state, single.partcount, single.visible),
+              std::make_tuple(int32_t{STATE_COMPLETE}, 1, 1));
 
     std::vector<int32_t> states;
     for (int part : {2, 3, 1}) {
@@ -149,11 +150,9 @@ TEST_F(GroupStore, ADuplicateMessageIdLeavesEveryCountUnchanged) {
     StoreFile(*group, FamilyFile("trip", 1, 2), 2);
     ASSERT_EQ(Store(*group, FamilyFile("trip", 2, 2), 1, 2), 1);
     auto snapshot = [&] {
-        std::vector<std::tuple<std::string, int32_t, int32_t, int64_t, int32_t, int32_t>> rows;
-        for (const auto& id : {FamilyKey("trip"), FamilyFile("trip", 1, 2), FamilyFile("trip", 2, 2)}) {
-            const Attachment a = Row(*group, id);
-            rows.emplace_back(a.Id, a.state, a.partcount, a.bytes, a.lines, a.parts);
-        }
+        std::vector<decltype(StoredFields(Attachment()))> rows;
+        for (const auto& id : {FamilyKey("trip"), FamilyFile("trip", 1, 2), FamilyFile("trip", 2, 2)})
+            rows.push_back(StoredFields(Row(*group, id)));
         return std::make_tuple(rows, group->visibleCount.load(), group->totalKB.load(),
                                Scalar(*group, "SELECT COUNT(*) FROM messages"));
     };
@@ -245,10 +244,7 @@ TEST_F(GroupStore, RequeueingAnIdChangesOnlyStateAndDir) {
     Attachment expected = stored;
     expected.state = STATE_DOWNLOADING;
     expected.dir = "/downloads/second";
-    const Attachment now = Row(*queue, "file");
-    EXPECT_EQ(std::tie(now.filename, now.bytes, now.sortorder, now.parts, now.state, now.dir),
-              std::tie(expected.filename, expected.bytes, expected.sortorder, expected.parts, expected.state,
-                       expected.dir));
+    EXPECT_EQ(StoredFields(Row(*queue, "file")), StoredFields(expected));
     EXPECT_EQ(queue->totalKB, 8);
     EXPECT_EQ(queue->visibleCount, 1);
     EXPECT_EQ(Scalar(*queue, "SELECT COUNT(*) FROM messages"), 2);
