@@ -1,5 +1,6 @@
-// Micro-benchmarks of the scan's per-line work: the regular-expression engine and the header
-// filter. Figures are per second on one core (items_per_second).
+// Micro-benchmarks of the scan's per-line work: the regular-expression engine, the header
+// filter and the parsing of overview lines. Figures are per second on one core
+// (items_per_second).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -7,7 +8,9 @@
 #include <vector>
 
 #include "scan/HeaderFilter.h"
+#include "scan/OverviewLine.h"
 #include "scan/RegExp.h"
+#include "support/OverviewGenerator.h"
 
 namespace {
 
@@ -105,5 +108,27 @@ void BM_FilterWords(benchmark::State& state) {
     state.counters["kept"] = benchmark::Counter(static_cast<double>(kept) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_FilterWords);
+
+// --- overview lines ---
+
+// One overview line parsed whole (fields, date, part numbers), filter off, nothing stored: the
+// scan's work per line apart from reading and storing.
+void BM_ParseOverviewLine(benchmark::State& state) {
+    const OverviewGenerator generator(1, 4096);
+    std::vector<std::string> lines(static_cast<size_t>(generator.Count()));
+    for (size_t i = 0; i < lines.size(); ++i) generator.Line(static_cast<int64_t>(i) + 1, lines[i]);
+    OverviewLine record;
+    size_t next = 0;
+    int64_t parts = 0;
+    for (auto _ : state) {
+        ParseOverviewLine(lines[next], record, nullptr);
+        parts += record.part;
+        benchmark::DoNotOptimize(record);
+        next = next + 1 == lines.size() ? 0 : next + 1;
+    }
+    benchmark::DoNotOptimize(parts);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ParseOverviewLine);
 
 }  // namespace

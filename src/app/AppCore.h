@@ -9,11 +9,14 @@
 
 #include "app/UiPort.h"
 #include "download/RunState.h"
+#include "download/SlotThreadParam.h"
 #include "download/StatusText.h"
 #include "net/skstream.h"
 #include "store/Group.h"
 #include "store/OptionValues.h"
 #include "store/PasswordStore.h"
+
+class HeaderFilter;
 
 class AppCore : public OptionValues, public RunState {
 public:
@@ -53,6 +56,40 @@ public:
     // Selects a newsgroup: "GROUP name". 1 when the server answers 211, else 0. A name holding
     // CR, LF or NUL is refused before anything is sent (0).
     int SetGroup(skstream& stream, const std::string& name);
+
+    // --- scanning (src/scan) ---
+    // Scans a group for new headers on every active server: clears its "new" marks, purges
+    // headers older than m_RetentionDays, reads the resume point, prepares the header filter
+    // and starts ScanThreadProc on every enabled idle slot, then the watcher. With no free slot
+    // the scan becomes a scan task at the top of the queue, unless `callerSlot` names the slot
+    // of the download thread running that task: the scan then runs there, on this thread. May
+    // ask about the download directory (EnsureDirectory). Any thread; null does nothing.
+    void ScanGroup(const std::shared_ptr<Group>& group, int callerSlot = -1);
+    // A scan thread: takes server indexes from param.servers until none is left (or the run
+    // stops, or the slot is disabled) and scans each with ScanServer. Returns 0.
+    int ScanThreadProc(SlotThreadParam param);
+    // The new overviews of the group on the server that the slot's m_slotServer names, stored
+    // as attachments; reconnects after a broken connection. Shows its steps in the slot's
+    // status text and progress. Slot thread.
+    void ScanServer(Group& group, int slot, const HeaderFilter& filter);
+    // The watcher's procedure: returns once no slot thread is left (0 when none ran).
+    int WatchThreadProc(SlotThreadParam param);
+
+    // --- download directories and group lookup (src/download) ---
+    // The open group of that name, else the first subscribed group of that name that opens;
+    // null when none. Any thread.
+    std::shared_ptr<Group> FindGroup(const std::string& name);
+    // The folder downloads of that newsgroup go to, ending in "/": the group's own download
+    // directory when it has one, else the base folder (m_BaseDir; when empty the desktop's
+    // download folder) with a sub-folder named after the group unless m_NoAutoSubdir is set.
+    // The name passes the file-name sanitiser, so the result stays inside the base. Any thread.
+    std::string GetDownloadDir(const std::string& name);
+    // 1 when the directory exists or was made, else 0. A missing one is made with its parents,
+    // after asking the user ("Directory does not exist...") unless m_AutoCreateDirs is set;
+    // several threads needing it at once ask once and share the outcome. A failure is shown
+    // ("Failed to create: "). Waits for the answer without holding any lock. Any thread; on the
+    // UI thread the UiPort must answer `ask` without needing the event loop.
+    int EnsureDirectory(std::string directory);
 
     // The speed limit on a slot's received data: while m_speedUse is set and the rate is above
     // m_speedLimit (OverSpeedLimit), pauses 50 ms at a time; a stop of the slot ends it. Slot

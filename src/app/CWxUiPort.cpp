@@ -1,6 +1,7 @@
 #include "app/CWxUiPort.h"
 
 #include <wx/msgdlg.h>
+#include <wx/thread.h>
 
 #include "app/CMainFrame.h"
 #include "app/CWxText.h"
@@ -24,7 +25,13 @@ void CWxUiPort::showMessage(MessageKind kind, const std::string& text) {
 
 std::future<Answer> CWxUiPort::ask(const std::string& question) {
     PendingQuestions::Ticket ticket = questions.Add();
-    if (ticket.id != 0) uiThread.CallAfter([this, id = ticket.id, question] { AskOnUiThread(id, question); });
+    if (ticket.id == 0) return std::move(ticket.answer);  // closing: answered No already
+    // Asked by the UI thread itself (a command that reaches a question): the box is shown now,
+    // because a caller that waits for the answer would otherwise wait for its own event loop.
+    if (wxIsMainThread())
+        AskOnUiThread(ticket.id, question);
+    else
+        uiThread.CallAfter([this, id = ticket.id, question] { AskOnUiThread(id, question); });
     return std::move(ticket.answer);
 }
 

@@ -3,7 +3,8 @@
 // with CallAfter and acts there on the main frame (or is dropped once the frame is gone).
 // Refreshes and status texts are coalesced: at most one of each waits, and the latest text wins.
 // A message box that is waiting or on screen is not raised a second time (OpenMessages).
-// Questions return futures; closing the window answers every open one with No.
+// Questions return futures; closing the window answers every open one with No. A question asked
+// on the UI thread itself is shown at once, so a caller there can wait for its answer.
 #include <wx/event.h>
 
 #include <atomic>

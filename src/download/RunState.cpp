@@ -16,6 +16,7 @@ void RunState::StopAndJoin() {
     m_paused.Resume();
     StopAll();
     m_slotThreads.JoinAll();
+    m_watchThread.Join();
 }
 
 void RunState::RequestStop(int slot) {

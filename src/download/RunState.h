@@ -14,12 +14,16 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <future>
+#include <map>
 #include <mutex>
+#include <string>
 
 #include "download/OpenAfterSet.h"
 #include "download/PauseGate.h"
 #include "download/SlotThreads.h"
 #include "download/StatusText.h"
+#include "download/WatchThread.h"
 #include "net/SlotSocket.h"
 
 // Timers of the main window.
@@ -53,6 +57,7 @@ public:
     std::array<std::atomic<int64_t>, kSlotCount> m_slotProgressRange{};
     std::array<std::atomic<int64_t>, kSlotCount> m_slotProgressPos{};
     SlotThreads m_slotThreads;                                 // which slots are busy
+    WatchThread m_watchThread;                                 // waits for the slot threads
 
     // --- flags and counters ---
     std::atomic<int> m_running{0};       // tasks are active; workers end when it is 0
@@ -61,6 +66,7 @@ public:
     std::atomic<int64_t> m_totalBytes{0};
     std::atomic<int64_t> m_lastTick{0};  // steady-clock milliseconds of the last statistics tick
     std::atomic<int64_t> m_lastEta{0};   // previous remaining-time estimate, minutes
+    std::atomic<int64_t> m_scannedLines{0};  // overview lines read by every scan so far
     OpenAfterSet m_openAfter;
 
     // --- shared locks ---
@@ -69,6 +75,9 @@ public:
     std::mutex m_queueLock;       // taking the next row of the queue, as one step
     std::mutex m_dirLock;         // checking and creating a download directory
     std::mutex m_scanServerLock;  // taking the next server index of a scan
+    // Directories being asked about or created, with the outcome their askers wait for, so that
+    // several slots needing one directory ask once. Guarded by m_dirLock.
+    std::map<std::string, std::shared_future<int>> m_dirPending;
 
     // --- stop and waits ---
     // Sets the slot's stop flag, wakes its waits and shuts its socket down. Any thread.
@@ -79,8 +88,8 @@ public:
     // flag off and every stop flag set (waits woken), and every slot's socket shut down.
     void SetStopFlags();
     void ShutDownSockets();
-    // Stops everything, opens the pause gate and joins every slot thread. The owner calls it
-    // before it destroys anything the threads use. UI thread.
+    // Stops everything, opens the pause gate and joins every slot thread and the watcher. The
+    // owner calls it before it destroys anything the threads use. UI thread.
     void StopAndJoin();
     // Wakes every wait and the pause gate so that workers check their stop conditions again
     // (after m_running or a slot's enable flag changed).
@@ -110,7 +119,7 @@ private:
     WaitHook waitHook;
 };
 
-// Milliseconds of the steady clock: the time base of m_lastTick.
+// Steady-clock milliseconds: the clock of m_lastTick.
 int64_t TickCount();
 
 // A server index clamped into a list of `count` servers: an index below 0 or at or past the end

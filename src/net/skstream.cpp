@@ -215,6 +215,7 @@ bool skstream::SendCommand(std::string_view verb, std::string_view argument) {
 
 bool skstream::ReadLine(std::string_view& line, size_t bufferSize) {
     line = {};
+    lastLineTooLong = false;
     if (!good()) {
         setstate(failbit);
         return false;
@@ -226,6 +227,7 @@ bool skstream::ReadLine(std::string_view& line, size_t bufferSize) {
         setstate(eofbit);
         return true;
     case sockbuf::ReadResult::TooLong:
+        lastLineTooLong = true;
         setstate(failbit);
         return false;
     case sockbuf::ReadResult::Failed:
@@ -238,6 +240,25 @@ bool skstream::ReadLine(std::string_view& line, size_t bufferSize) {
 std::string skstream::GetLine(size_t bufferSize) {
     std::string_view line;
     return ReadLine(line, bufferSize) ? std::string(line) : std::string();
+}
+
+bool skstream::SkipOverlongLine() {
+    if (!lastLineTooLong || bad() || eof()) return false;
+    lastLineTooLong = false;
+    clear();
+    std::string_view piece;
+    for (;;) {
+        switch (buffer.ReadLine(piece, sockbuf::kGetSize)) {
+        case sockbuf::ReadResult::Line:
+            return true;
+        case sockbuf::ReadResult::TooLong:
+            continue;  // a full get area of the same line: read on
+        case sockbuf::ReadResult::LastLine:
+        case sockbuf::ReadResult::Failed:
+            setstate(eofbit | failbit);
+            return false;
+        }
+    }
 }
 
 sockbuf::BlockResult skstream::ReadBlock(LineBlock& block, size_t maxBytes, const sockbuf::ReceiveObserver& onReceive) {

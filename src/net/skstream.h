@@ -53,6 +53,11 @@ public:
     bool ReadLine(std::string_view& line, size_t bufferSize);
     // The same as a copy; empty when the read failed.
     std::string GetLine(size_t bufferSize);
+    // After a ReadLine that failed only because the line did not fit: drops the rest of that
+    // line up to its LF and makes the stream readable again, so that the next ReadLine gives
+    // the next line. False (the stream stays failed) after any other failure, or when the
+    // connection ends before the LF.
+    bool SkipOverlongLine();
 
     // Reads multi-line data up to the "." line into one contiguous block. Complete, or Broken
     // (end of connection, time-out, error), TooLarge (more than maxBytes) or Cancelled (the
@@ -75,4 +80,5 @@ private:
     sockbuf buffer;
     SSL* tls = nullptr;
     SlotSocket* slotSocket = nullptr;
+    bool lastLineTooLong = false;  // the last ReadLine failed on an over-long line only
 };

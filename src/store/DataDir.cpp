@@ -29,12 +29,15 @@ std::string HomeFromPasswd() {
 }
 }  // namespace
 
+std::string GetHomeDir() {
+    if (const char* env = std::getenv("HOME"); env && env[0] == '/') return env;
+    return HomeFromPasswd();
+}
+
 std::string GetDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
         return WithSlash(xdg) + kDataSubfolder;
-    std::string home;
-    if (const char* env = std::getenv("HOME"); env && env[0] == '/') home = env;
-    if (home.empty()) home = HomeFromPasswd();
+    const std::string home = GetHomeDir();
     if (home.empty()) {
         // Nowhere to keep user data: say so, and fall back to the current folder.
         ShowMessage(MessageKind::Error, "Cannot find user data folder");

@@ -3,6 +3,9 @@
 // databases, log.txt, crash reports) and the folder of the program file.
 #include <string>
 
+// The user's home folder: $HOME when absolute, else the passwd entry's; empty when neither.
+std::string GetHomeDir();
+
 // $XDG_DATA_HOME (when absolute), else $HOME/.local/share, else the passwd entry's home, followed
 // by "/Ostrawendel/Morlavintex/". Built anew on each call; creates nothing.
 std::string GetDataDir();

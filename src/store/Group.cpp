@@ -23,8 +23,21 @@ constexpr const char* kSchema[] = {
     "NULL, isnew INT NOT NULL, dir VARCHAR NOT NULL, date INT NOT NULL, ischild INT NOT NULL, expanded INT NOT "
     "NULL, multigroup VARCHAR, sortorder INT NOT NULL, visible INT NOT NULL, partcount INT NOT NULL)",
     "CREATE INDEX IF NOT EXISTS multigroup_index ON attachments (multigroup)",
-    "CREATE INDEX IF NOT EXISTS sortorder_index ON attachments (sortorder,ischild,date)",
 };
+
+// The indexes that hold sortorder, made after the schema above.
+constexpr const char* kOrderIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS sortorder_index ON attachments (sortorder,ischild,date)",
+    // The list of a newsgroup in its order: counting and paging it read this index alone.
+    "CREATE INDEX IF NOT EXISTS list_index ON attachments (visible,sortorder,ischild,date)",
+};
+constexpr const char* kDropOrderIndexes[] = {
+    "DROP INDEX IF EXISTS sortorder_index",
+    "DROP INDEX IF EXISTS list_index",
+};
+
+// The retention purge finds the old rows by date.
+constexpr const char* kDateIndex = "CREATE INDEX IF NOT EXISTS date_index ON attachments (date)";
 
 constexpr const char* kCorruptText = "Possible database corruption.\nResetting the group and retrying...";
 constexpr const char* kGiveUpText = "Sorry, didn't work out. Please restart Morlavintex ASAP...";
@@ -79,7 +92,7 @@ Group& Group::operator=(const Group& other) {
     downloaddir = other.downloaddir;
     name = other.name;
     path = other.path;
-    filter = other.filter;
+    SetFilter(other.Filter());
     first = other.first;
     amount = other.amount;
     last = other.last;
@@ -88,8 +101,8 @@ Group& Group::operator=(const Group& other) {
     countStale = other.countStale.load();
     visibleCount = other.visibleCount.load();
     totalKB = other.totalKB.load();
-    sortColumn = other.sortColumn;
-    sortDirection = other.sortDirection;
+    SetSortColumn(other.SortColumn());
+    sortDirection = other.sortDirection.load();
     reserved = other.reserved;
     SetDatabase(other.Database());
     return *this;
@@ -118,6 +131,40 @@ void Group::ClearRowCache() {
     std::lock_guard guard(cacheLock);
     rowCache.clear();
     countStale = 1;
+}
+
+void Group::EmptyRowCache() {
+    std::lock_guard guard(cacheLock);
+    rowCache.clear();
+}
+
+std::string Group::Filter() const {
+    std::lock_guard guard(textLock);
+    return filter;
+}
+
+std::string Group::LikePattern() const {
+    std::lock_guard guard(textLock);
+    return likePattern;
+}
+
+void Group::SetFilter(const std::string& text) {
+    {
+        std::lock_guard guard(textLock);
+        filter = text;
+        likePattern = "%" + text + "%";
+    }
+    ClearRowCache();
+}
+
+std::string Group::SortColumn() const {
+    std::lock_guard guard(textLock);
+    return sortColumn;
+}
+
+void Group::SetSortColumn(const std::string& column) {
+    std::lock_guard guard(textLock);
+    sortColumn = column;
 }
 
 std::shared_ptr<SqlDatabase> Group::Database() const {
@@ -160,7 +207,7 @@ int Group::Open(const std::string& groupName) {
     for (bool lastAttempt : {false, true}) {
         switch (OpenAttempt(lastAttempt)) {
             case OpenResult::Opened:
-                countStale = 1;
+                Count();
                 if (name == "queue") totalKB = GetTotalKB();
                 if (auto self = weak_from_this().lock()) OpenGroups().Put(name, std::move(self));
                 return 1;
@@ -220,12 +267,14 @@ int Group::CheckVersion() {
 
 bool Group::ApplySettingsAndSchema(SqlDatabase& database) {
     // The queue and the log hold the user's work: WAL with synchronous NORMAL survives a crash
-    // of the program, and a power loss never leaves a half-done write.
+    // of the program, and a power loss never leaves a half-done write. A newsgroup's headers
+    // can be fetched again, and WAL costs a scan more than two thirds of its speed: those
+    // databases run without a journal (a damaged file is reset when it is next opened).
     const std::string settings[] = {
         "PRAGMA encoding = \"UTF-8\"",
-        "PRAGMA synchronous = NORMAL",
+        reserved ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = OFF",
         "PRAGMA read_uncommitted = ON",
-        "PRAGMA journal_mode = WAL",
+        reserved ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = OFF",
         "PRAGMA legacy_file_format = OFF",
         "PRAGMA cache_size = " + std::to_string(CacheSizeFromFreeMemory()),
     };
@@ -233,10 +282,33 @@ bool Group::ApplySettingsAndSchema(SqlDatabase& database) {
         if (IsCorruption(database.Execute(statement))) return false;
     for (const char* statement : kSchema)
         if (IsCorruption(database.Execute(statement))) return false;
+    for (const char* statement : kOrderIndexes)
+        if (IsCorruption(database.Execute(statement))) return false;
+    if (IsCorruption(database.Execute(kDateIndex))) return false;
     // A newsgroup's database works inside one transaction until its first Commit; the queue
     // and the log commit every statement.
     if (!reserved && IsCorruption(database.Execute("BEGIN"))) return false;
     return true;
+}
+
+bool Group::DropOrderIndexes(SqlDatabase& database) {
+    for (const char* statement : kDropOrderIndexes) {
+        SqlStatement drop(database);
+        if (!drop.PrepareUncached(statement)) return false;
+        drop.Step();
+        if (drop.Failed()) return false;
+    }
+    return true;
+}
+
+bool Group::CreateOrderIndexes(SqlDatabase& database) {
+    bool created = true;
+    for (const char* statement : kOrderIndexes) {
+        SqlStatement create(database);
+        if (create.PrepareUncached(statement)) create.Step();
+        created = created && create.HasStatement() && !create.Failed();
+    }
+    return created;
 }
 
 int Group::Commit() {

@@ -11,9 +11,11 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "store/Attachment.h"
 #include "store/SqlDatabase.h"
+#include "store/SqlStatement.h"
 
 class Group : public std::enable_shared_from_this<Group> {
 public:
@@ -33,20 +35,29 @@ public:
     std::string downloaddir;
     std::string name;
     std::string path;         // data folder + name + ".db"
-    std::string filter;       // the article list's filter text while this group is shown
-    std::string likePattern;  // "%" + filter + "%"
     int64_t first = 0;        // group list: first article number on the server
     int64_t amount = 0;       // group list: article count
     int64_t last = 0;         // group list: last article number
     int32_t state = 0;        // group list: 1 = subscribed
-    int64_t maxArticleId = 0; // highest stored article number (GetMaxArticleId)
+    std::atomic<int64_t> maxArticleId{0};  // highest stored article number (GetMaxArticleId)
     int64_t lastscanned = 0;  // time of the last scan start
-    std::atomic<int32_t> countStale{1};    // 1 = visibleCount must be counted again
+    // 1 = visibleCount must be counted again. Count clears it before it counts, so a change
+    // made while it counts leaves it set; callers only test it.
+    std::atomic<int32_t> countStale{1};
     std::atomic<int64_t> visibleCount{0};  // rows the article list shows
     std::atomic<int64_t> totalKB{0};       // the queue: sum of its rows' sizes in KB
-    std::string sortColumn;
-    int32_t sortDirection = 1;             // non-zero = ascending
+    std::atomic<int32_t> sortDirection{1}; // non-zero = ascending
     bool reserved = false;                 // "queue" or "log"
+
+    // The article list's filter text while this group is shown, and the LIKE pattern made of
+    // it ("%" + filter + "%"). SetFilter also empties the row cache and marks the count stale.
+    // Strings that the window thread writes and workers read: reached only through these.
+    std::string Filter() const;
+    std::string LikePattern() const;
+    void SetFilter(const std::string& text);
+    // The column the list was last sorted by; empty when the list is in no column's order.
+    std::string SortColumn() const;
+    void SetSortColumn(const std::string& column);
 
     // --- the database ---------------------------------------------------------------------
     // Sets the record fields to their reset values; the connection is dropped, not closed.
@@ -70,7 +81,91 @@ public:
     std::shared_ptr<SqlDatabase> Database() const;
     bool IsOpen() const { return Database() != nullptr; }
 
-    // The row cache of the article list (filled by the list reads).
+    // --- storing articles (GroupStore.cpp) ------------------------------------------------
+    // Any thread. Each call holds the database lock for its whole run and works inside one
+    // transaction (joining the open one of a newsgroup's first scan).
+
+    // Writes one article row unless its MessageId is stored already. The number of rows written:
+    // 1, or 0 for a duplicate, a failed write (reported), a null record or a closed group.
+    int AddMessage(const MessageVars* m);
+    // Sets a.multigroup to the key that every file of one multi-file post shares: the subject
+    // from its first double quote on when a second one follows, else the subject up to its
+    // first ".", with every digit removed. Returns 1.
+    static int MakeMultigroupKey(Attachment& a);
+    // Stores one article m of the attachment a, or (m null) the whole attachment with its
+    // partsArray. A known file grows; a new one is inserted with its state, and the files of one
+    // post are gathered under a parent row (state 7). In the queue and the log it is a plain
+    // insert; an Id already there only takes the record's state and dir. An article whose
+    // MessageId is already stored changes nothing. Changes a's multigroup, state, bytes, lines,
+    // partcount, sortorder, ischild and visible. 1 on success (a duplicate included); 0 when a
+    // is null, the group is closed or a write failed (reported).
+    int AddAttachment(Attachment* a, const MessageVars* m = nullptr);
+    // The highest ArticleId stored (0 when none), also kept in maxArticleId.
+    int64_t GetMaxArticleId();
+
+    // --- reading the list (GroupRead.cpp) -------------------------------------------------
+    // Any thread: the window thread lists the shown group while download threads read the
+    // queue's first row.
+
+    // A list query in progress: the statement holds the database's lock until the query is
+    // destroyed, and the connection stays alive while it lives.
+    struct ListQuery {
+        explicit ListQuery(std::shared_ptr<SqlDatabase> db) : database(std::move(db)), statement(*database) {}
+        std::shared_ptr<SqlDatabase> database;
+        SqlStatement statement;
+    };
+    static constexpr int64_t kCountForm = -1;
+    // The list in order (sortorder, ischild, date, row id): `count` rows from row `start`, or the
+    // number of rows when start is kCountForm. A newsgroup lists the rows that UseMultiGroups,
+    // ShowIncomplete and the filter let through; the queue and the log list every row. Null
+    // when the group is closed.
+    std::unique_ptr<ListQuery> Query(int64_t start, int64_t count);
+    // Counts the listed rows into visibleCount and returns it (0 when closed).
+    int64_t Count();
+    enum class CacheUse { Allow, Bypass };
+    // Fills the stored fields of *out with list row `row` (its parts, status text and body lines
+    // stay). The row cache answers first unless bypassed: the download loop's take of the
+    // queue's first row bypasses it, because storing and MoveToTop leave the cache behind the
+    // table. 1 when filled; 0 for a null record, a closed group or a row past the end.
+    int GetAt(int64_t row, Attachment* out, CacheUse cacheUse = CacheUse::Allow);
+    // Reads `count` list rows from `start` into the row cache, which then holds this window
+    // only. 1, or 0 when closed.
+    int Prefetch(int64_t start, int64_t count);
+    // Fills the stored fields of *out with the row whose Id is `id`. 1 when found; 0 for a null
+    // record, a closed group or an unknown Id (*out unchanged).
+    int GetById(const std::string& id, Attachment* out);
+    // Replaces a->partsArray with the attachment's articles in ascending part number. 1, or 0
+    // for a null record or a closed group.
+    int LoadParts(Attachment* a);
+
+    // --- changing rows (GroupChange.cpp, GroupSort.cpp) -----------------------------------
+    // Any thread. Each returns 0 and changes nothing for a null record or a closed group, else
+    // 1 (0 too when a write failed; it is reported).
+
+    // Sets the row's state and dir to a's and empties the row cache.
+    int SetState(const Attachment* a);
+    // Deletes the records' rows and articles. A parent (state 7) takes its children, which are
+    // appended to *list. visibleCount and totalKB follow the records of the rows really deleted.
+    int Delete(std::vector<Attachment>* list);
+    // Deletes every attachment dated before `limit` with its articles. A child whose parent
+    // goes becomes a listed row of its own; a parent whose files all go goes too.
+    int DeleteOlderThan(int64_t limit);
+    // Moves the row to the top of the list (one below the smallest sortorder); the list is then
+    // in no column's order. The row cache is left to the caller's refresh.
+    int MoveToTop(const Attachment* a);
+    // Exchanges the sortorder of list rows r1 and r2 (nothing when either is missing).
+    int SwapOrder(int64_t r1, int64_t r2);
+    // Renumbers every row in the order of `column` (ascending when sortDirection is non-zero);
+    // with multigroups in use a family keeps together at its first member's place. The log is
+    // never sorted. A name that is not a column of `attachments` is refused (0, logged).
+    int Sort(const std::string& column);
+    // Expands (1) or collapses (0) the parent p: its children become listed or hidden. Children
+    // are appended to *children, as read, when it is given. Marks the count stale.
+    int SetExpanded(const Attachment* p, int32_t expand, std::vector<Attachment>* children = nullptr);
+    // SetExpanded for every parent of the group.
+    int SetAllExpanded(int32_t expand);
+
+    // The row cache of the article list: the rows of the latest Prefetch by list index.
     std::mutex cacheLock;
     std::unordered_map<int64_t, Attachment> rowCache;
 
@@ -83,11 +178,35 @@ private:
     // else the other version it holds.
     static int StampVersion(SqlDatabase& database);
     bool ApplySettingsAndSchema(SqlDatabase& database);
+    // The indexes that hold sortorder. A sort that renumbers most rows drops them first and
+    // builds them anew afterwards: one build costs less than moving every row's entries.
+    // Drop gives false when an index could not be dropped (the failure is reported).
+    static bool DropOrderIndexes(SqlDatabase& database);
+    static bool CreateOrderIndexes(SqlDatabase& database);
     void SetDatabase(std::shared_ptr<SqlDatabase> database);
     void ClearRowCache();
+    // Empties the row cache; callers hold the database lock.
+    void EmptyRowCache();
+
+    // Whether the list shows this record under the current settings and filter: the rule of
+    // the list query's WHERE, to keep visibleCount in step without counting.
+    bool IsListed(const Attachment& a) const;
+    // The LIKE pattern while a filter is set, else "".
+    std::string ActiveLikePattern() const;
+    bool IsQueue() const { return reserved && name == "queue"; }
+    bool IsLog() const { return reserved && name == "log"; }
+    // Parts of AddAttachment; the caller holds the database lock.
+    bool GrowKnownFile(SqlDatabase& database, const Attachment& a, const MessageVars& m, bool& known);
+    bool PlaceInFamily(SqlDatabase& database, Attachment& a, bool& joined);
+    // The rows whose multigroup key is `key`: a parent and its files.
+    std::vector<Attachment> ReadFamily(SqlDatabase& database, const std::string& key);
 
     mutable std::mutex dbPointerLock;  // a leaf lock: guards `db` only
     std::shared_ptr<SqlDatabase> db;
+    mutable std::mutex textLock;       // a leaf lock: guards the three strings below
+    std::string filter;
+    std::string likePattern;
+    std::string sortColumn;
 };
 
 // Removes the database file of a group and its WAL side files. False when the file exists and

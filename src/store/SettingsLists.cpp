@@ -59,7 +59,7 @@ void ReadGroups(const IniFile& ini, OptionValues& values) {
         group->name = name;
         group->downloaddir = ini.GetString(kGroups, Numbered("GroupDir", i));
         group->lastscanned = ini.GetInt(kGroups, Numbered("GroupLastScanned", i), 0);
-        group->sortColumn = ini.GetString(kGroups, Numbered("GroupSortorder", i));
+        group->SetSortColumn(ini.GetString(kGroups, Numbered("GroupSortorder", i)));
         group->sortDirection = ToInt32(ini.GetInt(kGroups, Numbered("GroupSortdirection", i), 1));
         values.m_subscribedGroups.push_back(std::move(group));
     }
@@ -71,7 +71,7 @@ void WriteGroups(IniFile& ini, const OptionValues& values) {
         ini.SetString(kGroups, Numbered("Group", i), group->name);
         ini.SetString(kGroups, Numbered("GroupDir", i), group->downloaddir);
         ini.SetInt(kGroups, Numbered("GroupLastScanned", i), group->lastscanned);
-        ini.SetString(kGroups, Numbered("GroupSortorder", i), group->sortColumn);
+        ini.SetString(kGroups, Numbered("GroupSortorder", i), group->SortColumn());
         ini.SetInt(kGroups, Numbered("GroupSortdirection", i), group->sortDirection);
         ++i;
     }

@@ -6,7 +6,8 @@
 //   1. Group::lifecycleLock   (open, close, reset of a group's database)
 //   2. SqlDatabase::lock      (every statement)
 //   3. Group::cacheLock       (the row cache)
-// A leaf lock (Group's pointer guard, the OpenGroups map) is never held while another is taken.
+// A leaf lock (Group's pointer and text guards, the OpenGroups map) is never held while another
+// is taken. SqlTransaction holds `lock` like a statement does.
 #include <sqlite3.h>
 
 #include <cstdint>

@@ -34,6 +34,12 @@ public:
     void Bind(int index, const char* text) { Bind(index, std::string_view(text)); }
     void BindNull(int index);
     void Bind(const std::vector<sqlite::BindParam>& params);
+    // Binds the values to parameters 1, 2, ... in order.
+    template <typename... Values>
+    void BindAll(const Values&... values) {
+        int index = 0;
+        (Bind(++index, values), ...);
+    }
 
     // Steps once; true when a row is ready. An error other than a constraint clash is reported.
     bool Step();
@@ -46,6 +52,8 @@ public:
     // The result code of the last prepare or step.
     int Result() const { return result; }
     bool WasConstraintClash() const { return (result & 0xff) == SQLITE_CONSTRAINT; }
+    // True when the last prepare or step failed (a constraint clash included).
+    bool Failed() const { return result != SQLITE_OK && result != SQLITE_ROW && result != SQLITE_DONE; }
     bool HasStatement() const { return stmt != nullptr; }
 
     int32_t ColumnInt(int column) const;

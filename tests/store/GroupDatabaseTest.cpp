@@ -136,6 +136,12 @@ TEST_F(GroupDatabase, QueueAndLogCommitEachStatementNewsgroupsWorkInATransaction
     mode.PrepareUncached("PRAGMA journal_mode");
     ASSERT_TRUE(mode.Step());
     EXPECT_EQ(mode.ColumnText(0), "wal");
+    {
+        SqlStatement newsgroupMode(*capitalised->Database());  // headers can be fetched again
+        newsgroupMode.PrepareUncached("PRAGMA journal_mode");
+        ASSERT_TRUE(newsgroupMode.Step());
+        EXPECT_EQ(newsgroupMode.ColumnText(0), "off");
+    }
     EXPECT_EQ(capitalised->Commit(), 1);
     EXPECT_FALSE(InTransaction(*capitalised));
 }
@@ -207,25 +213,26 @@ TEST_F(GroupDatabase, ResetDatabaseEmptiesTheFileAndKeepsTheSortColumn) {
 
     auto group = OpenNewsgroup("alt.reset");
     group->lastscanned = 99;
-    group->sortColumn = "filename";
+    group->SetSortColumn("filename");
     Attachment a;
     a.Id = "x";
     InsertAttachment(*group, a);
     EXPECT_EQ(group->ResetDatabase(), 1);
     EXPECT_EQ(group->lastscanned, 0);
-    EXPECT_EQ(group->sortColumn, "filename");
+    EXPECT_EQ(group->SortColumn(), "filename");
     EXPECT_EQ(Scalar(*group, "SELECT COUNT(*) FROM attachments"), 0);
 }
 
 TEST_F(GroupDatabase, CopiesShareTheConnectionAndOutliveIt) {
     auto group = OpenNewsgroup("alt.copy");
     group->maxArticleId = 77;
-    group->likePattern = "%x%";
+    group->SetFilter("x");
     {
         Group copy(*group);
         EXPECT_EQ(copy.Database(), group->Database());
         EXPECT_EQ(copy.maxArticleId, 0);
-        EXPECT_EQ(copy.likePattern, "");
+        EXPECT_EQ(copy.Filter(), "x");
+        EXPECT_EQ(copy.LikePattern(), "%x%");
     }
     EXPECT_TRUE(group->IsOpen());
     EXPECT_EQ(Scalar(*group, "SELECT COUNT(*) FROM attachments"), 0);

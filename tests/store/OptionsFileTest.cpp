@@ -62,7 +62,7 @@ protected:
         group->name = name;
         group->downloaddir = dir;
         group->lastscanned = lastScanned;
-        group->sortColumn = sortColumn;
+        group->SetSortColumn(sortColumn);
         group->sortDirection = sortDirection;
         return group;
     }
@@ -147,7 +147,7 @@ TEST_F(OptionsFile, ServersAndGroupsRoundTrip) {
         EXPECT_EQ(a.name, b.name);
         EXPECT_EQ(a.downloaddir, b.downloaddir);
         EXPECT_EQ(a.lastscanned, b.lastscanned);
-        EXPECT_EQ(a.sortColumn, b.sortColumn);
+        EXPECT_EQ(a.SortColumn(), b.SortColumn());
         EXPECT_EQ(a.sortDirection, b.sortDirection);
     }
 }

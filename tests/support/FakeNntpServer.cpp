@@ -141,6 +141,15 @@ void FakeNntpServer::AddArticle(FakeArticle article) {
     byMessageId[stored->article.messageId] = stored;
 }
 
+void FakeNntpServer::SetOverviewSource(const std::string& group, int64_t first, int64_t count,
+                                       OverviewMaker makeLine) {
+    std::lock_guard guard(lock);
+    GroupData& data = groups[group];
+    data.makeLine = std::move(makeLine);
+    data.first = first;
+    data.count = count;
+}
+
 std::vector<std::vector<std::string>> FakeNntpServer::Commands() const {
     std::lock_guard guard(lock);
     return commands;

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -35,6 +36,7 @@ struct FakeConnectionScript {
     std::set<std::string> unanswered;
     int64_t replyDelayMs = 0;         // wait before every reply (slow server)
     int64_t breakBodyAfterBytes = -1;  // BODY/ARTICLE: close after this many bytes of the reply
+    int64_t breakOverviewAfterLines = -1;  // XOVER: close after sending this many overview lines
 };
 
 struct FakeArticle {
@@ -45,6 +47,9 @@ struct FakeArticle {
     std::string from = "poster@example.com";
     std::string date = "Sun, 07 Dec 2025 14:03:22 +0000";
     std::string body;  // CR LF lines, dot-stuffed, without the terminating "."
+    // The XOVER line as sent (CR LF is added); empty: built from the fields above. Lets a test
+    // serve odd lines (notices, over-long lines, broken fields) at the article's place.
+    std::string overview;
     // When set, the body instead: one text that many articles share (the benchmarks serve a
     // gigabyte of articles from a small pool of bodies).
     std::shared_ptr<const std::string> sharedBody;
@@ -74,6 +79,11 @@ public:
 
     void AddGroup(const std::string& name);
     void AddArticle(FakeArticle article);
+    // A group of `count` articles numbered from `first` whose XOVER lines are made on demand
+    // (for large groups: nothing is kept per article). `makeLine` writes the line of one
+    // article number into `line`, without CR LF; it is called on session threads.
+    using OverviewMaker = std::function<void(int64_t number, std::string& line)>;
+    void SetOverviewSource(const std::string& group, int64_t first, int64_t count, OverviewMaker makeLine);
 
     // Every command line received, per connection in accept order (CR LF removed).
     std::vector<std::vector<std::string>> Commands() const;
@@ -95,6 +105,10 @@ private:
     };
     struct GroupData {
         std::map<int64_t, std::shared_ptr<const Article>> byNumber;
+        // A generated group: articles first .. first + count - 1.
+        OverviewMaker makeLine;
+        int64_t first = 1;
+        int64_t count = 0;
     };
 
     void AcceptLoop();

@@ -112,11 +112,17 @@ bool FakeNntpSession::HandleCommand(const std::string& line) {
         const auto found = server.groups.find(argument);
         if (found == server.groups.end()) return Reply("411 No such group " + argument);
         group = argument;
-        const auto& articles = found->second.byNumber;
-        const int64_t first = articles.empty() ? 1 : articles.begin()->first;
-        const int64_t last = articles.empty() ? 0 : articles.rbegin()->first;
-        return Reply("211 " + std::to_string(articles.size()) + " " + std::to_string(first) + " " +
-                     std::to_string(last) + " " + argument);
+        const auto& data = found->second;
+        int64_t count = static_cast<int64_t>(data.byNumber.size());
+        int64_t first = data.byNumber.empty() ? 1 : data.byNumber.begin()->first;
+        int64_t last = data.byNumber.empty() ? 0 : data.byNumber.rbegin()->first;
+        if (data.makeLine) {
+            count = data.count;
+            first = data.first;
+            last = data.first + data.count - 1;
+        }
+        return Reply("211 " + std::to_string(count) + " " + std::to_string(first) + " " + std::to_string(last) + " " +
+                     argument);
     }
     if (verb == "BODY") return SendArticle(argument, false);
     if (verb == "ARTICLE") return SendArticle(argument, true);
@@ -155,26 +161,64 @@ bool FakeNntpSession::SendArticle(const std::string& argument, bool withHead) {
     return true;
 }
 
+// Sends the overview lines of the range in chunks, so that a large group is never held whole.
 bool FakeNntpSession::SendOverviews(const std::string& range) {
+    constexpr size_t kChunk = 256 * 1024;
     const int64_t from = std::atoll(range.c_str());
     const size_t dash = range.find('-');
     const int64_t to = dash == std::string::npos ? from
                        : dash + 1 < range.size() ? std::atoll(range.c_str() + dash + 1)
                                                  : INT64_MAX;
-    std::string reply = "224 Overview information follows\r\n";
+    FakeNntpServer::OverviewMaker makeLine;
+    int64_t generatedFirst = 0, generatedEnd = 0;
+    std::vector<std::shared_ptr<const FakeNntpServer::Article>> articles;
     {
         std::lock_guard guard(server.lock);
         const auto g = server.groups.find(group);
         if (g == server.groups.end()) return Reply("412 No newsgroup selected");
-        for (auto it = g->second.byNumber.lower_bound(from); it != g->second.byNumber.end() && it->first <= to; ++it) {
-            const auto& a = it->second->article;
-            const std::string& body = *it->second->body;
-            reply += std::to_string(a.number) + "\t" + a.subject + "\t" + a.from + "\t" + a.date + "\t" + a.messageId +
-                     "\t\t" + std::to_string(body.size()) + "\t" +
-                     std::to_string(std::count(body.begin(), body.end(), '\n')) + "\r\n";
+        makeLine = g->second.makeLine;
+        generatedFirst = g->second.first;
+        generatedEnd = g->second.first + g->second.count;
+        for (auto it = g->second.byNumber.lower_bound(from); it != g->second.byNumber.end() && it->first <= to; ++it)
+            articles.push_back(it->second);
+    }
+    if (script.replyDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(script.replyDelayMs));
+    std::string chunk = "224 Overview information follows\r\n";
+    std::string line;
+    int64_t sent = 0;
+    auto add = [&]() {
+        if (script.breakOverviewAfterLines >= 0 && sent == script.breakOverviewAfterLines) return false;
+        chunk += line;
+        chunk += "\r\n";
+        ++sent;
+        if (chunk.size() < kChunk) return true;
+        const bool ok = Send(chunk);
+        chunk.clear();
+        return ok;
+    };
+    bool open = true;
+    if (makeLine) {
+        for (int64_t number = std::max(from, generatedFirst); open && number < generatedEnd && number <= to; ++number) {
+            line.clear();
+            makeLine(number, line);
+            open = add();
         }
     }
-    return Send(reply + ".\r\n");
+    for (size_t i = 0; open && i < articles.size(); ++i) {
+        const auto& a = articles[i]->article;
+        const std::string& body = *articles[i]->body;
+        line = !a.overview.empty()
+                   ? a.overview
+                   : std::to_string(a.number) + "\t" + a.subject + "\t" + a.from + "\t" + a.date + "\t" + a.messageId +
+                         "\t\t" + std::to_string(body.size()) + "\t" +
+                         std::to_string(std::count(body.begin(), body.end(), '\n'));
+        open = add();
+    }
+    if (!open) {  // a break in the middle: what was made so far goes out, then the connection ends
+        Send(chunk);
+        return false;
+    }
+    return Send(chunk + ".\r\n");
 }
 
 bool FakeNntpSession::SendList() {

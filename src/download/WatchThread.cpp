@@ -1,0 +1,47 @@
+#include "download/WatchThread.h"
+
+#include <system_error>
+#include <utility>
+
+WatchThread::~WatchThread() { Join(); }
+
+bool WatchThread::Start(std::function<void()> proc) {
+    std::lock_guard guard(lock);
+    if (running) {
+        rewatch = true;
+        return false;
+    }
+    // The previous watcher has ended its watch; it may still be finishing its last steps.
+    if (thread.joinable() && thread.get_id() != std::this_thread::get_id()) thread.join();
+    running = true;
+    rewatch = false;
+    try {
+        thread = std::thread([proc = std::move(proc)] { proc(); });
+    } catch (const std::system_error&) {
+        running = false;
+        return false;
+    }
+    return true;
+}
+
+bool WatchThread::TakeRewatchOrEnd() {
+    std::lock_guard guard(lock);
+    if (std::exchange(rewatch, false)) return true;
+    running = false;
+    return false;
+}
+
+bool WatchThread::IsRunning() const {
+    std::lock_guard guard(lock);
+    return running;
+}
+
+void WatchThread::Join() {
+    std::thread ending;
+    {
+        std::lock_guard guard(lock);
+        if (!thread.joinable() || thread.get_id() == std::this_thread::get_id()) return;
+        ending = std::move(thread);
+    }
+    ending.join();
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The watcher thread: one at a time, it waits until every slot thread has ended (and, after a
+// grab, may shut the computer down). Scans and grabs start it when none runs.
+//
+// A watcher that is about to end could miss threads started just before another start; so a
+// start that finds one running asks it to look once more (TakeRewatchOrEnd) instead.
+#include <functional>
+#include <mutex>
+#include <thread>
+
+class WatchThread {
+public:
+    WatchThread() = default;
+    // Joins the thread: stop the slot threads first.
+    ~WatchThread();
+    WatchThread(const WatchThread&) = delete;
+    WatchThread& operator=(const WatchThread&) = delete;
+
+    // Starts `proc` on the watcher thread when none runs and returns true. When one runs, it is
+    // asked to look at the slots again and false is returned. Any thread but the watcher's.
+    bool Start(std::function<void()> proc);
+
+    // The watcher, when the slots are idle: true (once per start that found it running) when it
+    // must look again; false when it counts as ended from now on, so that the next Start starts
+    // a new one.
+    bool TakeRewatchOrEnd();
+
+    bool IsRunning() const;
+    // Waits for the watcher's end. Never from the watcher itself.
+    void Join();
+
+private:
+    mutable std::mutex lock;
+    std::thread thread;
+    bool running = false;
+    bool rewatch = false;
+};

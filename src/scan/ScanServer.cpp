@@ -1,0 +1,203 @@
+// AppCore::ScanServer: the new overviews of one group on one server, fetched with GROUP and
+// XOVER and stored line by line; a broken connection is resumed after the last article read.
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "app/AppCore.h"
+#include "net/ReplyCode.h"
+#include "scan/GroupReply.h"
+#include "scan/HeaderFilter.h"
+#include "scan/OverviewLine.h"
+#include "scan/OverviewStore.h"
+#include "store/Log.h"
+
+namespace {
+constexpr size_t kLineBuffer = 8192;  // lines of at most 8191 characters, CR included
+constexpr int64_t kPauseAfterFailure = 2000;
+constexpr int64_t kPauseAfterRefusal = 1000;
+constexpr int64_t kSpeedPause = 50;
+constexpr int64_t kLinesPerStep = 100;
+
+// Where a thread resumes on one server: article numbers belong to their server, so a resume
+// point is only used again on the server it was read from.
+struct ResumePoint {
+    int server = -1;
+    int64_t article = 0;
+};
+
+enum class PassEnd { Finished, Broken };
+
+struct PassResult {
+    PassEnd end = PassEnd::Finished;
+    bool newLines = false;  // an article above the resume point was read
+    std::string host;       // the server connected to
+};
+
+bool IsEnd(std::string_view line) { return line.size() >= 2 && line[0] == '.' && line[1] == '\r'; }
+
+// One connection: connect, select the group, ask for the overviews and read them.
+class ServerPass {
+public:
+    ServerPass(AppCore& app, Group& scanned, int slotIndex, const HeaderFilter& headerFilter, ResumePoint& point)
+        : core(app), group(scanned), slot(slotIndex), filter(headerFilter), resume(point),
+          status(app.m_slotText[slotIndex]), progressRange(app.m_slotProgressRange[slotIndex]),
+          progressPosition(app.m_slotProgressPos[slotIndex]) {}
+
+    PassResult Run(int64_t scanResumePoint);
+
+private:
+    bool SelectGroup(GroupReply& reply);
+    bool RequestOverviews(int64_t start);
+    PassResult ReadOverviews(int64_t start);
+    void KeepToSpeedLimit();
+
+    AppCore& core;
+    Group& group;
+    const int slot;
+    const HeaderFilter& filter;
+    ResumePoint& resume;
+    StatusText& status;
+    std::atomic<int64_t>& progressRange;     // one step per 100 lines
+    std::atomic<int64_t>& progressPosition;
+    std::unique_ptr<skstream> stream;
+    std::string host;
+};
+
+PassResult ServerPass::Run(int64_t scanResumePoint) {
+    stream = core.Connect(slot, &status);
+    if (!stream) return {};  // Connect has left its own text in the status
+    Log("WE ARE CONNECTED!\n");
+
+    // Connect may have moved on from the server this thread took: the status names the one
+    // connected to, and a resume point read on another server does not apply.
+    const ServerListSnapshot servers = core.Servers();
+    const int server = ClampServerIndex(core.m_slotServer[slot].load(), servers->size());
+    host = servers->empty() ? std::string() : (*servers)[static_cast<size_t>(server)].host;
+    if (resume.server != server) resume = {server, scanResumePoint};
+
+    GroupReply reply;
+    if (!SelectGroup(reply)) return {};
+    const int64_t start = XoverStart(resume.article, reply, core.m_MaxHeaders);
+    Log("First: %lld\n", static_cast<long long>(start));
+    progressRange.store(ProgressSteps(reply, start));
+    progressPosition.store(0);
+    status.Set(host + ":Scanning " + group.name + "...");
+    Log("Group info: %lld %lld %lld %lld\n", static_cast<long long>(reply.code), static_cast<long long>(reply.count),
+        static_cast<long long>(reply.first), static_cast<long long>(reply.last));
+    if (!RequestOverviews(start)) return {};
+    // A stop request made before this point is dropped: it ends the pass from here on.
+    core.m_slotStop[slot].store(0);
+    return ReadOverviews(start);
+}
+
+bool ServerPass::SelectGroup(GroupReply& reply) {
+    status.Set(host + ":Setting Group " + group.name + "...");
+    Log("GROUP: %s\n", group.name.c_str());
+    const std::string line = stream->SendCommand("GROUP", group.name) ? stream->GetLine(kLineBuffer) : std::string();
+    reply = ParseGroupReply(line);
+    if (reply.code == 211) return true;
+    status.Set(host + ":Error Setting Group..." + line);
+    Log("ERROR: %s\n", status.Get().c_str());
+    stream.reset();  // QUIT first when graceful
+    core.Wait(slot, kPauseAfterFailure);
+    return false;
+}
+
+bool ServerPass::RequestOverviews(int64_t start) {
+    const std::string line =
+        stream->SendCommand("XOVER", std::to_string(start) + "-") ? stream->GetLine(kLineBuffer) : std::string();
+    Log("line after xover: %s\n", line.c_str());
+    if (ReplyCodeIn(line, 220, 229)) return true;
+    status.Set(status.Get() + " " + line);
+    stream.reset();
+    core.Wait(slot, kPauseAfterRefusal);
+    return false;
+}
+
+// Waits a little when the transfer rate of all slots is above the speed limit (one pause per
+// line: a scan's lines are short).
+void ServerPass::KeepToSpeedLimit() {
+    if (core.m_speedUse.load(std::memory_order_relaxed) && core.m_running.load() &&
+        core.OverSpeedLimit(core.m_speedLimit.load(std::memory_order_relaxed)))
+        core.Wait(slot, kSpeedPause);
+}
+
+PassResult ServerPass::ReadOverviews(int64_t start) {
+    const int64_t resumedFrom = resume.article;
+    const HeaderFilter* activeFilter = filter.IsOn() ? &filter : nullptr;
+    OverviewStore store(group);
+    OverviewLine record;
+    PassResult result;
+    int64_t readCount = 0;  // every line read, the terminating one included
+    int64_t dataLines = 0;
+    int64_t lastArticle = start;
+    auto& slotBytes = core.m_slotBytes[slot].value;
+    std::string_view line;
+    for (;;) {
+        const bool read = stream->ReadLine(line, kLineBuffer);
+        if (++readCount % kLinesPerStep == 0) progressPosition.fetch_add(1, std::memory_order_relaxed);
+        if (read && IsEnd(line)) break;
+        if (core.SlotStopped(slot)) break;
+        if (!read) {
+            if (stream->SkipOverlongLine()) {  // passed over up to its LF; the connection stays
+                ++dataLines;
+                continue;
+            }
+            result.end = PassEnd::Broken;
+            break;
+        }
+        // A last line cut off by the end of the connection is not stored: it comes again.
+        if (stream->eof()) {
+            result.end = PassEnd::Broken;
+            break;
+        }
+        ++dataLines;
+        if (line.empty() || line[0] < '0' || line[0] > '9') continue;  // notices, blank lines
+        slotBytes.fetch_add(static_cast<int64_t>(line.size()), std::memory_order_relaxed);
+        const bool kept = ParseOverviewLine(line, record, activeFilter);
+        lastArticle = record.articleNumber;
+        if (lastArticle > resumedFrom) result.newLines = true;
+        if (!kept) continue;
+        KeepToSpeedLimit();
+        store.Store(record);
+        if (core.m_paused.IsPaused()) core.WaitWhilePaused(slot);
+    }
+    store.Flush();
+    core.m_scannedLines.fetch_add(dataLines, std::memory_order_relaxed);
+
+    result.host = host;
+    if (result.end == PassEnd::Broken) {
+        status.Set(host + ":Socket error...retrying...");
+        stream.reset();  // a failed stream sends no QUIT
+        Log("Socket error: lastid=%lld\n", static_cast<long long>(lastArticle));
+        resume.article = lastArticle;
+        core.Wait(slot, kPauseAfterFailure);
+        return result;
+    }
+    Log("Message retrieval complete...\n");
+    stream.reset();
+    progressPosition.store(0);
+    return result;
+}
+}  // namespace
+
+// Passes repeat while the connection keeps breaking, each resuming after the last article
+// read; a run of passes that break before any new article gives up after ConnectionRetries
+// retries, so a server that always breaks at the same place cannot keep the slot for ever.
+void AppCore::ScanServer(Group& group, int slot, const HeaderFilter& filter) {
+    const int64_t scanResumePoint = group.maxArticleId.load();
+    ResumePoint resume;
+    int fruitless = 0;
+    for (;;) {
+        ServerPass pass(*this, group, slot, filter, resume);
+        const PassResult result = pass.Run(scanResumePoint);
+        if (result.end != PassEnd::Broken || SlotStopped(slot)) return;
+        fruitless = result.newLines ? 0 : fruitless + 1;
+        if (fruitless > m_ConnectionRetries) {
+            m_slotText[slot].Set(result.host + ":Socket error...giving up.");
+            Log("Socket error: giving up after %d retries\n", m_ConnectionRetries);
+            return;
+        }
+    }
+}

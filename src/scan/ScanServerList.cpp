@@ -1,0 +1,18 @@
+#include "scan/ScanServerList.h"
+
+ScanServerList::ScanServerList(std::mutex& serverLock, size_t serverCount) : lock(serverLock) {
+    for (size_t i = 0; i < serverCount; ++i) indexes.push_back(static_cast<int>(i));
+}
+
+bool ScanServerList::Take(int& index) {
+    std::lock_guard guard(lock);
+    if (indexes.empty()) return false;
+    index = indexes.front();
+    indexes.pop_front();
+    return true;
+}
+
+bool ScanServerList::Empty() const {
+    std::lock_guard guard(lock);
+    return indexes.empty();
+}

@@ -1,0 +1,24 @@
+// AppCore::ScanThreadProc: one scan thread, taking server indexes from the scan's shared list
+// until none is left.
+#include "app/AppCore.h"
+#include "scan/HeaderFilter.h"
+#include "scan/ScanServerList.h"
+#include "store/Log.h"
+
+int AppCore::ScanThreadProc(SlotThreadParam param) {
+    const int slot = param.slot;
+    Group& group = *param.group;
+    group.Open();
+    int server = 0;
+    while (m_running.load() && m_slotEnabled[slot].load() && param.servers->Take(server)) {
+        m_slotServer[slot].store(server);
+        ScanServer(group, slot, *param.filter);
+        Log("Current newsserver scanned\n");
+    }
+    group.Commit();
+    m_slotText[slot].Set("Ready...");
+    m_slotStop[slot].store(0);
+    ui.refreshList();
+    Log("Scanproc%d finished\n", slot);
+    return 0;
+}

@@ -1,0 +1,169 @@
+// Changing rows of a group: state and directory, deleting, the retention purge, moving and
+// exchanging rows, expanding and collapsing multigroup parents. Sorting is in GroupSort.cpp.
+#include <algorithm>
+
+#include "store/AttachmentColumns.h"
+#include "store/Group.h"
+#include "store/ProcessSettings.h"
+#include "store/SqlTransaction.h"
+
+namespace {
+// Runs one write with the values bound in order; false when it failed (reported).
+template <typename... Values>
+bool Run(SqlDatabase& database, const std::string& sql, const Values&... values) {
+    SqlStatement statement(database);
+    if (!statement.Prepare(sql)) return false;
+    statement.BindAll(values...);
+    statement.StepChanges();
+    return !statement.Failed();
+}
+}  // namespace
+
+int Group::SetState(const Attachment* a) {
+    auto database = Database();
+    if (!a || !database) return 0;
+    SqlStatement update(*database);
+    if (!update.Prepare("UPDATE attachments SET state=?,dir=? WHERE Id=?")) return 0;
+    update.Bind(1, int64_t{a->state});
+    update.Bind(2, a->dir);
+    update.Bind(3, a->Id);
+    update.StepChanges();
+    // A list that hides incomplete files may gain or lose the row.
+    if (!reserved && !ShowIncomplete) countStale = 1;
+    EmptyRowCache();  // while the update still holds the database lock
+    return update.Failed() ? 0 : 1;
+}
+
+int Group::Delete(std::vector<Attachment>* list) {
+    auto database = Database();
+    if (!list || !database) return 0;
+    SqlTransaction transaction(*database);
+    for (size_t i = list->size(); i-- > 0;) {
+        if ((*list)[i].state != STATE_MULTIGROUP) continue;
+        const Attachment parent = (*list)[i];  // a copy: the children are appended to the list
+        SetExpanded(&parent, 0, list);
+    }
+    bool written = true;
+    for (const Attachment& a : *list) {
+        SqlStatement parts(*database);
+        parts.Prepare("DELETE FROM messages WHERE attachment=?");
+        parts.Bind(1, a.Id);
+        parts.StepChanges();
+        SqlStatement row(*database);
+        row.Prepare("DELETE FROM attachments WHERE Id=?");
+        row.Bind(1, a.Id);
+        // A record listed twice (a child selected with its parent) is taken off the counts once.
+        const bool removed = row.StepChanges() > 0;
+        written = written && !parts.Failed() && !row.Failed();
+        if (!removed) continue;
+        if (a.state != STATE_MULTIGROUP) totalKB -= a.bytes / 1024;
+        if (IsListed(a)) --visibleCount;
+    }
+    ClearRowCache();
+    return written && transaction.Commit() ? 1 : 0;
+}
+
+// Besides the rows themselves, a purge must leave no family broken for good: a child whose
+// parent goes would stay hidden under a parent that no longer exists, so it becomes a row of
+// its own; a parent whose files all go would be listed with nothing under it, so it goes too.
+int Group::DeleteOlderThan(int64_t limit) {
+    auto database = Database();
+    if (!database) return 0;
+    SqlTransaction transaction(*database);
+    const int64_t parent = STATE_MULTIGROUP;
+    const bool written =
+        Run(*database,
+            "UPDATE attachments SET ischild=0,visible=1 WHERE date>=?1 AND ischild=1 AND multigroup IN "
+            "(SELECT Id FROM attachments WHERE state=?2 AND date<?1)",
+            limit, parent) &&
+        Run(*database,
+            "DELETE FROM attachments WHERE state=?2 AND date>=?1 AND Id IN "
+            "(SELECT multigroup FROM attachments WHERE ischild=1 AND date<?1) AND NOT EXISTS "
+            "(SELECT 1 FROM attachments AS file WHERE file.multigroup=attachments.Id AND file.state!=?2 "
+            "AND file.date>=?1)",
+            limit, parent) &&
+        Run(*database,
+            "DELETE FROM messages WHERE ROWID IN (SELECT messages.ROWID FROM attachments JOIN messages ON "
+            "messages.attachment=attachments.Id WHERE attachments.date<?1)",
+            limit) &&
+        Run(*database, "DELETE FROM attachments WHERE date<?1", limit);
+    ClearRowCache();
+    return written && transaction.Commit() ? 1 : 0;
+}
+
+int Group::MoveToTop(const Attachment* a) {
+    auto database = Database();
+    if (!a || !database) return 0;
+    const bool written =
+        Run(*database, "UPDATE attachments SET sortorder=(SELECT MIN(sortorder)-1 FROM attachments) WHERE Id=?", a->Id);
+    SetSortColumn("");
+    return written ? 1 : 0;
+}
+
+int Group::SwapOrder(int64_t r1, int64_t r2) {
+    auto database = Database();
+    if (!database) return 0;
+    // Both rows are read from the table, not the cache, and under the one lock hold that also
+    // writes them, so a row the download loop takes meanwhile cannot shift the indices.
+    SqlTransaction transaction(*database);
+    Attachment row1, row2;
+    if (!GetAt(r1, &row1, CacheUse::Bypass) || !GetAt(r2, &row2, CacheUse::Bypass)) return 1;
+    const std::string update = "UPDATE attachments SET sortorder=? WHERE Id=?";
+    const bool written = Run(*database, update, int64_t{row2.sortorder}, row1.Id) &&
+                         Run(*database, update, int64_t{row1.sortorder}, row2.Id);
+    EmptyRowCache();
+    return written && transaction.Commit() ? 1 : 0;
+}
+
+std::vector<Attachment> Group::ReadFamily(SqlDatabase& database, const std::string& key) {
+    std::vector<Attachment> rows;
+    SqlStatement select(database);
+    if (!select.Prepare(std::string("SELECT ") + kAttachmentColumns + " FROM attachments WHERE multigroup=?"))
+        return rows;
+    select.Bind(1, key);
+    while (select.Step()) rows.push_back(ReadAttachment(select));
+    return rows;
+}
+
+int Group::SetExpanded(const Attachment* p, int32_t expand, std::vector<Attachment>* children) {
+    auto database = Database();
+    if (!p || !database) return 0;
+    SqlTransaction transaction(*database);
+    // The family is read whole before any row changes. It is the parent's only when the parent
+    // row itself is among it: an ordinary row whose Id equals some post's key has no children.
+    const std::vector<Attachment> family = ReadFamily(*database, p->Id);
+    const bool isParent = std::any_of(family.begin(), family.end(), [&](const Attachment& r) {
+        return r.state == STATE_MULTIGROUP && r.Id == p->Id;
+    });
+    if (!isParent) return 1;
+    const std::string update = "UPDATE attachments SET expanded=?,visible=? WHERE Id=?";
+    bool written = true;
+    for (const Attachment& r : family) {
+        if (r.state == STATE_MULTIGROUP) {
+            written = Run(*database, update, int64_t{expand}, int64_t{r.visible}, r.Id) && written;
+            continue;
+        }
+        if (children) children->push_back(r);
+        if (r.visible != expand)
+            written = Run(*database, update, int64_t{r.expanded}, int64_t{expand}, r.Id) && written;
+    }
+    countStale = 1;
+    return written && transaction.Commit() ? 1 : 0;
+}
+
+// Every parent at once, in two statements: the same rows change as with SetExpanded on each
+// parent, without a query per family.
+int Group::SetAllExpanded(int32_t expand) {
+    auto database = Database();
+    if (!database) return 0;
+    SqlTransaction transaction(*database);
+    const int64_t parent = STATE_MULTIGROUP;
+    const bool written =
+        Run(*database, "UPDATE attachments SET expanded=?1 WHERE state=?2 AND expanded!=?1", int64_t{expand}, parent) &&
+        Run(*database,
+            "UPDATE attachments SET visible=?1 WHERE state!=?2 AND visible!=?1 AND multigroup IN "
+            "(SELECT Id FROM attachments WHERE state=?2)",
+            int64_t{expand}, parent);
+    countStale = 1;
+    return written && transaction.Commit() ? 1 : 0;
+}

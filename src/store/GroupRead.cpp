@@ -1,0 +1,143 @@
+// Reading a group as a list: the paged list query, the count, the row cache, single rows by
+// key and an attachment's articles.
+#include <sqlite3.h>
+
+#include <algorithm>
+
+#include "store/AttachmentColumns.h"
+#include "store/BindParam.h"
+#include "store/Group.h"
+#include "store/ProcessSettings.h"
+
+namespace {
+const std::string kSelectRows = std::string("SELECT ") + kAttachmentColumns + " FROM attachments ";
+constexpr const char* kListOrder = "ORDER BY sortorder,ischild,date,ROWID";
+
+// Fills the stored fields of *out; its parts, status text and body lines stay as they are.
+void FillStoredFields(const Attachment& row, Attachment* out) {
+    std::vector<MessageVars> parts = std::move(out->partsArray);
+    *out = row;  // the copy assignment leaves statusText and bodyLines alone
+    out->partsArray = std::move(parts);
+}
+}  // namespace
+
+// The WHERE clause below and IsListed must agree: visibleCount is kept in step with IsListed
+// between two counts.
+std::unique_ptr<Group::ListQuery> Group::Query(int64_t start, int64_t count) {
+    auto database = Database();
+    if (!database) return nullptr;
+    std::string where;
+    std::vector<sqlite::BindParam> params;
+    if (!reserved) {
+        if (UseMultiGroups) {
+            where = "WHERE visible=1 ";
+        } else {
+            where = "WHERE state!=? ";
+            params.push_back(sqlite::BindParam::Int(STATE_MULTIGROUP));
+        }
+        if (std::string pattern = ActiveLikePattern(); !pattern.empty()) {
+            where += "AND filename LIKE ? ";
+            params.push_back(sqlite::BindParam::Str(std::move(pattern)));
+        }
+        if (!ShowIncomplete) {
+            where += "AND state!=? ";
+            params.push_back(sqlite::BindParam::Int(STATE_INCOMPLETE));
+        }
+    }
+    std::string sql;
+    if (start == kCountForm) {
+        sql = "SELECT COUNT(*) FROM attachments " + where;
+    } else {
+        // The page is found by row id first, which the list index answers without reading a
+        // row, so a page deep in a long list costs a walk of the index and not of the table.
+        // The row id makes the order total: rows sharing a sortorder keep their places from
+        // one page to the next.
+        sql = kSelectRows + "WHERE ROWID IN (SELECT ROWID FROM attachments " + where + kListOrder +
+              " LIMIT ?,?) " + kListOrder;
+        params.push_back(sqlite::BindParam::Int(start));
+        params.push_back(sqlite::BindParam::Int(count));
+    }
+    auto query = std::make_unique<ListQuery>(std::move(database));
+    if (query->statement.Prepare(sql)) query->statement.Bind(params);
+    return query;
+}
+
+std::string Group::ActiveLikePattern() const {
+    std::lock_guard guard(textLock);
+    return filter.empty() ? std::string() : likePattern;
+}
+
+bool Group::IsListed(const Attachment& a) const {
+    if (reserved) return true;
+    if (UseMultiGroups ? a.visible == 0 : a.state == STATE_MULTIGROUP) return false;
+    if (!ShowIncomplete && a.state == STATE_INCOMPLETE) return false;
+    std::lock_guard guard(textLock);
+    return filter.empty() || sqlite3_strlike(likePattern.c_str(), a.filename.c_str(), 0) == 0;
+}
+
+int64_t Group::Count() {
+    auto query = Query(kCountForm, 1);
+    if (!query) return 0;
+    // Cleared under the database lock before counting: a change that marks the count stale
+    // after this point marks it again.
+    countStale = 0;
+    const bool counted = query->statement.Step();
+    if (!counted) countStale = 1;
+    visibleCount = query->statement.ColumnInt64(0);
+    return visibleCount;
+}
+
+int Group::GetAt(int64_t row, Attachment* out, CacheUse cacheUse) {
+    if (!out || !IsOpen() || row < 0) return 0;
+    if (cacheUse == CacheUse::Allow) {
+        std::lock_guard guard(cacheLock);
+        if (auto found = rowCache.find(row); found != rowCache.end()) {
+            FillStoredFields(found->second, out);
+            return 1;
+        }
+    }
+    auto query = Query(row, 1);
+    if (!query || !query->statement.Step()) return 0;
+    FillStoredFields(ReadAttachment(query->statement), out);
+    return 1;
+}
+
+int Group::Prefetch(int64_t start, int64_t count) {
+    if (start < 0 || count < 0) return IsOpen() ? 1 : 0;
+    auto query = Query(start, count);
+    if (!query) return 0;
+    std::unordered_map<int64_t, Attachment> window;
+    window.reserve(static_cast<size_t>(std::min<int64_t>(count, 4096)));
+    for (int64_t index = start; query->statement.Step(); ++index)
+        window.emplace(index, ReadAttachment(query->statement));
+    // Swapped in while the query still holds the database lock, so no change that empties the
+    // cache can fall between the read and the swap.
+    std::lock_guard guard(cacheLock);
+    rowCache.swap(window);
+    return 1;
+}
+
+int Group::GetById(const std::string& id, Attachment* out) {
+    auto database = Database();
+    if (!out || !database) return 0;
+    SqlStatement select(*database);
+    if (!select.Prepare(kSelectRows + "WHERE Id=?")) return 0;
+    select.Bind(1, id);
+    if (!select.Step()) return 0;
+    FillStoredFields(ReadAttachment(select), out);
+    return 1;
+}
+
+int Group::LoadParts(Attachment* a) {
+    auto database = Database();
+    if (!a || !database) return 0;
+    // Emptied first: a second load must not double the parts of the file being written.
+    a->partsArray.clear();
+    SqlStatement select(*database);
+    if (!select.Prepare(std::string("SELECT ") + kMessageColumns +
+                        " FROM messages WHERE attachment=? ORDER BY partnum,ROWID"))
+        return 0;
+    select.Bind(1, a->Id);
+    while (select.Step()) a->partsArray.push_back(ReadMessage(select));
+    return 1;
+}

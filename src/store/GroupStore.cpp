@@ -1,0 +1,235 @@
+// Storing articles in a group: one article of a scanned file, or a whole attachment put into
+// the queue or the log, with the gathering of a multi-file post under a parent row.
+#include <sqlite3.h>
+
+#include "store/AttachmentColumns.h"
+#include "store/Group.h"
+#include "store/MessageSink.h"
+#include "store/ProcessSettings.h"
+#include "store/SqlTransaction.h"
+
+namespace {
+const std::string kInsertAttachment =
+    std::string("INSERT INTO attachments (") + kAttachmentColumns + ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+const std::string kInsertMessage = std::string("INSERT INTO messages (") + kMessageColumns + ") VALUES (?,?,?,?,?,?)";
+const std::string kSelectRows = std::string("SELECT ") + kAttachmentColumns + " FROM attachments ";
+
+// Only a clash on the row's key tells that it is stored already. The statement layer passes any
+// constraint failure silently, so another one is reported here.
+bool KeyTaken(const SqlStatement& insert, SqlDatabase& database) {
+    const int result = insert.Result();
+    if (result == SQLITE_CONSTRAINT_PRIMARYKEY || result == SQLITE_CONSTRAINT_UNIQUE) return true;
+    if (insert.WasConstraintClash()) ShowMessage(MessageKind::Error, "SQL error: " + database.ErrorMessage());
+    return false;
+}
+
+void BindRecord(SqlStatement& insert, const Attachment& a) { BindAttachment(insert, a); }
+void BindRecord(SqlStatement& insert, const MessageVars& m) { BindMessage(insert, m); }
+
+enum class Write { Done, Duplicate, Failed };
+
+// Inserts one row; Duplicate when its key is stored already.
+template <typename Record>
+Write Insert(SqlDatabase& database, const std::string& sql, const Record& record) {
+    SqlStatement insert(database);
+    if (!insert.Prepare(sql)) return Write::Failed;
+    BindRecord(insert, record);
+    if (insert.StepChanges() > 0) return Write::Done;
+    return KeyTaken(insert, database) ? Write::Duplicate : Write::Failed;
+}
+
+Write InsertMessage(SqlDatabase& database, const MessageVars& m) { return Insert(database, kInsertMessage, m); }
+Write InsertAttachment(SqlDatabase& database, const Attachment& a) { return Insert(database, kInsertAttachment, a); }
+
+// The parts of a whole attachment; those stored already are left as they are.
+bool StoreParts(SqlDatabase& database, const Attachment& a) {
+    for (const auto& part : a.partsArray)
+        if (InsertMessage(database, part) == Write::Failed) return false;
+    return true;
+}
+}  // namespace
+
+int Group::MakeMultigroupKey(Attachment& a) {
+    std::string_view source(a.filename);
+    const size_t quote = source.find('"');
+    if (quote != std::string_view::npos && source.find('"', quote + 1) != std::string_view::npos)
+        source.remove_prefix(quote);
+    else
+        source = source.substr(0, source.find('.'));
+    std::string key;
+    key.reserve(source.size());
+    for (char c : source)
+        if (c < '0' || c > '9') key += c;
+    a.multigroup = std::move(key);
+    return 1;
+}
+
+int Group::AddMessage(const MessageVars* m) {
+    auto database = Database();
+    if (!m || !database) return 0;
+    return InsertMessage(*database, *m) == Write::Done ? 1 : 0;
+}
+
+// A further part of a known file: the file grows and becomes complete with its last part; its
+// parent, when it has one, grows with it. `known` tells whether the file was there.
+bool Group::GrowKnownFile(SqlDatabase& database, const Attachment& a, const MessageVars& m, bool& known) {
+    SqlStatement grow(database);
+    grow.Prepare(
+        "UPDATE attachments SET bytes=bytes+?,lines=lines+?,isnew=?,partcount=partcount+1,"
+        "state=CASE WHEN partcount+1<parts THEN ? ELSE ? END WHERE Id=?");
+    grow.BindAll(m.bytes, int64_t{m.lines}, int64_t{a.isnew}, int64_t{a.state}, int64_t{STATE_COMPLETE}, a.Id);
+    known = grow.StepChanges() > 0;
+    if (grow.Failed()) return false;
+    if (!known) return true;
+    // A file that completes leaves or joins a list that hides incomplete files.
+    if (!reserved && !ShowIncomplete) countStale = 1;
+
+    SqlStatement parent(database);
+    parent.Prepare(
+        "UPDATE attachments SET bytes=bytes+?,lines=lines+?,partcount=partcount+1,isnew=?,date=? "
+        "WHERE Id=? AND state=?");
+    parent.BindAll(m.bytes, int64_t{m.lines}, int64_t{a.isnew}, a.date, a.multigroup, int64_t{STATE_MULTIGROUP});
+    parent.StepChanges();
+    return !parent.Failed();
+}
+
+// Decides where a new file of a newsgroup goes: under the parent of its post, under a new
+// parent made with the one sister file stored so far, or on its own. Sets a's sortorder,
+// ischild and visible. Returns false when a write failed.
+bool Group::PlaceInFamily(SqlDatabase& database, Attachment& a, bool& joined) {
+    joined = false;
+    {
+        SqlStatement grow(database);
+        grow.Prepare(
+            "UPDATE attachments SET bytes=bytes+?,lines=lines+?,parts=parts+1,isnew=1,date=? "
+            "WHERE Id=? AND state=?");
+        grow.BindAll(a.bytes, int64_t{a.lines}, a.date, a.multigroup, int64_t{STATE_MULTIGROUP});
+        const bool hasParent = grow.StepChanges() > 0;
+        if (grow.Failed()) return false;
+        if (hasParent) {
+            SqlStatement parent(database);
+            parent.Prepare("SELECT expanded,sortorder FROM attachments WHERE Id=? AND state=?");
+            parent.BindAll(a.multigroup, int64_t{STATE_MULTIGROUP});
+            parent.Step();
+            a.sortorder = parent.ColumnInt(1);
+            a.ischild = 1;
+            a.visible = UseMultiGroups ? parent.ColumnInt(0) : 1;
+            joined = true;
+            return true;
+        }
+    }
+
+    Attachment sister;
+    {
+        SqlStatement select(database);
+        select.Prepare(kSelectRows + "WHERE multigroup=? AND state!=? LIMIT 1");
+        select.BindAll(a.multigroup, int64_t{STATE_MULTIGROUP});
+        if (!select.Step()) {
+            a.visible = 1;  // the first file of its post stands alone
+            return !select.Failed();
+        }
+        sister = ReadAttachment(select);
+    }
+
+    Attachment parent;
+    parent.Id = a.multigroup;
+    parent.filename = a.filename;
+    parent.email = a.email;
+    parent.bytes = a.bytes + sister.bytes;
+    parent.lines = a.lines + sister.lines;
+    parent.parts = 2;
+    parent.newsgroup = a.newsgroup;
+    parent.state = STATE_MULTIGROUP;
+    parent.isnew = 1;
+    parent.dir = a.dir;
+    parent.date = a.date;
+    parent.multigroup = a.multigroup;
+    parent.sortorder = sister.sortorder;
+    parent.visible = 1;
+    switch (InsertAttachment(database, parent)) {
+        case Write::Failed:
+            return false;
+        case Write::Duplicate:
+            // An ordinary row already has the key as its Id: this post can have no parent row,
+            // so its files stay listed on their own.
+            a.visible = 1;
+            return true;
+        case Write::Done:
+            break;
+    }
+
+    SqlStatement hide(database);
+    hide.Prepare("UPDATE attachments SET visible=0,ischild=1 WHERE multigroup=? AND state!=?");
+    hide.BindAll(a.multigroup, int64_t{STATE_MULTIGROUP});
+    hide.StepChanges();
+    if (hide.Failed()) return false;
+
+    Attachment hiddenSister = sister;
+    hiddenSister.visible = 0;
+    hiddenSister.ischild = 1;
+    visibleCount += int64_t{IsListed(parent)} + int64_t{IsListed(hiddenSister)} - int64_t{IsListed(sister)};
+
+    a.sortorder = sister.sortorder;
+    a.ischild = 1;
+    a.visible = UseMultiGroups ? 0 : 1;
+    joined = true;
+    return true;
+}
+
+int Group::AddAttachment(Attachment* a, const MessageVars* m) {
+    auto database = Database();
+    if (!a || !database) return 0;
+    SqlTransaction transaction(*database);
+    MakeMultigroupKey(*a);
+
+    if (m) {
+        switch (InsertMessage(*database, *m)) {
+            case Write::Duplicate:
+                return 1;  // stored before (a rescan, another server): nothing counts twice
+            case Write::Failed:
+                return 0;
+            case Write::Done:
+                break;
+        }
+        bool known = false;
+        if (!GrowKnownFile(*database, *a, *m, known)) return 0;
+        if (known) return StoreParts(*database, *a) && transaction.Commit() ? 1 : 0;
+        a->bytes = m->bytes;
+        a->lines = m->lines;
+        a->partcount = 1;
+    }
+
+    if (a->state < STATE_QUEUED) a->state = a->parts == 1 ? STATE_COMPLETE : STATE_INCOMPLETE;
+    bool joined = false;
+    if (reserved) {
+        a->visible = 1;
+    } else if (!PlaceInFamily(*database, *a, joined)) {
+        return 0;
+    }
+    // A family's place may be 0 after a sort; only a record without any place gets a new one.
+    if (a->sortorder == 0 && !joined)
+        a->sortorder = static_cast<int32_t>(sqlite3_last_insert_rowid(database->handle) + 1);
+
+    switch (InsertAttachment(*database, *a)) {
+        case Write::Failed:
+            return 0;
+        case Write::Duplicate:
+            // The Id is stored already (a file queued again): it takes the new state and dir.
+            if (!SetState(a)) return 0;
+            break;
+        case Write::Done:
+            totalKB += a->bytes / 1024;
+            if (IsListed(*a)) ++visibleCount;
+            break;
+    }
+    return StoreParts(*database, *a) && transaction.Commit() ? 1 : 0;
+}
+
+int64_t Group::GetMaxArticleId() {
+    auto database = Database();
+    if (!database) return 0;
+    SqlStatement select(*database);
+    if (!select.Prepare("SELECT MAX(ArticleId) FROM messages")) return 0;
+    maxArticleId = select.StepScalar();
+    return maxArticleId;
+}
