@@ -139,7 +139,9 @@ std::vector<Posted> PostFiles(FakeNntpServer& server, const Settings& settings) 
             const size_t begin = part * kPartBytes;
             const size_t length = std::min(kPartBytes, fileBytes - begin);
             FakeArticle article;
-            article.messageId = "<" + std::string(name) + "." + std::to_string(part + 1) + "@bench>";
+            char id[64];
+            std::snprintf(id, sizeof id, "<%s.%zu@bench>", name, part + 1);
+            article.messageId = id;
             article.group = settings.group;
             article.number = number++;
             article.subject = subject + " (" + std::to_string(part + 1) + "/" + std::to_string(parts) + ")";
