@@ -45,7 +45,7 @@ bool ReadSegments(const tinyxml2::XMLElement& file, Attachment& row) {
         const char* id = segment->GetText();
         if (!id || !IsUsableNzbToken(id)) return false;
         MessageVars part;
-        part.MessageId = "<" + std::string(id) + ">";
+        part.MessageId.append(1, '<').append(id).append(1, '>');
         part.bytes = NumberAttribute(*segment, "bytes");
         part.partnum = static_cast<int32_t>(NumberAttribute(*segment, "number"));
         if (row.Id.empty()) row.Id = part.MessageId;
