@@ -170,6 +170,19 @@ TEST_F(AttachmentDownloadTest, PartsArriveInOrderOnOneConnectionIntoOneFile) {
     EXPECT_GT(core.m_slotBytes[0].value.load(), 3000);
 }
 
+// A part arrives whole into one buffer, however long its lines: no line is cut at a buffer's
+// size, and nothing needs a second attempt.
+TEST_F(AttachmentDownloadTest, LongLinesArriveWhole) {
+    Attachment a = MakeAttachment("long", 2);
+    data = RandomBytes(20000, 5);
+    const auto post = YencPost(data, "long.bin", 10000, 4000);
+    for (int i = 0; i < 2; ++i) AddPart(a, i + 1, post[static_cast<size_t>(i)]);
+    EXPECT_EQ(Download(a), 1);
+    EXPECT_EQ(ReadFile(dir + "long.bin"), data);
+    EXPECT_EQ(BodyRequests(0).size(), 2u);
+    EXPECT_EQ(servers[0]->Connections(), 1);
+}
+
 // Two servers and ConnectionRetries 8: a part missing everywhere is asked for 18 times, going
 // round the servers, and the retry texts count down from 17 to 0.
 TEST_F(AttachmentDownloadTest, RetriesThenSkipOrStop) {

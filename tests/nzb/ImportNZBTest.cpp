@@ -1,5 +1,6 @@
 // Importing NZB files into the real queue database.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <memory>
 #include <string>
@@ -75,6 +76,25 @@ TEST_F(ImportNZB, OneQueuedRowPerFileWithItsPartsAndFolder) {
     ASSERT_EQ(row.partsArray.size(), 3u);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(row.partsArray[static_cast<size_t>(i)].partnum, i + 1);
     EXPECT_EQ(row.partsArray[0].MessageId, "<c@x>");
+}
+
+// Each file goes in with all its parts in one transaction, never row by row.
+TEST_F(ImportNZB, EachFileIsOneTransaction) {
+    const auto database = core.m_queue->Database();
+    ASSERT_TRUE(database);
+    int commits = 0;
+    sqlite3_commit_hook(
+        database->handle,
+        [](void* count) {
+            ++*static_cast<int*>(count);
+            return 0;
+        },
+        &commits);
+    core.ImportNZB(Write("two.nzb", Nzb(File("one", "alt.x", {"1@x", "2@x", "3@x"}) +
+                                        File("two", "alt.x", {"4@x", "5@x", "6@x", "7@x"}))));
+    sqlite3_commit_hook(database->handle, nullptr, nullptr);
+    EXPECT_EQ(commits, 2);
+    EXPECT_EQ(Queue().size(), 2u);
 }
 
 TEST_F(ImportNZB, ValuesSurviveTheQueue) {
