@@ -17,40 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "ConsoleUiPort.h"
 #include "app/AppCore.h"
 #include "net/NetworkInit.h"
 #include "store/SqlStatement.h"
 #include "support/MemoryPasswordStore.h"
 
 namespace {
-// The window's side for a console: messages go to stderr, questions are answered Yes.
-class ConsoleUiPort : public UiPort {
-public:
-    void showMessage(MessageKind, const std::string& text) override {
-        std::lock_guard guard(lock);
-        std::cerr << "message: " << text << "\n";
-        ++shown;
-    }
-    std::future<Answer> ask(const std::string&) override {
-        std::promise<Answer> yes;
-        yes.set_value(Answer::Yes);
-        return yes.get_future();
-    }
-    void refreshList() override {}
-    void setStatusText(const std::string&) override {}
-    void slotsChanged() override {}
-    void requestClose() override {}
-
-    int Shown() {
-        std::lock_guard guard(lock);
-        return shown;
-    }
-
-private:
-    std::mutex lock;
-    int shown = 0;
-};
-
 struct Arguments {
     std::string host, user, password, group, data;
     int port = 119;

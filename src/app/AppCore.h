@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/UiPort.h"
+#include "download/ListSelection.h"
 #include "download/RunState.h"
 #include "download/SlotThreadParam.h"
 #include "download/StatusText.h"
@@ -17,6 +18,7 @@
 #include "store/PasswordStore.h"
 
 class HeaderFilter;
+struct PartBody;
 
 class AppCore : public OptionValues, public RunState {
 public:
@@ -91,10 +93,60 @@ public:
     // UI thread the UiPort must answer `ask` without needing the event loop.
     int EnsureDirectory(std::string directory);
 
+    // --- the queue and the download threads (src/download) ---
+    // Puts the selected rows into the queue, in state 3 with their parts: a multigroup parent
+    // brings its files instead of itself; rows already queued or being downloaded stay as they
+    // are unless they are taken from the log; scan tasks are left alone. With `open`, each row
+    // is marked for Grab And Open and moved to the top of the queue. The shown group's rows are
+    // marked queued. Any thread (the grab commands run it on the UI thread).
+    void EnqueueSelection(ListSelection selection, bool open);
+    // EnqueueSelection, then StartDownloadThreads.
+    void StartDownload(ListSelection selection, bool open);
+    // Sets the run going: the running flag and the statistics' start, every slot's stop request
+    // cleared, a download thread on every enabled idle slot, and the watcher. Any thread.
+    void StartDownloadThreads();
+    // A download thread on the slot, when it is enabled and idle. True when one started.
+    bool StartDownloadThread(int slot);
+    // A download thread: the queue loop, then a short pause before the slot is free. Returns 0.
+    int DownloadThreadProc(SlotThreadParam param);
+    // The queue loop of a slot: takes the queue's first row, downloads it (or runs the scan it
+    // asks for) and logs it as done or failed, until the queue is empty, the run stops, or the
+    // slot is stopped between rows or switched off. Returns 1. Slot thread.
+    int DownloadProc(int slot);
+    // The last step of Grab And Open for a downloaded file: an NZB file is imported and the
+    // download threads started again; a file that could run is opened only after the user says
+    // yes; any other is opened with the desktop's opener. Slot thread (it may wait for the
+    // answer).
+    void OpenAfterDownload(const std::string& path, int slot);
+    // The speed limit on a slot's received data: while m_speedUse is set and the rate is above
+    // m_speedLimit (OverSpeedLimit), pauses 50 ms at a time; a stop of the slot ends it. Slot
+    // workers, after each run of received bytes.
+    void KeepToSpeedLimit(int slot);
+
+    // --- NZB import (src/nzb) ---
+    // Puts the files that an NZB file lists into the queue, each as a row in state 3 with all
+    // its parts, stored in one transaction, to be downloaded into <the group's download
+    // directory>/<the NZB file's base name>/. Any failure ends in "Error reading NZB file."
+    // (files read before it stay queued); then the Queue tab is shown. An empty path does
+    // nothing. Any thread.
+    void ImportNZB(const std::string& path);
+
     UiPort& ui;
     std::shared_ptr<Group> m_queue = Group::MakeReserved("queue");
     std::shared_ptr<Group> m_log = Group::MakeReserved("log");
     std::unique_ptr<PasswordStore> m_passwords;
     // The speed bar's "Shutdown when finished" box, read by the watcher when the work is done.
     std::atomic<int> m_shutdownWhenFinished{0};
+
+private:
+    // The steps of the queue loop (src/download/AppCoreDownloadProc.cpp).
+    // Takes the queue's first row with its parts out of the queue; false when it is empty.
+    bool TakeQueueRow(Attachment& row);
+    void RunScanTask(int slot, Attachment& task);
+    std::unique_ptr<skstream> DownloadRow(int slot, Attachment& row, std::unique_ptr<skstream> connection,
+                                          PartBody& body);
+    // Stores the finished row in the log.
+    void LogRow(const Attachment& row);
+    // The row's state and dir on its row in its newsgroup, when that group is found.
+    void SetSourceState(const Attachment& row);
 };

@@ -84,9 +84,8 @@ CMainFrame::CMainFrame(AppCore& appCore, CWxUiPort& uiPort, Closed closed)
       port(uiPort),
       onClosed(std::move(closed)),
       closing(CloseSteps()),
-      // A slot switched on while others work starts a download thread on it: the download
-      // side's thread start goes here.
-      slotCommands(core, {}),
+      // A slot switched on while others work starts a download thread on it.
+      slotCommands(core, [this](int slot) { core.StartDownloadThread(slot); }),
       statsTimer(this, TIMER_STATS) {
     Log("Create Framewindow\n");
     SetIcons(ProgramIcons());
@@ -300,9 +299,10 @@ void CMainFrame::OnExit(wxCommandEvent&) { Close(false); }
 void CMainFrame::OnHelp(wxCommandEvent&) { OpenWithDesktop(GetProgramDir() + "Morlavintex.chm"); }
 
 void CMainFrame::OnViewTab(wxCommandEvent& event) {
-    const int tab = event.GetId() == Cmd::ViewList ? 0 : event.GetId() == Cmd::ViewQueue ? 1 : 2;
-    statusBar->Tabs().SelectItem(tab);
+    SelectTab(event.GetId() == Cmd::ViewList ? 0 : event.GetId() == Cmd::ViewQueue ? 1 : 2);
 }
+
+void CMainFrame::SelectTab(int tab) { statusBar->Tabs().SelectItem(tab); }
 
 void CMainFrame::OnNextTab(wxCommandEvent&) { statusBar->Tabs().SelectItem(statusBar->Tabs().Next()); }
 
@@ -355,12 +355,10 @@ void CMainFrame::OnHandOver(const std::string& text) {
         WriteUiReport();
 }
 
-// Wiring pass: hand the path to AppCore::ImportNZB once NZB import exists. Until then the
-// window says that it received the file and cannot import it yet.
 void CMainFrame::ImportNzbFile(const std::string& path) {
     Log("NZB file received: %s\n", path.c_str());
     receivedFiles.push_back(path);
-    SetMessageText("NZB import is not available yet: " + path);
+    core.ImportNZB(path);
     WriteUiReport();
 }
 

@@ -47,6 +47,8 @@ public:
     void OnAppRefresh();
     // The status bar's message pane.
     void SetMessageText(const std::string& text);
+    // Shows a folder tab: 0 List, 1 Queue, 2 Log.
+    void SelectTab(int tab);
     // A slot's status text changed: the slot bar shows the slot table anew, and the statistics
     // tick runs while slots are busy.
     void OnSlotsChanged();

@@ -77,6 +77,12 @@ void CWxUiPort::requestClose() {
     });
 }
 
+void CWxUiPort::selectTab(int tab) {
+    uiThread.CallAfter([this, tab] {
+        if (frame) frame->SelectTab(tab);
+    });
+}
+
 void CWxUiPort::slotsChanged() {
     if (slotsWaiting.exchange(true)) return;
     uiThread.CallAfter([this] {

@@ -32,6 +32,7 @@ public:
     void setStatusText(const std::string& text) override;
     void requestClose() override;
     void slotsChanged() override;
+    void selectTab(int tab) override;
 
 private:
     void AskOnUiThread(uint64_t id, const std::string& question);

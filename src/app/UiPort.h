@@ -25,6 +25,8 @@ public:
     // A slot's status text changed: the window re-reads the slot table (texts, counters) as a
     // snapshot. Coalescable: any number of calls before the window reads count as one.
     virtual void slotsChanged() = 0;
+    // Show a folder tab of the article list: 0 List, 1 Queue, 2 Log.
+    virtual void selectTab(int tab) = 0;
     // Close the main window as the user would (the "shut down when finished" watcher uses this):
     // the close itself always runs on the UI thread.
     virtual void requestClose() = 0;

@@ -103,6 +103,11 @@ public:
     // Passes the pause gate (waiting while paused, unless the slot must stop). Worker threads.
     void WaitWhilePaused(int slot);
 
+    // The speed limit's test: the bytes of all slots since the last statistics tick per
+    // millisecond since it, averaged with m_avgSpeed, is above `limit` (KB/s, compared with
+    // bytes per millisecond as the statistics keep them). Any thread.
+    bool OverSpeedLimit(int64_t limit) const;
+
     // Tests: replaces the real waits of Wait. The hook is called instead of sleeping; set it
     // before workers run.
     using WaitHook = std::function<void(int slot, int64_t milliseconds)>;

@@ -261,14 +261,14 @@ bool skstream::SkipOverlongLine() {
     }
 }
 
-sockbuf::BlockResult skstream::ReadBlock(LineBlock& block, size_t maxBytes) {
+sockbuf::BlockResult skstream::ReadBlock(LineBlock& block, size_t maxBytes, const sockbuf::ReceiveObserver& onReceive) {
     if (!good()) {
         setstate(failbit);
         block.Clear();
         return sockbuf::BlockResult::Broken;
     }
-    const auto result = buffer.ReadBlock(block, maxBytes);
+    const auto result = buffer.ReadBlock(block, maxBytes, onReceive);
     if (result == sockbuf::BlockResult::Broken) setstate(eofbit | failbit);
-    if (result == sockbuf::BlockResult::TooLarge) setstate(failbit);
+    if (result == sockbuf::BlockResult::TooLarge || result == sockbuf::BlockResult::Cancelled) setstate(failbit);
     return result;
 }

@@ -60,9 +60,10 @@ public:
     bool SkipOverlongLine();
 
     // Reads multi-line data up to the "." line into one contiguous block. Complete, or Broken
-    // (end of connection, time-out, error) or TooLarge (more than maxBytes); both of the last
-    // two leave the stream failed.
-    sockbuf::BlockResult ReadBlock(LineBlock& block, size_t maxBytes);
+    // (end of connection, time-out, error), TooLarge (more than maxBytes) or Cancelled (the
+    // observer said stop); the last three leave the stream failed. `onReceive` hears of each
+    // run of bytes as it arrives.
+    sockbuf::BlockResult ReadBlock(LineBlock& block, size_t maxBytes, const sockbuf::ReceiveObserver& onReceive = {});
 
     // The text of the last failure of open; empty when nothing failed.
     std::string lastError;

@@ -99,7 +99,7 @@ sockbuf::ReadResult sockbuf::ReadLine(std::string_view& line, size_t bufferSize)
     }
 }
 
-sockbuf::BlockResult sockbuf::ReadBlock(LineBlock& block, size_t maxBytes) {
+sockbuf::BlockResult sockbuf::ReadBlock(LineBlock& block, size_t maxBytes, const ReceiveObserver& onReceive) {
     block.Clear();
     size_t lineStart = 0;
     for (;;) {
@@ -113,6 +113,7 @@ sockbuf::BlockResult sockbuf::ReadBlock(LineBlock& block, size_t maxBytes) {
         size_t scanFrom = block.data.size();
         block.data.append(gptr(), available);
         setg(getArea, egptr(), egptr());
+        if (onReceive && !onReceive(available)) return BlockResult::Cancelled;
         const char* data = block.data.data();
         const size_t size = block.data.size();
         while (scanFrom < size) {

@@ -9,6 +9,7 @@
 // as usual), it offers two fast readers that scan the get area with memchr: one line as a view
 // into the buffer, and multi-line data into one contiguous LineBlock.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <streambuf>
 #include <string_view>
@@ -28,7 +29,10 @@ public:
         TooLong,    // the line does not fit: the first bytes that fit are consumed
         Failed,     // end of the connection, time-out or receive error, nothing read
     };
-    enum class BlockResult { Complete, Broken, TooLarge };
+    enum class BlockResult { Complete, Broken, TooLarge, Cancelled };
+    // Hears of every run of bytes that a block read takes in (counting, speed limit, pause,
+    // stop). Returning false cancels the read.
+    using ReceiveObserver = std::function<bool(size_t bytes)>;
 
     // `socket` is the owning stream's socket field: -1 means the stream is closed.
     explicit sockbuf(const int& socket);
@@ -47,8 +51,9 @@ public:
     ReadResult ReadLine(std::string_view& line, size_t bufferSize);
 
     // Reads lines up to the line that starts with "." and CR (not included) into `block`.
-    // TooLarge when the data pass `maxBytes`; Broken when the connection ends first.
-    BlockResult ReadBlock(LineBlock& block, size_t maxBytes);
+    // TooLarge when the data pass `maxBytes`; Broken when the connection ends first; Cancelled
+    // when `onReceive` (called after each run of bytes taken in) returned false.
+    BlockResult ReadBlock(LineBlock& block, size_t maxBytes, const ReceiveObserver& onReceive = {});
 
 protected:
     int_type overflow(int_type c) override;

@@ -115,16 +115,12 @@ bool ServerPass::RequestOverviews(int64_t start) {
     return false;
 }
 
-// Waits a little when the transfer rate of all slots, averaged with the smoothed rate, is above
-// the limit. Both rates are bytes per millisecond, which is about KB/s.
+// Waits a little when the transfer rate of all slots is above the speed limit (one pause per
+// line: a scan's lines are short).
 void ServerPass::KeepToSpeedLimit() {
-    if (!core.m_speedUse.load(std::memory_order_relaxed)) return;
-    int64_t received = 0;
-    for (const auto& bytes : core.m_slotBytes) received += bytes.value.load(std::memory_order_relaxed);
-    const int64_t elapsed = TickCount() - core.m_lastTick.load(std::memory_order_relaxed);
-    if (elapsed <= 0) return;
-    const int64_t rate = (received / elapsed + core.m_avgSpeed.load(std::memory_order_relaxed)) / 2;
-    if (rate > core.m_speedLimit.load(std::memory_order_relaxed) && core.m_running.load()) core.Wait(slot, kSpeedPause);
+    if (core.m_speedUse.load(std::memory_order_relaxed) && core.m_running.load() &&
+        core.OverSpeedLimit(core.m_speedLimit.load(std::memory_order_relaxed)))
+        core.Wait(slot, kSpeedPause);
 }
 
 PassResult ServerPass::ReadOverviews(int64_t start) {

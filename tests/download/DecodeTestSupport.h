@@ -60,12 +60,7 @@ protected:
         return DecoderSetup::ForAttachment("the subject (1/1)", dir, naming);
     }
     std::string FileText(const std::string& name) const { return ReadFile(dir + name); }
-    std::vector<std::string> FileNames() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> FileNames() const { return FileNamesIn(dir); }
 
     TempDataDir temp;
     std::string dir;

@@ -13,10 +13,7 @@ const char* const kGroup = "morlavintex.test.connect";
 
 class InnConnect : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        started = InnServer::EnsureRunning();
-        if (started.empty()) started = InnServer::CreateGroup(kGroup);
-    }
+    static void SetUpTestSuite() { started = InnServer::PrepareGroup(kGroup); }
     void SetUp() override {
         ASSERT_EQ(started, "") << "INN is not usable";
         core.m_running = 1;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -20,10 +19,7 @@ const char* const kGroup = "morlavintex.test.scan";
 
 class InnScan : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        started = InnServer::EnsureRunning();
-        if (started.empty()) started = InnServer::CreateGroup(kGroup);
-    }
+    static void SetUpTestSuite() { started = InnServer::PrepareGroup(kGroup); }
     void SetUp() override {
         ASSERT_EQ(started, "") << "INN is not usable";
         core.SetWaitHook([](int, int64_t) {});
@@ -35,10 +31,7 @@ protected:
         server.port = InnServer::kPort;
         core.SetServers({server});
         ASSERT_TRUE(core.OpenQueueAndLog());
-        // Letters only: multi-file keys drop digits, and posts of earlier runs stay in the group.
-        std::random_device entropy;
-        tag = "run";
-        for (int i = 0; i < 10; ++i) tag += static_cast<char>('a' + entropy() % 26);
+        tag = "run" + InnServer::RunTag();
     }
     void TearDown() override {
         core.StopAndJoin();

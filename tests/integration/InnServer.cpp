@@ -77,3 +77,15 @@ std::string InnServer::ResetLogin(const std::string& user) {
     Capture(std::string("chown news:news ") + file + " && chmod 0640 " + file, ok);
     return ok ? password.str() : std::string();
 }
+
+std::string InnServer::PrepareGroup(const std::string& name) {
+    std::string problem = EnsureRunning();
+    return problem.empty() ? CreateGroup(name) : problem;
+}
+
+std::string InnServer::RunTag() {
+    std::random_device entropy;
+    std::string tag;
+    for (int i = 0; i < 10; ++i) tag += static_cast<char>('a' + entropy() % 26);
+    return tag;
+}

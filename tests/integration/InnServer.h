@@ -15,6 +15,11 @@ public:
     static std::string EnsureRunning();
     // Creates the newsgroup when it does not exist. Empty on success, else what went wrong.
     static std::string CreateGroup(const std::string& name);
+    // EnsureRunning, then CreateGroup: the server answers and has the group. Empty on success.
+    static std::string PrepareGroup(const std::string& name);
+    // Ten random lower-case letters for the names a run posts under. Letters only: posts of earlier
+    // runs stay in the group, and multi-file keys drop digits.
+    static std::string RunTag();
     // Gives the login account a fresh random password and returns it ("" on failure).
     static std::string ResetLogin(const std::string& user);
 };

@@ -162,6 +162,32 @@ TEST_F(Skstream, BlockReadsBodyUpToTheDotLine) {
     EXPECT_EQ(stream.GetLine(1000), "430 No such article\r");
 }
 
+TEST_F(Skstream, BlockObserverHearsEveryByteAndCanCancel) {
+    std::string body;
+    for (int i = 0; i < 5000; ++i) body += std::string(126, 'y') + "\r\n";
+    {
+        skstream stream;
+        RequestBody(stream, "<seen@test>", body);
+        LineBlock block;
+        size_t heard = 0;
+        ASSERT_EQ(stream.ReadBlock(block, 1 << 22,
+                                   [&](size_t bytes) {
+                                       heard += bytes;
+                                       return true;
+                                   }),
+                  sockbuf::BlockResult::Complete);
+        EXPECT_EQ(heard, body.size() + 3);  // the body and its ".\r\n"
+        EXPECT_EQ(block.data, body);
+    }
+    skstream stream;
+    RequestBody(stream, "<seen@test>", body);
+    LineBlock block;
+    int calls = 0;
+    EXPECT_EQ(stream.ReadBlock(block, 1 << 22, [&](size_t) { return ++calls < 2; }), sockbuf::BlockResult::Cancelled);
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(stream.fail());
+}
+
 TEST_F(Skstream, BlockOverTheCapFailsTheStream) {
     std::string body;
     for (int i = 0; i < 2000; ++i) body += std::string(100, 'x') + "\r\n";

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
@@ -66,6 +67,9 @@ void FakeNntpServer::AcceptLoop() {
         if (poll(&watch, 1, 200) <= 0) continue;
         const int socket = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (socket < 0) continue;
+        // Replies go out at once: the tail of a body must not wait for an acknowledgement.
+        const int on = 1;
+        setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         std::lock_guard guard(lock);
         if (stopping) {
             ::close(socket);
@@ -128,6 +132,9 @@ void FakeNntpServer::AddArticle(FakeArticle article) {
     auto stored = std::make_shared<Article>();
     stored->head = "From: " + article.from + "\r\nNewsgroups: " + article.group + "\r\nSubject: " + article.subject +
                    "\r\nDate: " + article.date + "\r\nMessage-ID: " + article.messageId + "\r\n";
+    stored->body = article.sharedBody ? article.sharedBody : std::make_shared<const std::string>(std::move(article.body));
+    article.body.clear();
+    article.sharedBody.reset();
     stored->article = std::move(article);
     std::lock_guard guard(lock);
     groups[stored->article.group].byNumber[stored->article.number] = stored;

@@ -50,6 +50,9 @@ struct FakeArticle {
     // The XOVER line as sent (CR LF is added); empty: built from the fields above. Lets a test
     // serve odd lines (notices, over-long lines, broken fields) at the article's place.
     std::string overview;
+    // When set, the body instead: one text that many articles share (the benchmarks serve a
+    // gigabyte of articles from a small pool of bodies).
+    std::shared_ptr<const std::string> sharedBody;
 };
 
 class FakeNntpServer {
@@ -98,6 +101,7 @@ private:
     struct Article {
         FakeArticle article;
         std::string head;  // header lines, CR LF each
+        std::shared_ptr<const std::string> body;  // served as it is, never copied
     };
     struct GroupData {
         std::map<int64_t, std::shared_ptr<const Article>> byNumber;

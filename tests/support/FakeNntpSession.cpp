@@ -39,12 +39,12 @@ bool FakeNntpSession::Handshake() {
     return SSL_accept(tls) == 1;
 }
 
-bool FakeNntpSession::Send(const std::string& bytes) {
+bool FakeNntpSession::Send(std::string_view bytes, bool more) {
     size_t done = 0;
     while (done < bytes.size()) {
         const size_t chunk = std::min<size_t>(bytes.size() - done, INT_MAX);
         const long sent = tls ? SSL_write(tls, bytes.data() + done, static_cast<int>(chunk))
-                              : ::send(socket, bytes.data() + done, chunk, MSG_NOSIGNAL);
+                              : ::send(socket, bytes.data() + done, chunk, MSG_NOSIGNAL | (more ? MSG_MORE : 0));
         if (sent <= 0) return false;
         done += static_cast<size_t>(sent);
     }
@@ -145,15 +145,20 @@ bool FakeNntpSession::SendArticle(const std::string& argument, bool withHead) {
     }
     if (!found) return Reply(argument.empty() || argument[0] == '<' ? "430 No such article" : "423 No such article number");
     const auto& article = found->article;
-    std::string reply = (withHead ? "220 " : "222 ") + std::to_string(article.number) + " " + article.messageId + "\r\n";
-    if (withHead) reply += found->head + "\r\n";
-    reply += article.body + ".\r\n";
+    const std::string start = withHead ? "220 " + std::to_string(article.number) + " " + article.messageId + "\r\n" +
+                                             found->head + "\r\n"
+                                       : "222 " + std::to_string(article.number) + " " + article.messageId + "\r\n";
     if (script.replyDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(script.replyDelayMs));
-    if (script.breakBodyAfterBytes >= 0 && static_cast<size_t>(script.breakBodyAfterBytes) < reply.size()) {
-        Send(reply.substr(0, static_cast<size_t>(script.breakBodyAfterBytes)));
-        return false;
+    // The reply in three pieces, so that the body is sent straight from where it is kept.
+    const std::string_view pieces[] = {start, *found->body, ".\r\n"};
+    int64_t allowed = script.breakBodyAfterBytes >= 0 ? script.breakBodyAfterBytes : INT64_MAX;
+    for (size_t i = 0; i < std::size(pieces); ++i) {
+        const std::string_view piece = pieces[i].substr(0, static_cast<size_t>(std::min<int64_t>(allowed, pieces[i].size())));
+        if (!Send(piece, i + 1 < std::size(pieces))) return false;
+        allowed -= static_cast<int64_t>(piece.size());
+        if (piece.size() < pieces[i].size()) return false;  // the break: the connection ends here
     }
-    return Send(reply);
+    return true;
 }
 
 // Sends the overview lines of the range in chunks, so that a large group is never held whole.
@@ -201,11 +206,12 @@ bool FakeNntpSession::SendOverviews(const std::string& range) {
     }
     for (size_t i = 0; open && i < articles.size(); ++i) {
         const auto& a = articles[i]->article;
+        const std::string& body = *articles[i]->body;
         line = !a.overview.empty()
                    ? a.overview
                    : std::to_string(a.number) + "\t" + a.subject + "\t" + a.from + "\t" + a.date + "\t" + a.messageId +
-                         "\t\t" + std::to_string(a.body.size()) + "\t" +
-                         std::to_string(std::count(a.body.begin(), a.body.end(), '\n'));
+                         "\t\t" + std::to_string(body.size()) + "\t" +
+                         std::to_string(std::count(body.begin(), body.end(), '\n'));
         open = add();
     }
     if (!open) {  // a break in the middle: what was made so far goes out, then the connection ends

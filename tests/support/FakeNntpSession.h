@@ -2,6 +2,7 @@
 // One connection of the FakeNntpServer: its I/O (plain or TLS) and its command loop.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "support/FakeNntpServer.h"
 
@@ -16,7 +17,8 @@ public:
 private:
     bool Handshake();
     bool ReadLine(std::string& line);
-    bool Send(const std::string& bytes);
+    // `more`: further bytes follow at once (held back to fill the segment).
+    bool Send(std::string_view bytes, bool more = false);
     bool Reply(const std::string& line);
     bool HandleCommand(const std::string& line);
     bool SendArticle(const std::string& argument, bool withHead);

@@ -14,3 +14,13 @@ void InsertAttachment(Group& group, const Attachment& attachment) {
     BindAttachment(insert, attachment);
     ASSERT_EQ(insert.StepChanges(), 1);
 }
+
+std::vector<Attachment> ListedRows(Group& group) {
+    std::vector<Attachment> rows;
+    const int64_t count = group.Count();
+    for (int64_t row = 0; row < count; ++row) {
+        Attachment a;
+        if (group.GetAt(row, &a, Group::CacheUse::Bypass)) rows.push_back(std::move(a));
+    }
+    return rows;
+}

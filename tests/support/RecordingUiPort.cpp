@@ -67,3 +67,13 @@ int RecordingUiPort::closeRequests() const {
     std::lock_guard guard(lock);
     return closes;
 }
+
+void RecordingUiPort::selectTab(int tab) {
+    std::lock_guard guard(lock);
+    tabs.push_back(tab);
+}
+
+std::vector<int> RecordingUiPort::selectedTabs() const {
+    std::lock_guard guard(lock);
+    return tabs;
+}

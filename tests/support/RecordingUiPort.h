@@ -14,6 +14,7 @@ public:
     void setStatusText(const std::string& text) override;
     void slotsChanged() override;
     void requestClose() override;
+    void selectTab(int tab) override;
 
     void setAnswer(Answer answer);
 
@@ -23,6 +24,7 @@ public:
     int refreshCount() const;
     int slotsChangedCount() const;
     int closeRequests() const;
+    std::vector<int> selectedTabs() const;
 
 private:
     mutable std::mutex lock;
@@ -33,4 +35,5 @@ private:
     int refreshes = 0;
     int slotChanges = 0;
     int closes = 0;
+    std::vector<int> tabs;
 };

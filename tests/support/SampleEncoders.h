@@ -71,6 +71,32 @@ inline void Append(std::vector<std::string>& to, const std::vector<std::string>&
     to.insert(to.end(), lines.begin(), lines.end());
 }
 
+// One part of a multi-part yEnc post of a file of fileBytes bytes named `name`, as the poster
+// writes it: header, part line, the data lines of `chunk` (which starts at byte `begin` of the
+// file, counted from 0), trailer.
+inline std::vector<std::string> YencPart(std::string_view chunk, const std::string& name, size_t part, size_t total,
+                                         size_t fileBytes, size_t begin, size_t lineLength = 128) {
+    const std::string number = std::to_string(part);
+    std::vector<std::string> lines = {
+        "=ybegin part=" + number + " total=" + std::to_string(total) + " line=" + std::to_string(lineLength) +
+            " size=" + std::to_string(fileBytes) + " name=" + name,
+        "=ypart begin=" + std::to_string(begin + 1) + " end=" + std::to_string(begin + chunk.size())};
+    Append(lines, YencLines(chunk, lineLength));
+    lines.push_back("=yend size=" + std::to_string(chunk.size()) + " part=" + number + " pcrc32=00000000");
+    return lines;
+}
+
+// Every part of a yEnc post of `data`, partBytes of data per part (the last may be shorter).
+inline std::vector<std::vector<std::string>> YencPost(std::string_view data, const std::string& name,
+                                                      size_t partBytes, size_t lineLength = 128) {
+    std::vector<std::vector<std::string>> parts;
+    const size_t total = (data.size() + partBytes - 1) / partBytes;
+    for (size_t index = 0; index < total; ++index)
+        parts.push_back(YencPart(data.substr(index * partBytes, partBytes), name, index + 1, total, data.size(),
+                                 index * partBytes, lineLength));
+    return parts;
+}
+
 // The body as a news server sends it: lines beginning with '.' get a second one, and every
 // line ends with CR LF.
 inline std::string ServerText(const std::vector<std::string>& lines) {

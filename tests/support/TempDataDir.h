@@ -2,6 +2,7 @@
 // A temporary folder that stands in for the user's data folder: XDG_DATA_HOME points into it
 // while the object lives, and it is removed afterwards.
 #include <string>
+#include <vector>
 
 class TempDataDir {
 public:
@@ -24,3 +25,5 @@ private:
 bool WriteFile(const std::string& path, const std::string& contents);
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
+// The names of the entries of a folder, sorted.
+std::vector<std::string> FileNamesIn(const std::string& dir);

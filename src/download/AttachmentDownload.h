@@ -1,0 +1,83 @@
+#pragma once
+// Downloads one attachment on one slot: every part with BODY over the slot's connection
+// (connecting when there is none), a failed part retried on the next news server, each part
+// decoded as soon as it has arrived by the decoder that recognised the first decodable part,
+// into one file in the attachment's download directory.
+//
+// Runs on the slot's download thread; the queue loop makes one per attachment and hands it the
+// slot's connection and part buffers. It writes the slot's status text, byte counters and
+// server index; nothing else is shared.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "download/Decoder.h"
+#include "download/PartLines.h"
+#include "net/LineBlock.h"
+#include "net/skstream.h"
+#include "store/Attachment.h"
+
+class AppCore;
+
+// The body of the part in hand: the bytes as they arrived, and the same split into lines for
+// the decoder. One per slot, reused part after part, so its buffers grow once and stay.
+struct PartBody {
+    LineBlock received;
+    PartLines lines;
+};
+
+class AttachmentDownload {
+public:
+    // How a download ended.
+    enum class Ending {
+        Done,         // every part fetched (or skipped with SkipMissing) and the file written whole
+        Failed,       // no parts, no decoder, a failed write, or decode errors
+        MissingPart,  // a part failed on every attempt and SkipMissing is off
+        Stopped,      // the user stopped the slot or the run while it was in hand
+    };
+
+    // A part larger than both this and four times its announced size is refused as broken.
+    static constexpr int64_t kMinPartCap = int64_t(64) << 20;
+    static int64_t PartSizeCap(int64_t announcedBytes);
+
+    AttachmentDownload(AppCore& core, int slot, const Attachment& attachment, PartBody& body);
+
+    // Fetches and decodes every part. `result` is 1 when the attachment was downloaded and its
+    // file written whole, else 0 (Ending() says why). Returns the connection to use for the
+    // next attachment, or null when none is left.
+    std::unique_ptr<skstream> Download(std::unique_ptr<skstream> connection, int& result);
+
+    // Fetches one part into the part body. `ok` is 1 when the part arrived whole (a body with
+    // fewer lines than announced counts only on the attempt with counter 0). Returns the
+    // connection, possibly a new one; null when none could be made or it was dropped.
+    std::unique_ptr<skstream> DownloadPart(int counter, std::unique_ptr<skstream> connection,
+                                           const MessageVars& part, int& ok);
+
+    Ending GetEnding() const { return ending; }
+    // The decoded file; empty when no decoder named one.
+    const std::string& OutputPath() const { return outputPath; }
+
+private:
+    // The user stopped the slot or the whole run.
+    bool StopRequested() const;
+    // The host of the server the slot points at now.
+    std::string CurrentHost() const;
+    // Reads the body after a 22x reply. False when it did not end with the "." line.
+    bool ReadBody(skstream& connection, const MessageVars& part, int64_t& linesRead);
+    // Decodes the part in hand with the chosen decoder, or chooses one on it.
+    void DecodeBody();
+    // After the last part: closes the file and judges the whole attachment.
+    std::unique_ptr<skstream> Finish(std::unique_ptr<skstream> connection, int& result);
+    // A failed attempt: the retry text, the next server, the pause.
+    void AfterFailedAttempt(int counter);
+
+    AppCore& core;
+    const int slot;
+    const Attachment& attachment;
+    PartBody& body;
+    DecoderSetup setup;
+    std::unique_ptr<Decoder> decoder;
+    int errorCount = 0;
+    std::string outputPath;
+    Ending ending = Ending::Done;
+};

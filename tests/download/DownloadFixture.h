@@ -1,0 +1,110 @@
+#pragma once
+// A fixture for the queue and download-thread tests: a private data folder with the queue and
+// the log, a fake news server with yEnc posts, a download folder, and waits that never sleep.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppCore.h"
+#include "store/OpenGroups.h"
+#include "support/FakeNntpServer.h"
+#include "support/GroupRows.h"
+#include "support/IdleSlots.h"
+#include "support/MemoryPasswordStore.h"
+#include "support/RecordingUiPort.h"
+#include "support/SampleEncoders.h"
+#include "support/TempDataDir.h"
+
+class DownloadFixture : public testing::Test {
+protected:
+    static constexpr const char* kGroup = "alt.binaries.test";
+
+    DownloadFixture() {
+        Newsserver entry;
+        entry.host = "127.0.0.1";
+        entry.port = server.port();
+        core.SetServers({entry});
+        server.AddGroup(kGroup);
+        core.m_BaseDir = temp.root() + "/downloads";
+        core.m_AutoCreateDirs = 1;
+        core.SetWaitHook([](int, int64_t) {});
+        UseSlots(1);
+        EXPECT_EQ(core.OpenQueueAndLog(), 1);
+    }
+    ~DownloadFixture() override {
+        core.StopAndJoin();
+        OpenGroups().Clear();
+    }
+
+    void UseSlots(int count) {
+        for (int slot = 0; slot < kSlotCount; ++slot) core.m_slotEnabled[slot] = slot < count ? 1 : 0;
+    }
+
+    // A file of `parts` yEnc parts of 2000 bytes posted to the server, as a row of `state`
+    // (its parts included) downloading into the group's folder. Its data are kept in `files`.
+    Attachment Post(const std::string& name, int parts = 2, int32_t state = STATE_QUEUED) {
+        const std::string data = RandomBytes(static_cast<size_t>(parts) * 2000, static_cast<uint32_t>(files.size() + 1));
+        files[name] = data;
+        Attachment row;
+        row.Id = "<" + name + ".1@test>";
+        row.filename = "\"" + name + "\" yEnc (1/" + std::to_string(parts) + ")";
+        row.parts = row.partcount = parts;
+        row.state = state;
+        row.newsgroup = kGroup;
+        row.dir = core.m_BaseDir + "/" + kGroup + "/";
+        const auto post = YencPost(data, name, 2000);
+        for (int i = 0; i < parts; ++i) {
+            FakeArticle article;
+            article.messageId = "<" + name + "." + std::to_string(i + 1) + "@test>";
+            article.group = kGroup;
+            article.number = ++articleNumber;
+            article.body = ServerText(post[static_cast<size_t>(i)]);
+            MessageVars part;
+            part.MessageId = article.messageId;
+            part.attachment = row.Id;
+            part.ArticleId = article.number;
+            part.partnum = i + 1;
+            part.bytes = static_cast<int64_t>(article.body.size());
+            row.bytes += part.bytes;
+            row.partsArray.push_back(part);
+            server.AddArticle(std::move(article));
+        }
+        return row;
+    }
+    // Posts the file and puts its row into the queue.
+    Attachment Queue(const std::string& name, int parts = 2) {
+        Attachment row = Post(name, parts);
+        Attachment stored = row;
+        EXPECT_EQ(core.m_queue->AddAttachment(&stored), 1);
+        return row;
+    }
+
+    void WaitForSlots() { ASSERT_TRUE(WaitForIdleSlots(core, std::chrono::seconds(60))) << "the slots did not finish"; }
+
+    std::vector<Attachment> Rows(Group& group) { return ListedRows(group); }
+    std::vector<std::string> Ids(Group& group) {
+        std::vector<std::string> ids;
+        for (const auto& row : ListedRows(group)) ids.push_back(row.Id);
+        return ids;
+    }
+    int32_t LoggedState(const std::string& id) {
+        Attachment logged;
+        return core.m_log->GetById(id, &logged) ? logged.state : 0;
+    }
+    // The file downloaded under the group's folder, or "" when there is none.
+    std::string Downloaded(const std::string& name) {
+        const std::string path = core.m_BaseDir + "/" + kGroup + "/" + name;
+        return FileExists(path) ? ReadFile(path) : std::string();
+    }
+
+    TempDataDir temp;
+    FakeNntpServer server;
+    RecordingUiPort ui;
+    AppCore core{ui, std::make_unique<MemoryPasswordStore>()};
+    std::map<std::string, std::string> files;
+    int64_t articleNumber = 0;
+};

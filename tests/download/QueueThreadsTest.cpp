@@ -1,0 +1,195 @@
+// The queue loop on the download slots: rows taken in queue order, downloaded, logged, and the
+// source rows kept in step; stops, Grab And Open and scan tasks.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "DownloadFixture.h"
+#include "support/EnvOverride.h"
+#include "support/GroupRows.h"
+
+namespace {
+// The rows a connection fetched, in order, by the names in their message ids.
+std::vector<std::string> RowsFetched(const std::vector<std::string>& commands) {
+    std::vector<std::string> names;
+    for (const auto& command : commands) {
+        if (command.rfind("BODY <", 0) != 0) continue;
+        const std::string name = command.substr(6, command.find('.', command.find(".bin") + 4) - 6);
+        if (names.empty() || names.back() != name) names.push_back(name);
+    }
+    return names;
+}
+
+class QueueThreads : public DownloadFixture {};
+
+TEST_F(QueueThreads, OneSlotTakesTheRowsInQueueOrderAndLogsThem) {
+    std::vector<std::string> ids;
+    for (const char* name : {"a.bin", "b.bin", "c.bin", "d.bin", "e.bin"}) ids.push_back(Queue(name).Id);
+    core.StartDownloadThreads();
+    WaitForSlots();
+    EXPECT_TRUE(Rows(*core.m_queue).empty());
+    EXPECT_EQ(Ids(*core.m_log), ids);
+    for (const auto& [name, data] : files) EXPECT_TRUE(Downloaded(name) == data) << name;
+    for (const auto& id : ids) EXPECT_EQ(LoggedState(id), STATE_DOWNLOADED);
+    EXPECT_EQ(core.m_slotText[0].Get(), "Ready...");
+    EXPECT_EQ(core.m_slotRemaining[0].value.load(), 0);
+    EXPECT_EQ(core.m_slotProgressPos[0].load(), 0);
+}
+
+TEST_F(QueueThreads, ThreeSlotsShareFiveRowsEachTakenOnceInOrder) {
+    UseSlots(3);
+    const std::vector<std::string> names = {"a.bin", "b.bin", "c.bin", "d.bin", "e.bin"};
+    for (const auto& name : names) Queue(name, 3);
+    core.StartDownloadThreads();
+    WaitForSlots();
+    EXPECT_TRUE(Rows(*core.m_queue).empty());
+    std::multiset<std::string> fetched;
+    for (const auto& session : server.Commands()) {
+        const auto rows = RowsFetched(session);
+        // Each slot takes rows further down the queue only.
+        EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()));
+        fetched.insert(rows.begin(), rows.end());
+    }
+    EXPECT_EQ(fetched, std::multiset<std::string>(names.begin(), names.end()));
+    for (const auto& name : names) EXPECT_TRUE(Downloaded(name) == files[name]) << name;
+    EXPECT_EQ(Rows(*core.m_log).size(), 5u);
+}
+
+TEST_F(QueueThreads, OneRowAndThreeSlotsTheOthersEndAtOnce) {
+    UseSlots(3);
+    FakeConnectionScript stalls;
+    stalls.unanswered = {"BODY"};
+    server.SetDefaultScript(stalls);
+    Queue("only.bin");
+    core.StartDownloadThreads();
+    // Two slots find the queue empty and end while the third waits for its body.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto busy = [&] {
+        int count = 0;
+        for (int slot = 0; slot < 3; ++slot) count += core.m_slotThreads.IsBusy(slot) ? 1 : 0;
+        return count;
+    };
+    auto bodyAsked = [&] {
+        for (const auto& session : server.Commands())
+            if (!session.empty() && session.back().rfind("BODY", 0) == 0) return true;
+        return false;
+    };
+    while (!bodyAsked() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    while (busy() > 1 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    EXPECT_EQ(busy(), 1);
+    EXPECT_EQ(server.Connections(), 1);
+    core.StopAll();
+    WaitForSlots();
+    EXPECT_EQ(busy(), 0);
+}
+
+// The source row of a queued file follows it: downloading, then done or failed.
+TEST_F(QueueThreads, SourceRowFollowsAndFailuresAreLoggedAsFailed) {
+    auto group = std::make_shared<Group>();
+    ASSERT_EQ(group->Open(kGroup), 1);
+    core.m_subscribedGroups.push_back(group);
+    Attachment good = Queue("good.bin");
+    Attachment bad = Post("bad.bin");
+    bad.partsArray[0].MessageId = "<gone@test>";
+    bad.partsArray.resize(1);
+    Attachment stored = bad;
+    core.m_queue->AddAttachment(&stored);
+    for (Attachment row : {good, bad}) {
+        row.state = STATE_QUEUED;
+        InsertAttachment(*group, row);
+    }
+    core.m_ConnectionRetries = 1;
+    core.m_SkipMissing = 0;
+    core.StartDownloadThreads();
+    WaitForSlots();
+    EXPECT_EQ(LoggedState(good.Id), STATE_DOWNLOADED);
+    EXPECT_EQ(LoggedState(bad.Id), STATE_FAILED);
+    Attachment source;
+    ASSERT_EQ(group->GetById(good.Id, &source), 1);
+    EXPECT_EQ(source.state, STATE_DOWNLOADED);
+    ASSERT_EQ(group->GetById(bad.Id, &source), 1);
+    EXPECT_EQ(source.state, STATE_FAILED);
+    EXPECT_TRUE(Rows(*core.m_queue).empty());
+}
+
+TEST_F(QueueThreads, OnlyAStopByTheUserPutsTheRowBack) {
+    core.m_CancelledBackInQueue = 1;
+    core.m_SkipMissing = 0;
+    core.m_ConnectionRetries = 1;
+    // A part missing everywhere: failed and logged, never back in the queue.
+    Attachment missing = Post("missing.bin");
+    missing.partsArray[1].MessageId = "<gone@test>";
+    Attachment stored = missing;
+    core.m_queue->AddAttachment(&stored);
+    core.StartDownloadThreads();
+    WaitForSlots();
+    EXPECT_EQ(LoggedState(missing.Id), STATE_FAILED);
+    EXPECT_TRUE(Rows(*core.m_queue).empty());
+
+    // The slot's kill button while a body is on its way: back in the queue (and logged too).
+    FakeConnectionScript stalls;
+    stalls.unanswered = {"BODY"};
+    server.SetDefaultScript(stalls);
+    const Attachment killed = Queue("killed.bin");
+    core.StartDownloadThreads();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (core.m_slotText[0].Get().find("killed.bin") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    core.RequestStop(0);
+    // The loop goes on with the same row, now first in the queue again: stop the run there.
+    const auto requeued = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (LoggedState(killed.Id) == 0 && std::chrono::steady_clock::now() < requeued) std::this_thread::yield();
+    core.StopAll();
+    WaitForSlots();
+    EXPECT_EQ(LoggedState(killed.Id), STATE_FAILED);
+    EXPECT_EQ(Ids(*core.m_queue), std::vector<std::string>{killed.Id});
+}
+
+// A row scanned while its group had no download folder goes where the group's downloads go.
+TEST_F(QueueThreads, RowWithoutAFolderGoesToTheGroupsFolder) {
+    Attachment row = Post("nofolder.bin");
+    row.dir.clear();
+    Attachment stored = row;
+    core.m_queue->AddAttachment(&stored);
+    core.StartDownloadThreads();
+    WaitForSlots();
+    EXPECT_EQ(LoggedState(row.Id), STATE_DOWNLOADED);
+    EXPECT_TRUE(Downloaded("nofolder.bin") == files["nofolder.bin"]);
+    Attachment logged;
+    ASSERT_EQ(core.m_log->GetById(row.Id, &logged), 1);
+    EXPECT_EQ(logged.dir, core.GetDownloadDir(kGroup));
+}
+
+TEST_F(QueueThreads, LowDiskSpaceWarnsAndGoesOn) {
+    Attachment row = Post("huge.bin");
+    row.bytes = int64_t(1) << 60;  // more than any disk holds
+    Attachment stored = row;
+    core.m_queue->AddAttachment(&stored);
+    core.StartDownloadThreads();
+    WaitForSlots();
+    EXPECT_EQ(ui.messages(), std::vector<std::string>{"Disk almost full..."});
+    EXPECT_EQ(LoggedState(row.Id), STATE_DOWNLOADED);
+}
+
+TEST_F(QueueThreads, ScanTaskRunsTheScanOnTheSlotAndIsLogged) {
+    auto group = std::make_shared<Group>();
+    group->name = kGroup;
+    group->state = 1;
+    core.m_subscribedGroups.push_back(group);
+    Post("scanned.bin");  // an article for the scan to find
+    Attachment task;
+    task.state = STATE_SCANTASK;
+    task.Id = task.filename = task.newsgroup = kGroup;
+    ASSERT_EQ(core.m_queue->AddAttachment(&task), 1);
+    core.StartDownloadThreads();
+    WaitForSlots();
+    EXPECT_EQ(LoggedState(kGroup), STATE_SCANTASK);
+    bool scanned = false;
+    for (const auto& session : server.Commands())
+        for (const auto& command : session) scanned = scanned || command.rfind("XOVER", 0) == 0;
+    EXPECT_TRUE(scanned);
+}
+}  // namespace
