@@ -91,8 +91,10 @@ HandOverResult HandOver(const std::string& socketPath, const std::string& text, 
         Descriptor socketFd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
         if (socketFd.get() < 0) return HandOverResult::Failed;
         if (connect(socketFd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-            if (!SendAll(socketFd.get(), text) || shutdown(socketFd.get(), SHUT_WR) != 0)
-                return HandOverResult::Failed;
+            if (!SendAll(socketFd.get(), text) || shutdown(socketFd.get(), SHUT_WR) != 0) {
+                // A receiver that refuses us closes at once, perhaps before the text is out.
+                return errno == EPIPE || errno == ECONNRESET ? HandOverResult::Refused : HandOverResult::Failed;
+            }
             return AwaitAnswer(socketFd.get(), deadline, clock);
         }
         // No socket yet, or a stale one: the running instance has not started listening.
