@@ -9,6 +9,7 @@
 
 #include "app/UiPort.h"
 #include "download/ListSelection.h"
+#include "download/LogMover.h"
 #include "download/RunState.h"
 #include "download/SlotThreadParam.h"
 #include "download/StatusText.h"
@@ -155,8 +156,13 @@ private:
     // Stores the finished row in the log. 1 when stored.
     int LogRow(const Attachment& row);
     // Moves the finished row (state 5 or 6) from the queue to the log, so that a crash or a power
-    // loss at any point leaves it either in hand in the queue or finished for ResumeQueue.
+    // loss at any point leaves it either in hand in the queue or finished for ResumeQueue. Slot
+    // threads hand it to m_logMover.
     void MoveToLog(const Attachment& row);
     // The row's state and dir on its row in its newsgroup, when that group is found.
     void SetSourceState(const Attachment& row);
+
+    // Runs the slots' moves to the log. Declared last: it ends, with nothing pending, before the
+    // queue and the log go.
+    LogMover m_logMover;
 };

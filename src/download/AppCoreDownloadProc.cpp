@@ -36,6 +36,7 @@ int AppCore::DownloadProc(int slot) {
         else
             connection = DownloadRow(slot, row, std::move(connection), body);
     }
+    m_logMover.Drain();
     m_slotText[slot].Set("Ready...");
     connection.reset();
     m_slotProgressPos[slot].store(0);
@@ -110,12 +111,21 @@ std::unique_ptr<skstream> AppCore::DownloadRow(int slot, Attachment& row, std::u
         row.state = STATE_DOWNLOADED;
     }
     m_slotStop[slot].store(0);
-    if (backInQueue)
+    if (backInQueue) {
         LogRow(row);  // logged as failed, and waiting in the queue all the same
-    else
-        MoveToLog(row);
-    SetSourceState(row);
-    if (result == 1 && m_openAfter.Take(row.Id)) OpenAfterDownload(download.OutputPath(), slot);
+        SetSourceState(row);
+    } else {
+        // The slot goes on while the move is synced to the disk.
+        m_logMover.Post([this, row] {
+            MoveToLog(row);
+            SetSourceState(row);
+            ui.refreshList();
+        });
+    }
+    if (result == 1 && m_openAfter.Take(row.Id)) {
+        m_logMover.Drain();  // opened once it is logged
+        OpenAfterDownload(download.OutputPath(), slot);
+    }
     return connection;
 }
 
