@@ -2,13 +2,16 @@
 // server, from an NZB file or a scanned group to decoded files on disk.
 //
 //   download_bench --server HOST:PORT [--tls] [--user U --password P]
-//                  (--nzb FILE | --group NAME) --out DIR --data DIR [--slots N]
+//                  [--nzb FILE | --group NAME] --out DIR --data DIR [--slots N] [--rename-existing]
 //
 // --nzb imports the file and downloads everything in it; --group scans the group first and then
-// grabs every complete attachment. The databases go into the data folder DIR (it stands for the
-// per-user data folder), the files under the download folder --out. It runs until the queue is
-// empty and exits 0 when every attachment it took on is done. Bytes are those of the decoded
-// files; MB are 10^6 bytes. Its last line is:
+// grabs every complete attachment; with neither, it downloads the queue already in the data
+// folder, so that a run that was killed can be resumed. The databases go into the data folder
+// DIR (it stands for the per-user data folder), the files under the download folder --out.
+// Like the program, it first takes back what a killed run left in hand in the queue.
+// --rename-existing gives every new file a name no file has (the RenameExisting setting). It
+// runs until the queue is empty and exits 0 when every attachment it took on is done. Bytes are
+// what the download folder gained in decoded files; MB are 10^6 bytes. Its last line is:
 //   downloaded <files> files, <bytes> bytes in <seconds> s: <rate> MB/s, <failed> failed
 #include <sys/resource.h>
 
@@ -41,12 +44,14 @@ struct Settings {
     std::string out;
     std::string data;
     int slots = 8;
+    bool renameExisting = false;
 };
 
 [[noreturn]] void Usage(int status) {
     std::fprintf(status ? stderr : stdout,
                  "usage: download_bench --server HOST:PORT [--tls] [--user U --password P]\n"
-                 "                      (--nzb FILE | --group NAME) --out DIR --data DIR [--slots N]\n");
+                 "                      [--nzb FILE | --group NAME] --out DIR --data DIR [--slots N]\n"
+                 "                      [--rename-existing]\n");
     std::exit(status);
 }
 
@@ -57,6 +62,10 @@ Settings ParseArguments(int argc, char** argv) {
         if (option == "--help" || option == "-h") Usage(0);
         if (option == "--tls") {
             settings.tls = true;
+            continue;
+        }
+        if (option == "--rename-existing") {
+            settings.renameExisting = true;
             continue;
         }
         if (i + 1 >= argc) Usage(2);
@@ -85,7 +94,7 @@ Settings ParseArguments(int argc, char** argv) {
         }
     }
     if (settings.host.empty() || settings.out.empty() || settings.data.empty() ||
-        settings.nzb.empty() == settings.group.empty() || settings.slots < 1 || settings.slots > kSlotCount)
+        (!settings.nzb.empty() && !settings.group.empty()) || settings.slots < 1 || settings.slots > kSlotCount)
         Usage(2);
     return settings;
 }
@@ -125,15 +134,17 @@ int main(int argc, char** argv) {
     core.SetServers({server});
     core.m_BaseDir = fs::absolute(settings.out).string();
     core.m_AutoCreateDirs = 1;
+    core.m_RenameExisting = settings.renameExisting ? 1 : 0;
     for (int slot = 0; slot < kSlotCount; ++slot) core.m_slotEnabled[slot] = slot < settings.slots ? 1 : 0;
     if (!core.OpenQueueAndLog()) {
         std::fprintf(stderr, "cannot open the queue and the log in %s\n", settings.data.c_str());
         return 2;
     }
+    core.ResumeQueue();
 
     if (!settings.nzb.empty()) {
         core.ImportNZB(settings.nzb);
-    } else {
+    } else if (!settings.group.empty()) {
         auto group = std::make_shared<Group>();
         group->name = settings.group;
         group->state = 1;

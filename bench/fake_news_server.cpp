@@ -23,7 +23,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -33,6 +32,7 @@
 
 #include "support/FakeNntpServer.h"
 #include "support/SampleEncoders.h"
+#include "support/SampleNzb.h"
 
 namespace {
 constexpr size_t kPartBytes = 750000;
@@ -75,31 +75,6 @@ Settings ParseArguments(int argc, char** argv) {
     return settings;
 }
 
-// Random bytes, fast: the benchmark needs a gigabyte of them.
-std::string FastRandomBytes(size_t count, uint64_t seed) {
-    std::string bytes(count, '\0');
-    uint64_t state = seed * 0x9E3779B97F4A7C15ull + 1;
-    for (size_t at = 0; at < count; at += 8) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        std::memcpy(bytes.data() + at, &state, std::min<size_t>(8, count - at));
-    }
-    return bytes;
-}
-
-std::string XmlEscape(const std::string& text) {
-    std::string escaped;
-    for (char c : text) {
-        if (c == '&') escaped += "&amp;";
-        else if (c == '<') escaped += "&lt;";
-        else if (c == '>') escaped += "&gt;";
-        else if (c == '"') escaped += "&quot;";
-        else escaped += c;
-    }
-    return escaped;
-}
-
 // The yEnc body of one part as the server sends it.
 std::string EncodedPart(std::string_view chunk, const std::string& name, size_t part, size_t total, size_t fileBytes,
                         size_t begin) {
@@ -123,18 +98,14 @@ std::vector<Posted> PostFiles(FakeNntpServer& server, const Settings& settings) 
     }
 
     std::vector<Posted> posted;
-    std::string nzb =
-        "<?xml version=\"1.0\" encoding=\"iso-8859-1\" ?>\n"
-        "<!DOCTYPE nzb PUBLIC \"-//newzBin//DTD NZB 1.1//EN\" \"http://www.newzbin.com/DTD/nzb/nzb-1.1.dtd\">\n"
-        "<nzb xmlns=\"http://www.newzbin.com/DTD/2003/nzb\">\n";
+    NzbWriter nzb;
     int64_t number = 1;
     for (int file = 0; file < settings.files; ++file) {
         char name[32];
         std::snprintf(name, sizeof name, "bench%02d.bin", file + 1);
         std::ofstream original(fs::path(settings.dir) / "originals" / name, std::ios::binary);
         const std::string subject = std::string("\"") + name + "\" yEnc";
-        nzb += " <file poster=\"bench@example.com\" date=\"1700000000\" subject=\"" + XmlEscape(subject) + " (1/" +
-               std::to_string(parts) + ")\">\n  <groups><group>" + settings.group + "</group></groups>\n  <segments>\n";
+        nzb.AddFile(subject + " (1/" + std::to_string(parts) + ")", settings.group);
         for (size_t part = 0; part < parts; ++part) {
             const size_t begin = part * kPartBytes;
             const size_t length = std::min(kPartBytes, fileBytes - begin);
@@ -156,16 +127,13 @@ std::vector<Posted> PostFiles(FakeNntpServer& server, const Settings& settings) 
                 article.sharedBody = poolBodies[pick];
             }
             const int64_t bodyBytes = static_cast<int64_t>(article.sharedBody->size());
-            nzb += "   <segment bytes=\"" + std::to_string(bodyBytes) + "\" number=\"" + std::to_string(part + 1) +
-                   "\">" + article.messageId.substr(1, article.messageId.size() - 2) + "</segment>\n";
+            nzb.AddSegment(bodyBytes, static_cast<int>(part + 1), article.messageId);
             const std::string status = "222 " + std::to_string(article.number) + " " + article.messageId + "\r\n";
             posted.push_back({article.messageId, static_cast<int64_t>(status.size()) + bodyBytes + 3});
             server.AddArticle(std::move(article));
         }
-        nzb += "  </segments>\n </file>\n";
     }
-    nzb += "</nzb>\n";
-    std::ofstream(fs::path(settings.dir) / "bench.nzb", std::ios::binary) << nzb;
+    std::ofstream(fs::path(settings.dir) / "bench.nzb", std::ios::binary) << nzb.Text();
     return posted;
 }
 

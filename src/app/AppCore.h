@@ -9,6 +9,7 @@
 
 #include "app/UiPort.h"
 #include "download/ListSelection.h"
+#include "download/LogMover.h"
 #include "download/RunState.h"
 #include "download/SlotThreadParam.h"
 #include "download/StatusText.h"
@@ -31,6 +32,12 @@ public:
 
     // Opens the "queue" and "log" databases. 1 when both are open.
     int OpenQueueAndLog();
+    // The rows that a run cut short (killed, crashed, the power gone) left in hand in the queue:
+    // a finished row still there (state 5 or 6) is moved to the log; a row being downloaded
+    // (state 4) is queued again (state 3) in its place, and writes its partial file anew when it
+    // is taken. Their source rows follow. At start-up, after OpenQueueAndLog and LoadOptions,
+    // before any slot runs; UI thread.
+    void ResumeQueue();
     // Closes every open group database, the queue and the log included. Only once no worker
     // thread runs (closing the window, after the workers have ended).
     void CloseDatabases();
@@ -140,13 +147,22 @@ public:
 
 private:
     // The steps of the queue loop (src/download/AppCoreDownloadProc.cpp).
-    // Takes the queue's first row with its parts out of the queue; false when it is empty.
+    // Takes the queue's first waiting row with its parts: a download stays in the queue, in
+    // state 4; a scan task leaves it. False when no row waits.
     bool TakeQueueRow(Attachment& row);
     void RunScanTask(int slot, Attachment& task);
     std::unique_ptr<skstream> DownloadRow(int slot, Attachment& row, std::unique_ptr<skstream> connection,
                                           PartBody& body);
-    // Stores the finished row in the log.
-    void LogRow(const Attachment& row);
+    // Stores the finished row in the log. 1 when stored.
+    int LogRow(const Attachment& row);
+    // Moves the finished row (state 5 or 6) from the queue to the log, so that a crash or a power
+    // loss at any point leaves it either in hand in the queue or finished for ResumeQueue. Slot
+    // threads hand it to m_logMover.
+    void MoveToLog(const Attachment& row);
     // The row's state and dir on its row in its newsgroup, when that group is found.
     void SetSourceState(const Attachment& row);
+
+    // Runs the slots' moves to the log. Declared last: it ends, with nothing pending, before the
+    // queue and the log go.
+    LogMover m_logMover;
 };

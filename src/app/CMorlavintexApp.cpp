@@ -68,6 +68,7 @@ bool CMorlavintexApp::OnInit() {
     steps.prepareDataFolder = [this] { PrepareDataFolder(); };
     steps.loadSettings = [this] { core->LoadOptions(); };
     steps.openDatabases = [this] { core->OpenQueueAndLog(); };
+    steps.resumeQueue = [this] { core->ResumeQueue(); };
     // The process's one TLS context. When it cannot be made the program runs on, and every TLS
     // connection fails with the context's error as its status text.
     steps.makeTlsContext = [] { InitNetwork(); };

@@ -23,6 +23,7 @@ bool StartupSequence::Start(const std::string& nzbPath) {
     RunIfSet(steps.prepareDataFolder);
     RunIfSet(steps.loadSettings);
     RunIfSet(steps.openDatabases);
+    RunIfSet(steps.resumeQueue);
     RunIfSet(steps.makeTlsContext);
     if (steps.createWindow && !steps.createWindow()) return false;
     if (!nzbPath.empty()) {

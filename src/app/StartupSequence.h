@@ -22,6 +22,7 @@ public:
         std::function<void()> prepareDataFolder;  // create it, move an old settings file in
         std::function<void()> loadSettings;
         std::function<void()> openDatabases;      // the "queue" and the "log"
+        std::function<void()> resumeQueue;        // the rows a run cut short left in hand
         std::function<void()> makeTlsContext;
         std::function<bool()> createWindow;       // false: start-up fails
         std::function<void(const std::string& nzbPath)> importNzb;

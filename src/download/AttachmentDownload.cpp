@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/AppCore.h"
+#include "download/DownloadOutput.h"
 #include "net/ReplyCode.h"
 #include "store/Log.h"
 
@@ -24,7 +25,10 @@ AttachmentDownload::AttachmentDownload(AppCore& owner, int slotIndex, const Atta
       body(partBody),
       setup(DecoderSetup::ForAttachment(
           file.filename, file.dir,
-          OutputNaming{owner.m_FilenameIsSubject != 0, owner.m_RenameExisting != 0})) {}
+          OutputNaming{owner.m_FilenameIsSubject != 0, owner.m_RenameExisting != 0})) {
+    DownloadOutput output(PartialFiles(owner.m_queue), file.Id, file.dir, owner.m_RenameExisting != 0);
+    setup.openCallback = [output](std::string& path, std::string& error) mutable { return output.Open(path, error); };
+}
 
 bool AttachmentDownload::StopRequested() const { return !core.m_running.load() || core.m_slotStop[slot].load(); }
 

@@ -2,7 +2,8 @@
 // Downloads one attachment on one slot: every part with BODY over the slot's connection
 // (connecting when there is none), a failed part retried on the next news server, each part
 // decoded as soon as it has arrived by the decoder that recognised the first decodable part,
-// into one file in the attachment's download directory.
+// into one file in the attachment's download directory: the file that an earlier, cut-short
+// download of the same queue row began, when there is one (DownloadOutput).
 //
 // Runs on the slot's download thread; the queue loop makes one per attachment and hands it the
 // slot's connection and part buffers. It writes the slot's status text, byte counters and

@@ -10,7 +10,6 @@
 
 namespace {
 constexpr std::string_view kReplaced = "\"*/:<>?\\|";
-constexpr int kMaxNameTries = 100000;
 
 bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -90,7 +89,7 @@ std::string NextUniqueFileName(const std::string& path) {
 }
 
 int MakeUniqueFileName(std::string& path) {
-    for (int attempt = 0; attempt < kMaxNameTries; ++attempt) {
+    for (int attempt = 0; attempt < kMaxUniqueNameTries; ++attempt) {
         const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0 || errno != EEXIST) return fd;
         path = NextUniqueFileName(path);

@@ -31,6 +31,9 @@ std::string FitFileName(std::string_view name, size_t maxBytes = kMaxFileNameByt
 // up ("x_1.bin" -> "x_2.bin"), any other name gains "_1" ("my_file.rar" -> "my_file_1.rar").
 std::string NextUniqueFileName(const std::string& path);
 
+// How many names a claim tries before it gives up (EEXIST).
+inline constexpr int kMaxUniqueNameTries = 100000;
+
 // Claims a free name: creates the file with O_CREAT|O_EXCL (mode 0644 less the umask), moving
 // on through NextUniqueFileName while the name is taken, so two threads never get the same
 // file. Changes path to the name claimed and returns the open descriptor, or -1 with errno set.

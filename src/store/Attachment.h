@@ -17,6 +17,10 @@ enum AttachmentState : int32_t {
     STATE_SCANTASK = 8,     // a queue row asking for a scan of the group it names
 };
 
+// The states of a queue row that a download slot has in hand: being downloaded, or finished and
+// on its way to the log (a finished row leaves the queue only once the log holds it).
+inline constexpr int32_t kInHandStates[] = {STATE_DOWNLOADING, STATE_DOWNLOADED, STATE_FAILED};
+
 struct MessageVars {
     std::string MessageId;   // as the server gives it
     std::string attachment;  // Id of the owning attachment

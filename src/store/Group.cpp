@@ -10,6 +10,7 @@
 #include "store/Log.h"
 #include "store/MessageSink.h"
 #include "store/OpenGroups.h"
+#include "store/PartialFiles.h"
 #include "store/SafeName.h"
 #include "store/SqlStatement.h"
 
@@ -285,6 +286,9 @@ bool Group::ApplySettingsAndSchema(SqlDatabase& database) {
     for (const char* statement : kOrderIndexes)
         if (IsCorruption(database.Execute(statement))) return false;
     if (IsCorruption(database.Execute(kDateIndex))) return false;
+    if (IsQueue())
+        for (const char* statement : PartialFiles::kSchema)
+            if (IsCorruption(database.Execute(statement))) return false;
     // A newsgroup's database works inside one transaction until its first Commit; the queue
     // and the log commit every statement.
     if (!reserved && IsCorruption(database.Execute("BEGIN"))) return false;

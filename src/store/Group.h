@@ -95,10 +95,11 @@ public:
     // Stores one article m of the attachment a, or (m null) the whole attachment with its
     // partsArray. A known file grows; a new one is inserted with its state, and the files of one
     // post are gathered under a parent row (state 7). In the queue and the log it is a plain
-    // insert; an Id already there only takes the record's state and dir. An article whose
-    // MessageId is already stored changes nothing. Changes a's multigroup, state, bytes, lines,
-    // partcount, sortorder, ischild and visible. 1 on success (a duplicate included); 0 when a
-    // is null, the group is closed or a write failed (reported).
+    // insert; an Id already there only takes the record's state and dir, except a queue row in
+    // hand (kInHandStates), which keeps both. An article whose MessageId is already stored changes
+    // nothing. Changes a's multigroup, state, bytes, lines, partcount, sortorder, ischild and
+    // visible. 1 on success (a duplicate included); 0 when a is null, the group is closed or a
+    // write failed (reported).
     int AddAttachment(Attachment* a, const MessageVars* m = nullptr);
     // The highest ArticleId stored (0 when none), also kept in maxArticleId.
     int64_t GetMaxArticleId();
@@ -137,6 +138,13 @@ public:
     // Replaces a->partsArray with the attachment's articles in ascending part number. 1, or 0
     // for a null record or a closed group.
     int LoadParts(Attachment* a);
+    // The queue's first row in list order that no download slot has in hand (kInHandStates), read
+    // past the row cache, into the stored fields of *out. 1 when found; 0 when every row is in
+    // hand or there is none, for a null record or a closed group.
+    int GetFirstWaiting(Attachment* out);
+    // Every row in `state`, in list order, without parts (the queue's rows that a killed run
+    // left in hand). Empty for a closed group.
+    std::vector<Attachment> GetByState(int32_t state);
 
     // --- changing rows (GroupChange.cpp, GroupSort.cpp) -----------------------------------
     // Any thread. Each returns 0 and changes nothing for a null record or a closed group, else
@@ -195,6 +203,14 @@ private:
     std::string ActiveLikePattern() const;
     bool IsQueue() const { return reserved && name == "queue"; }
     bool IsLog() const { return reserved && name == "log"; }
+    // SetState for a row queued again: a queue row that a slot has in hand keeps its state, so
+    // that no second slot takes it.
+    int SetStateUnlessInHand(const Attachment* a);
+    int UpdateState(const Attachment* a, bool unlessInHand);
+    // The condition "not in hand" (kInHandStates) of a statement, and the binding of its
+    // parameters from `first` on.
+    static constexpr const char* kNotInHand = "state NOT IN (?,?,?)";
+    static void BindNotInHand(SqlStatement& statement, int first);
     // Parts of AddAttachment; the caller holds the database lock.
     bool GrowKnownFile(SqlDatabase& database, const Attachment& a, const MessageVars& m, bool& known);
     bool PlaceInFamily(SqlDatabase& database, Attachment& a, bool& joined);

@@ -1,6 +1,7 @@
 // Changing rows of a group: state and directory, deleting, the retention purge, moving and
 // exchanging rows, expanding and collapsing multigroup parents. Sorting is in GroupSort.cpp.
 #include <algorithm>
+#include <iterator>
 
 #include "store/AttachmentColumns.h"
 #include "store/Group.h"
@@ -19,14 +20,23 @@ bool Run(SqlDatabase& database, const std::string& sql, const Values&... values)
 }
 }  // namespace
 
-int Group::SetState(const Attachment* a) {
+void Group::BindNotInHand(SqlStatement& statement, int first) {
+    static_assert(std::size(kInHandStates) == 3, "kNotInHand has a parameter for each state");
+    for (const int32_t state : kInHandStates) statement.Bind(first++, int64_t{state});
+}
+
+int Group::SetState(const Attachment* a) { return UpdateState(a, false); }
+
+int Group::SetStateUnlessInHand(const Attachment* a) { return UpdateState(a, true); }
+
+int Group::UpdateState(const Attachment* a, bool unlessInHand) {
     auto database = Database();
     if (!a || !database) return 0;
+    const std::string sql = "UPDATE attachments SET state=?,dir=? WHERE Id=?";
     SqlStatement update(*database);
-    if (!update.Prepare("UPDATE attachments SET state=?,dir=? WHERE Id=?")) return 0;
-    update.Bind(1, int64_t{a->state});
-    update.Bind(2, a->dir);
-    update.Bind(3, a->Id);
+    if (!update.Prepare(unlessInHand ? sql + " AND " + kNotInHand : sql)) return 0;
+    update.BindAll(int64_t{a->state}, a->dir, a->Id);
+    if (unlessInHand) BindNotInHand(update, 4);
     update.StepChanges();
     // A list that hides incomplete files may gain or lose the row.
     if (!reserved && !ShowIncomplete) countStale = 1;

@@ -141,3 +141,25 @@ int Group::LoadParts(Attachment* a) {
     while (select.Step()) a->partsArray.push_back(ReadMessage(select));
     return 1;
 }
+
+int Group::GetFirstWaiting(Attachment* out) {
+    auto database = Database();
+    if (!out || !database) return 0;
+    SqlStatement select(*database);
+    if (!select.Prepare(kSelectRows + "WHERE " + kNotInHand + " " + kListOrder + " LIMIT 1")) return 0;
+    BindNotInHand(select, 1);
+    if (!select.Step()) return 0;
+    FillStoredFields(ReadAttachment(select), out);
+    return 1;
+}
+
+std::vector<Attachment> Group::GetByState(int32_t state) {
+    std::vector<Attachment> rows;
+    auto database = Database();
+    if (!database) return rows;
+    SqlStatement select(*database);
+    if (!select.Prepare(kSelectRows + "WHERE state=? " + kListOrder)) return rows;
+    select.Bind(1, int64_t{state});
+    while (select.Step()) rows.push_back(ReadAttachment(select));
+    return rows;
+}

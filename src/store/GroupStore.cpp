@@ -214,8 +214,9 @@ int Group::AddAttachment(Attachment* a, const MessageVars* m) {
         case Write::Failed:
             return 0;
         case Write::Duplicate:
-            // The Id is stored already (a file queued again): it takes the new state and dir.
-            if (!SetState(a)) return 0;
+            // The Id is stored already (a file queued again): it takes the new state and dir,
+            // unless a download slot has it in hand in the queue.
+            if (!(IsQueue() ? SetStateUnlessInHand(a) : SetState(a))) return 0;
             break;
         case Write::Done:
             totalKB += a->bytes / 1024;

@@ -26,6 +26,7 @@ struct Recorder {
         steps.prepareDataFolder = note("dataFolder");
         steps.loadSettings = note("settings");
         steps.openDatabases = note("databases");
+        steps.resumeQueue = note("resume");
         steps.makeTlsContext = note("tls");
         steps.createWindow = [this] {
             calls.push_back("window");
@@ -52,8 +53,8 @@ using Calls = std::vector<std::string>;
 
 TEST(StartupSequence, FirstInstanceStartsInOrderAndRegistersAfterTheImport) {
     Recorder recorder;
-    EXPECT_EQ(recorder.Run("/d/x.nzb"), (Calls{"lock", "dataFolder", "settings", "databases", "tls", "window",
-                                               "import /d/x.nzb", "register", "tip"}));
+    EXPECT_EQ(recorder.Run("/d/x.nzb"), (Calls{"lock", "dataFolder", "settings", "databases", "resume", "tls",
+                                               "window", "import /d/x.nzb", "register", "tip"}));
 }
 
 TEST(StartupSequence, LaterStartHandsOverAndTouchesNothing) {

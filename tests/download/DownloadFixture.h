@@ -45,18 +45,21 @@ protected:
     }
 
     // A file of `parts` yEnc parts of 2000 bytes posted to the server, as a row of `state`
-    // (its parts included) downloading into the group's folder. Its data are kept in `files`.
-    Attachment Post(const std::string& name, int parts = 2, int32_t state = STATE_QUEUED) {
+    // (its parts included) downloading into the group's folder. Its data are kept in `files`
+    // under `name`, which its message ids carry; the file itself is named `fileName` (by default
+    // `name` too).
+    Attachment Post(const std::string& name, int parts = 2, int32_t state = STATE_QUEUED, std::string fileName = {}) {
+        if (fileName.empty()) fileName = name;
         const std::string data = RandomBytes(static_cast<size_t>(parts) * 2000, static_cast<uint32_t>(files.size() + 1));
         files[name] = data;
         Attachment row;
         row.Id = "<" + name + ".1@test>";
-        row.filename = "\"" + name + "\" yEnc (1/" + std::to_string(parts) + ")";
+        row.filename = "\"" + fileName + "\" yEnc (1/" + std::to_string(parts) + ")";
         row.parts = row.partcount = parts;
         row.state = state;
         row.newsgroup = kGroup;
-        row.dir = core.m_BaseDir + "/" + kGroup + "/";
-        const auto post = YencPost(data, name, 2000);
+        row.dir = GroupFolder();
+        const auto post = YencPost(data, fileName, 2000);
         for (int i = 0; i < parts; ++i) {
             FakeArticle article;
             article.messageId = "<" + name + "." + std::to_string(i + 1) + "@test>";
@@ -95,9 +98,11 @@ protected:
         Attachment logged;
         return core.m_log->GetById(id, &logged) ? logged.state : 0;
     }
+    // Where the rows of Post download to.
+    std::string GroupFolder() const { return core.m_BaseDir + "/" + kGroup + "/"; }
     // The file downloaded under the group's folder, or "" when there is none.
     std::string Downloaded(const std::string& name) {
-        const std::string path = core.m_BaseDir + "/" + kGroup + "/" + name;
+        const std::string path = GroupFolder() + name;
         return FileExists(path) ? ReadFile(path) : std::string();
     }
 

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 
 #include "DownloadFixture.h"
 #include "support/EnvOverride.h"
+#include "store/PartialFiles.h"
 #include "support/GroupRows.h"
 
 namespace {
@@ -84,6 +86,109 @@ TEST_F(QueueThreads, OneRowAndThreeSlotsTheOthersEndAtOnce) {
     core.StopAll();
     WaitForSlots();
     EXPECT_EQ(busy(), 0);
+}
+
+// Every BODY request of every connection.
+std::vector<std::string> BodiesFetched(const std::vector<std::vector<std::string>>& sessions) {
+    std::vector<std::string> bodies;
+    for (const auto& session : sessions)
+        for (const auto& command : session)
+            if (command.rfind("BODY ", 0) == 0) bodies.push_back(command);
+    return bodies;
+}
+
+TEST_F(QueueThreads, TwoSlotsAndThreeRowsNoRowIsTakenTwiceNorARowInHand) {
+    UseSlots(2);
+    // A row that a slot has in hand: no other slot may take it.
+    Attachment inHand = Post("inhand.bin", 3, STATE_DOWNLOADING);
+    Attachment stored = inHand;
+    ASSERT_EQ(core.m_queue->AddAttachment(&stored), 1);
+    const Attachment first = Queue("first.bin", 3);
+    const Attachment second = Queue("second.bin", 3);
+    core.StartDownloadThreads();
+    WaitForSlots();
+
+    const std::vector<std::string> bodies = BodiesFetched(server.Commands());
+    const std::set<std::string> distinct(bodies.begin(), bodies.end());
+    EXPECT_EQ(bodies.size(), distinct.size()) << "a part was fetched twice";
+    std::set<std::string> expected;
+    for (const Attachment* row : {&first, &second})
+        for (const auto& part : row->partsArray) expected.insert("BODY " + part.MessageId);
+    EXPECT_EQ(distinct, expected);
+    EXPECT_EQ(LoggedState(first.Id), STATE_DOWNLOADED);
+    EXPECT_EQ(LoggedState(second.Id), STATE_DOWNLOADED);
+    EXPECT_EQ(LoggedState(inHand.Id), 0);
+    const auto left = Rows(*core.m_queue);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(std::make_tuple(left[0].Id, left[0].state), std::make_tuple(inHand.Id, int32_t{STATE_DOWNLOADING}));
+    EXPECT_TRUE(Downloaded("first.bin") == files["first.bin"]);
+    EXPECT_TRUE(Downloaded("second.bin") == files["second.bin"]);
+}
+
+// The Queue tab lists a row being downloaded as downloading; it leaves the queue when the log
+// has it.
+TEST_F(QueueThreads, ARowStaysInTheQueueAsDownloadingUntilTheLogHoldsIt) {
+    core.m_CancelledBackInQueue = 0;
+    FakeConnectionScript stalls;
+    stalls.unanswered = {"BODY"};
+    server.SetDefaultScript(stalls);
+    const Attachment slow = Queue("slow.bin");
+    const Attachment next = Queue("next.bin");
+    core.StartDownloadThreads();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (core.m_slotText[0].Get().find("slow.bin") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    std::vector<std::pair<std::string, int32_t>> listed;
+    for (const Attachment& row : Rows(*core.m_queue)) listed.emplace_back(row.Id, row.state);
+    EXPECT_EQ(listed, (std::vector<std::pair<std::string, int32_t>>{{slow.Id, STATE_DOWNLOADING},
+                                                                     {next.Id, STATE_QUEUED}}));
+    EXPECT_EQ(LoggedState(slow.Id), 0);
+    core.StopAll();
+    WaitForSlots();
+    EXPECT_EQ(LoggedState(slow.Id), STATE_FAILED);
+    EXPECT_EQ(Ids(*core.m_queue), std::vector<std::string>{next.Id});
+}
+
+// What a killed run leaves: the row in hand, and the file it claimed (a name of its own beside
+// the user's file) half written. Started again, it writes that file anew.
+TEST_F(QueueThreads, ADownloadCutShortWritesItsPartialFileAgainNotASecondCopy) {
+    core.m_RenameExisting = 1;
+    const std::string folder = GroupFolder();
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(WriteFile(folder + "killed.bin", "the user's own"));
+    ASSERT_TRUE(WriteFile(folder + "killed_1.bin", "the first half"));
+    Attachment killed = Post("killed.bin", 3, STATE_DOWNLOADING);
+    Attachment stored = killed;
+    ASSERT_EQ(core.m_queue->AddAttachment(&stored), 1);
+    ASSERT_EQ(PartialFiles(core.m_queue).Record(killed.Id, folder + "killed_1.bin"), PartialFiles::Claim::Recorded);
+    // A file whose name the user has taken still gets one of its own.
+    ASSERT_TRUE(WriteFile(folder + "other.bin", "the user's other"));
+    const Attachment other = Queue("other.bin");
+
+    core.ResumeQueue();
+    core.StartDownloadThreads();
+    WaitForSlots();
+    EXPECT_EQ(FileNamesIn(folder), (std::vector<std::string>{"killed.bin", "killed_1.bin", "other.bin", "other_1.bin"}));
+    EXPECT_TRUE(ReadFile(folder + "killed_1.bin") == files["killed.bin"]);
+    EXPECT_TRUE(ReadFile(folder + "other_1.bin") == files["other.bin"]);
+    EXPECT_EQ(ReadFile(folder + "killed.bin"), "the user's own");
+    EXPECT_EQ(ReadFile(folder + "other.bin"), "the user's other");
+    EXPECT_EQ(LoggedState(killed.Id), STATE_DOWNLOADED);
+    EXPECT_EQ(PartialFiles(core.m_queue).Find(killed.Id), std::nullopt);
+}
+
+// Two files that decode to one name, on two slots at once: each gets a name of its own.
+TEST_F(QueueThreads, TwoSlotsClaimingOneNameGetTwoFiles) {
+    core.m_RenameExisting = 1;
+    UseSlots(2);
+    Attachment one = Post("one", 3, STATE_QUEUED, "same.bin");
+    Attachment two = Post("two", 3, STATE_QUEUED, "same.bin");
+    for (Attachment row : {one, two}) ASSERT_EQ(core.m_queue->AddAttachment(&row), 1);
+    core.StartDownloadThreads();
+    WaitForSlots();
+    EXPECT_EQ(FileNamesIn(GroupFolder()), (std::vector<std::string>{"same.bin", "same_1.bin"}));
+    const std::set<std::string> written = {Downloaded("same.bin"), Downloaded("same_1.bin")};
+    EXPECT_EQ(written, (std::set<std::string>{files["one"], files["two"]}));
 }
 
 // The source row of a queued file follows it: downloading, then done or failed.

@@ -172,6 +172,37 @@ TEST_F(GroupRead, TakingTheQueuesFirstRowSeesMovesAndNewRows) {
     EXPECT_EQ(first.Id, "urgent");
 }
 
+// Rows in hand: downloading (4), and finished but not yet moved to the log (5, 6).
+TEST_F(GroupRead, TheFirstWaitingRowPassesOverRowsInHand) {
+    auto queue = Reserved("queue");
+    const std::vector<std::pair<std::string, int32_t>> rows = {
+        {"downloading", STATE_DOWNLOADING}, {"done", STATE_DOWNLOADED}, {"failed", STATE_FAILED},
+        {"scan", STATE_SCANTASK},           {"queued", STATE_QUEUED},   {"downloading too", STATE_DOWNLOADING},
+    };
+    for (size_t i = 0; i < rows.size(); ++i)
+        Insert(*queue, Make(rows[i].first, rows[i].second, static_cast<int32_t>(i + 1)));
+    Attachment first;
+    first.partsArray = {MessageVars{"<1@x>", "x", 1, 1, 1, 1}};
+    ASSERT_EQ(queue->GetFirstWaiting(&first), 1);
+    EXPECT_EQ(first.Id, "scan");
+    EXPECT_EQ(first.partsArray.size(), 1u) << "the parts are the caller's";
+
+    for (const char* id : {"scan", "queued"}) {
+        Attachment taken = Row(*queue, id);
+        taken.state = STATE_DOWNLOADING;
+        ASSERT_EQ(queue->SetState(&taken), 1);
+    }
+    EXPECT_EQ(queue->GetFirstWaiting(&first), 0);
+    Ids downloading;
+    for (const Attachment& row : queue->GetByState(STATE_DOWNLOADING)) downloading.push_back(row.Id);
+    EXPECT_EQ(downloading, (Ids{"downloading", "scan", "queued", "downloading too"}));
+
+    Group closed;
+    EXPECT_EQ(closed.GetFirstWaiting(&first), 0);
+    EXPECT_TRUE(closed.GetByState(STATE_DOWNLOADING).empty());
+    EXPECT_EQ(queue->GetFirstWaiting(nullptr), 0);
+}
+
 TEST_F(GroupRead, ARowReadKeepsTheRecordsPartsAndWorkInFlight) {
     auto group = Newsgroup();
     Insert(*group, Make("file", 1, 1));

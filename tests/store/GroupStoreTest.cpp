@@ -251,6 +251,35 @@ TEST_F(GroupStore, RequeueingAnIdChangesOnlyStateAndDir) {
     EXPECT_EQ(messages.count(), 0u);
 }
 
+// Grabbing again (from the log) a file that a slot has in hand in the queue must not hand it
+// to a second slot; the log always takes the newest state.
+TEST_F(GroupStore, QueueingAgainARowInHandLeavesIt) {
+    const struct {
+        const char* group;
+        int32_t stored;
+        bool kept;
+    } cases[] = {
+        {"queue", STATE_QUEUED, false},     {"queue", STATE_SCANTASK, false}, {"queue", STATE_DOWNLOADING, true},
+        {"queue", STATE_DOWNLOADED, true},  {"queue", STATE_FAILED, true},    {"log", STATE_DOWNLOADED, false},
+        {"log", STATE_FAILED, false},
+    };
+    for (const auto& c : cases) {
+        auto group = Reserved(c.group);
+        Attachment first = QueueRecord("file", 5, 8192);
+        first.state = c.stored;
+        first.dir = "/downloads/first";
+        ASSERT_EQ(group->AddAttachment(&first), 1);
+        Attachment again = QueueRecord("file", 9, 8192);
+        again.dir = "/downloads/again";
+        ASSERT_EQ(group->AddAttachment(&again), 1);
+        const Attachment row = Row(*group, "file");
+        const auto expected = c.kept ? std::make_tuple(c.stored, std::string("/downloads/first"))
+                                     : std::make_tuple(int32_t{STATE_QUEUED}, std::string("/downloads/again"));
+        EXPECT_EQ(std::make_tuple(row.state, row.dir), expected) << c.group << " " << c.stored;
+        ASSERT_EQ(group->ResetDatabase(), 1);
+    }
+}
+
 TEST_F(GroupStore, AFailedInsertIsReportedAndReturnsZero) {
     auto group = Newsgroup();
     StoreFile(*group, "first.jpg", 1);
