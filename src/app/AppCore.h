@@ -89,8 +89,9 @@ public:
     // 1 when the directory exists or was made, else 0. A missing one is made with its parents,
     // after asking the user ("Directory does not exist...") unless m_AutoCreateDirs is set;
     // several threads needing it at once ask once and share the outcome. A failure is shown
-    // ("Failed to create: "). Waits for the answer without holding any lock. Any thread; on the
-    // UI thread the UiPort must answer `ask` without needing the event loop.
+    // ("Failed to create: "). Waits for the answer without holding any lock. Any thread; the UI
+    // thread never waits for another caller's question (its own event loop would have to show
+    // it) and asks its own instead.
     int EnsureDirectory(std::string directory);
 
     // --- the queue and the download threads (src/download) ---
