@@ -42,12 +42,15 @@ std::string PasswordForFile(const Newsserver& server, PasswordStore& passwords, 
     return ScramblePassword(server.password);
 }
 
-// Removes every stored password but those just saved: a password that the user cleared or whose
-// server is gone must not come back at the next start.
-void ForgetOtherPasswords(PasswordStore& passwords, const std::vector<PasswordKey>& saved) {
-    if (!passwords.Available()) return;
-    for (const PasswordKey& key : passwords.Keys())
-        if (std::find(saved.begin(), saved.end(), key) == saved.end() && !passwords.Remove(key)) return;
+bool Contains(const std::vector<PasswordKey>& keys, const PasswordKey& key) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+bool IsConfigured(const OptionValues& values, const PasswordKey& key) {
+    const auto sameKey = [&key](const Newsserver& server) { return KeyOf(server) == key; };
+    const ServerListSnapshot active = values.Servers();
+    return std::any_of(active->begin(), active->end(), sameKey) ||
+           std::any_of(values.m_disabledServers.begin(), values.m_disabledServers.end(), sameKey);
 }
 }  // namespace
 
@@ -90,12 +93,13 @@ void ReadServers(const IniFile& ini, OptionValues& values, PasswordStore& passwo
         server.ssl = ToInt32(ini.GetInt(kServers, Numbered("Server", i, "SSL"), 0));
         if (server.password.empty() && passwords.Available())
             server.password = passwords.Lookup(KeyOf(server)).value_or("");
+        if (!server.password.empty()) values.m_heldPasswordKeys.push_back(KeyOf(server));
         (server.disabled ? values.m_disabledServers : active).push_back(std::move(server));
     }
     values.SetServers(std::move(active));
 }
 
-void WriteServers(IniFile& ini, const OptionValues& values, PasswordStore& passwords) {
+std::vector<PasswordKey> WriteServers(IniFile& ini, const OptionValues& values, PasswordStore& passwords) {
     std::vector<PasswordKey> saved;
     int number = 0;
     const auto write = [&](const Newsserver& server, bool withDisabledKey) {
@@ -110,5 +114,16 @@ void WriteServers(IniFile& ini, const OptionValues& values, PasswordStore& passw
     };
     for (const Newsserver& server : *values.Servers()) write(server, false);
     for (const Newsserver& server : values.m_disabledServers) write(server, true);
-    ForgetOtherPasswords(passwords, saved);
+    return saved;
+}
+
+void ForgetStalePasswords(OptionValues& values, PasswordStore& passwords, std::vector<PasswordKey> saved) {
+    if (!passwords.Available()) return;
+    for (const PasswordKey& key : passwords.Keys()) {
+        if (Contains(saved, key)) continue;
+        // A configured server's key that was not saved has an empty password now.
+        const bool stale = !IsConfigured(values, key) || Contains(values.m_heldPasswordKeys, key);
+        if (stale && !passwords.Remove(key)) return;
+    }
+    values.m_heldPasswordKeys = std::move(saved);
 }
