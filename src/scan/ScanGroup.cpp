@@ -44,7 +44,10 @@ void QueueScanTask(Group& queue, const std::string& groupName, int64_t now) {
 void AppCore::ScanGroup(const std::shared_ptr<Group>& group, int callerSlot) {
     if (!group) return;
     ui.setStatusText("Preparing scan...");
-    group->Open();
+    if (!group->Open()) {  // Open has said why; nothing is fetched that could not be stored
+        ui.setStatusText("Cannot open the database of " + group->name);
+        return;
+    }
     m_running.store(1);
     if (!AnySlotEnabled(*this)) ui.showMessage(MessageKind::Error, "No threads enabled.");
     m_lastTick.store(TickCount());

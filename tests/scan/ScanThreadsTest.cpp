@@ -8,7 +8,9 @@
 #include <string>
 
 #include "ScanFixture.h"
+#include "scan/HeaderFilter.h"
 #include "scan/RegExp.h"
+#include "scan/ScanServerList.h"
 #include "support/OverviewGenerator.h"
 
 namespace {
@@ -307,6 +309,32 @@ TEST_F(ScanThreads, RetentionPurgeKeepsRowsAtTheLimitAndNeverWrapsIntoTheFuture)
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, (std::vector<std::string>{"inside", "recent"}));
     EXPECT_GT(group->lastscanned, 0);
+}
+
+TEST_F(ScanThreads, AGroupWhoseDatabaseCannotOpenIsNotFetched) {
+    FakeNntpServer server;
+    FakeArticle article = Article(1, "x (1/1)", "x");
+    article.group = "queue";  // the server carries a newsgroup of that name
+    server.AddArticle(article);
+    UseServers({&server});
+    group->name = "queue";  // no newsgroup database may take it: Open refuses
+    const std::string refused = "Cannot open the database of queue";
+
+    Scan();
+    EXPECT_FALSE(group->IsOpen());
+    EXPECT_EQ(ui.statusTexts().back(), refused);
+    EXPECT_EQ(group->lastscanned, 0);
+
+    // A scan thread whose group cannot be opened any more ends before it connects as well.
+    SlotThreadParam param;
+    param.flag = 1;
+    param.group = group;
+    param.servers = std::make_shared<ScanServerList>(core.m_scanServerLock, 1);
+    param.filter = std::make_shared<HeaderFilter>();
+    core.m_running = 1;
+    core.ScanThreadProc(param);
+    EXPECT_EQ(core.m_slotText[0].Get(), refused);
+    EXPECT_EQ(server.Connections(), 0);
 }
 
 TEST_F(ScanThreads, AllSlotsBusyPutsAScanTaskAtTheTopOfTheQueue) {
