@@ -56,7 +56,7 @@ void AppCore::ScanGroup(const std::shared_ptr<Group>& group, int callerSlot) {
     ClearNewMarks(*group);
     group->lastscanned = now;
     if (m_RetentionDays > 0) group->DeleteOlderThan(RetentionLimit(now, m_RetentionDays));
-    group->GetMaxArticleId();  // the resume point of every thread of this scan
+    group->GetMaxArticleId();  // the resume point of a server the group keeps none for
     ui.refreshList();
     EnsureDirectory(group->downloaddir);  // a refusal matters only when downloading
 

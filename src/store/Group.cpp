@@ -39,6 +39,12 @@ constexpr const char* kDropOrderIndexes[] = {
 // The retention purge finds the old rows by date.
 constexpr const char* kDateIndex = "CREATE INDEX IF NOT EXISTS date_index ON attachments (date)";
 
+// Where the next scan of each server resumes: article numbers belong to their server. Files made
+// before this table get it when they are opened; the schema version stays.
+constexpr const char* kResumePoints =
+    "CREATE TABLE IF NOT EXISTS resume_points (host VARCHAR NOT NULL, port INT NOT NULL, ArticleId INT NOT NULL, "
+    "PRIMARY KEY (host, port))";
+
 constexpr const char* kCorruptText = "Possible database corruption.\nResetting the group and retrying...";
 constexpr const char* kGiveUpText = "Sorry, didn't work out. Please restart Morlavintex ASAP...";
 constexpr const char* kOldVersionText = "Old database version.\nResetting the group and retrying...";
@@ -285,6 +291,7 @@ bool Group::ApplySettingsAndSchema(SqlDatabase& database) {
     for (const char* statement : kOrderIndexes)
         if (IsCorruption(database.Execute(statement))) return false;
     if (IsCorruption(database.Execute(kDateIndex))) return false;
+    if (IsCorruption(database.Execute(kResumePoints))) return false;
     // A newsgroup's database works inside one transaction until its first Commit; the queue
     // and the log commit every statement.
     if (!reserved && IsCorruption(database.Execute("BEGIN"))) return false;

@@ -102,6 +102,12 @@ public:
     int AddAttachment(Attachment* a, const MessageVars* m = nullptr);
     // The highest ArticleId stored (0 when none), also kept in maxArticleId.
     int64_t GetMaxArticleId();
+    // Where the next scan of the server at host:port resumes: the highest article number a scan
+    // stored from it, or 0 when none is kept (or the group is closed). Servers number their
+    // articles each their own way, so each has its own point; no login detail is kept.
+    int64_t GetResumePoint(const std::string& host, int64_t port);
+    // Keeps `article` as that server's resume point. 1, or 0 when closed or the write failed.
+    int SetResumePoint(const std::string& host, int64_t port, int64_t article);
 
     // --- reading the list (GroupRead.cpp) -------------------------------------------------
     // Any thread: the window thread lists the shown group while download threads read the

@@ -194,6 +194,46 @@ TEST_F(ScanThreads, AResumePointStaysWithItsServer) {
     EXPECT_EQ(Scalar("SELECT partcount FROM attachments WHERE Id='from a '"), 10);
 }
 
+TEST_F(ScanThreads, ARescanResumesEachServerAtItsOwnPoint) {
+    FakeNntpServer a, b;  // A numbers its articles from 1001, B from 1
+    for (int i = 0; i < 3; ++i) {
+        a.AddArticle(Article(1001 + i, "from a " + std::to_string(i) + " (1/1)", "a" + std::to_string(i)));
+        b.AddArticle(Article(1 + i, "from b " + std::to_string(i) + " (1/1)", "b" + std::to_string(i)));
+    }
+    UseServers({&a, &b});
+    EnableSlots(2);
+    Scan();
+    ASSERT_EQ(Scalar("SELECT COUNT(*) FROM messages"), 6);
+
+    b.AddArticle(Article(4, "new on b (1/1)", "b-new"));
+    a.AddArticle(Article(1004, "new on a (1/1)", "a-new"));
+    Scan();
+
+    EXPECT_EQ(Xovers(a), (std::vector<std::string>{"XOVER 1001-", "XOVER 1003-"}));
+    EXPECT_EQ(Xovers(b), (std::vector<std::string>{"XOVER 1-", "XOVER 3-"}));
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM messages"), 8);
+}
+
+TEST_F(ScanThreads, AServerWithoutAKeptPointBelowTheStoredNumbersStartsAtItsFirstArticle) {
+    // Headers stored before resume points were kept: the highest number is another server's.
+    ASSERT_TRUE(group->Open());
+    Attachment old;
+    old.Id = old.filename = old.newsgroup = "old";
+    MessageVars part;
+    part.MessageId = "<old@example>";
+    part.attachment = "old";
+    part.ArticleId = 5000;
+    ASSERT_TRUE(group->AddAttachment(&old, &part));
+    FakeNntpServer server;
+    for (int i = 1; i <= 3; ++i) server.AddArticle(Article(i, "low (1/1)", "low" + std::to_string(i)));
+    UseServers({&server});
+
+    Scan();
+
+    EXPECT_EQ(Xovers(server), std::vector<std::string>{"XOVER 1-"});
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM messages"), 4);
+}
+
 TEST_F(ScanThreads, MaxHeadersLimitsTheStartAndTheProgress) {
     auto generator = std::make_shared<OverviewGenerator>(1000, 1501);  // 1000 .. 2500
     FakeNntpServer server;

@@ -170,6 +170,27 @@ TEST_F(GroupDatabase, OldVersionIsReplacedByAnEmptyVersionTen) {
     EXPECT_EQ(Scalar(*group, "SELECT COUNT(*) FROM attachments"), 0);
 }
 
+TEST_F(GroupDatabase, AFileMadeWithoutResumePointsOpensAndKeepsOnePointPerServer) {
+    {
+        auto made = OpenNewsgroup("alt.kept");
+        Attachment row;
+        row.Id = row.filename = row.newsgroup = "kept";
+        ASSERT_TRUE(made->AddAttachment(&row));
+        made->Database()->Execute("DROP TABLE resume_points");
+        made->Close();
+    }
+    auto group = OpenNewsgroup("alt.kept");
+    EXPECT_EQ(Scalar(*group, "SELECT COUNT(*) FROM attachments"), 1);
+    EXPECT_EQ(group->GetResumePoint("news.example", 119), 0);
+    EXPECT_EQ(group->SetResumePoint("news.example", 119, 1003), 1);
+    EXPECT_EQ(group->SetResumePoint("news.example", 563, 7), 1);
+    EXPECT_EQ(group->SetResumePoint("news.example", 119, 5000000000), 1);
+    EXPECT_EQ(group->GetResumePoint("news.example", 119), 5000000000);
+    EXPECT_EQ(group->GetResumePoint("news.example", 563), 7);
+    EXPECT_EQ(group->GetResumePoint("other.example", 119), 0);
+    EXPECT_TRUE(messages.texts().empty());
+}
+
 TEST_F(GroupDatabase, GarbageFileIsResetAndOpened) {
     ASSERT_TRUE(std::filesystem::create_directories(dir.dataDir()));
     ASSERT_TRUE(WriteFile(dir.dataDir() + "alt.garbage.db", std::string(8192, 'x')));
