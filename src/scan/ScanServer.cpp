@@ -90,7 +90,7 @@ PassResult ServerPass::Run(int64_t scanResumePoint) {
     Log("First: %lld\n", static_cast<long long>(start));
     progressRange.store(ProgressSteps(reply, start));
     progressPosition.store(0);
-    status.Set(host + ":Scanning " + group.name + "...");
+    status.Set(host + ":Scanning " + group.Name() + "...");
     Log("Group info: %lld %lld %lld %lld\n", static_cast<long long>(reply.code), static_cast<long long>(reply.count),
         static_cast<long long>(reply.first), static_cast<long long>(reply.last));
     if (!RequestOverviews(start)) return {};
@@ -100,9 +100,10 @@ PassResult ServerPass::Run(int64_t scanResumePoint) {
 }
 
 bool ServerPass::SelectGroup(GroupReply& reply) {
-    status.Set(host + ":Setting Group " + group.name + "...");
-    Log("GROUP: %s\n", group.name.c_str());
-    const std::string line = stream->SendCommand("GROUP", group.name) ? stream->GetLine(kLineBuffer) : std::string();
+    const std::string name = group.Name();
+    status.Set(host + ":Setting Group " + name + "...");
+    Log("GROUP: %s\n", name.c_str());
+    const std::string line = stream->SendCommand("GROUP", name) ? stream->GetLine(kLineBuffer) : std::string();
     reply = ParseGroupReply(line);
     if (reply.code == 211) return true;
     status.Set(host + ":Error Setting Group..." + line);

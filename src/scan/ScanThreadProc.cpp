@@ -9,7 +9,7 @@ int AppCore::ScanThreadProc(SlotThreadParam param) {
     const int slot = param.slot;
     Group& group = *param.group;
     if (!group.Open()) {
-        m_slotText[slot].Set("Cannot open the database of " + group.name);
+        m_slotText[slot].Set("Cannot open the database of " + group.Name());
         Log("Scanproc%d: the group's database does not open\n", slot);
         return 0;
     }

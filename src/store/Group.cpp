@@ -95,15 +95,15 @@ Group::Group(const Group& other) : std::enable_shared_from_this<Group>() { *this
 
 Group& Group::operator=(const Group& other) {
     if (this == &other) return *this;
-    downloaddir = other.downloaddir;
-    name = other.name;
-    path = other.path;
+    SetDownloadDir(other.DownloadDir());
+    SetName(other.Name());
+    SetPath(other.Path());
     SetFilter(other.Filter());
     first = other.first;
     amount = other.amount;
     last = other.last;
     state = other.state;
-    lastscanned = other.lastscanned;
+    lastscanned = other.lastscanned.load();
     countStale = other.countStale.load();
     visibleCount = other.visibleCount.load();
     totalKB = other.totalKB.load();
@@ -116,7 +116,7 @@ Group& Group::operator=(const Group& other) {
 
 std::shared_ptr<Group> Group::MakeReserved(const std::string& reservedName) {
     auto group = std::make_shared<Group>();
-    group->name = reservedName;
+    group->SetName(reservedName);
     group->reserved = true;
     return group;
 }
@@ -142,6 +142,41 @@ void Group::ClearRowCache() {
 void Group::EmptyRowCache() {
     std::lock_guard guard(cacheLock);
     rowCache.clear();
+}
+
+std::string Group::Name() const {
+    std::lock_guard guard(textLock);
+    return name;
+}
+
+void Group::SetName(const std::string& groupName) {
+    std::lock_guard guard(textLock);
+    name = groupName;
+}
+
+std::string Group::DownloadDir() const {
+    std::lock_guard guard(textLock);
+    return downloaddir;
+}
+
+void Group::SetDownloadDir(const std::string& directory) {
+    std::lock_guard guard(textLock);
+    downloaddir = directory;
+}
+
+std::string Group::Path() const {
+    std::lock_guard guard(textLock);
+    return path;
+}
+
+void Group::SetPath(const std::string& file) {
+    std::lock_guard guard(textLock);
+    path = file;
+}
+
+void Group::DeleteFiles() {
+    const std::string file = Path();
+    if (!DeleteDatabaseFiles(file)) Log("could not delete %s\n", file.c_str());
 }
 
 std::string Group::Filter() const {
@@ -192,7 +227,7 @@ int Group::Open(const std::string& groupName) {
     std::lock_guard life(lifecycleLock);
     if (IsOpen()) return 1;
 
-    const std::string wanted = groupName.empty() ? name : groupName;
+    const std::string wanted = groupName.empty() ? Name() : groupName;
     if (wanted.empty()) {
         ShowMessage(MessageKind::Error, "SQL error: No group");
         return 0;
@@ -206,16 +241,18 @@ int Group::Open(const std::string& groupName) {
         ShowMessage(MessageKind::Error, "Cannot create the data folder " + GetDataDir());
         return 0;
     }
-    name = wanted;
-    path = GetDataDir() + name + ".db";
-    Log("group path: %s\n", path.c_str());
+    // Other threads read these: they are written only when they change.
+    if (Name() != wanted) SetName(wanted);
+    const std::string file = GetDataDir() + wanted + ".db";
+    if (Path() != file) SetPath(file);
+    Log("group path: %s\n", file.c_str());
 
     for (bool lastAttempt : {false, true}) {
         switch (OpenAttempt(lastAttempt)) {
             case OpenResult::Opened:
                 Count();
-                if (name == "queue") totalKB = GetTotalKB();
-                if (auto self = weak_from_this().lock()) OpenGroups().Put(name, std::move(self));
+                if (wanted == "queue") totalKB = GetTotalKB();
+                if (auto self = weak_from_this().lock()) OpenGroups().Put(wanted, std::move(self));
                 return 1;
             case OpenResult::Retry:
                 continue;
@@ -240,11 +277,11 @@ Group::OpenResult Group::OpenAttempt(bool lastAttempt) {
         database.reset();
         if (lastAttempt) return giveUp();
         ShowMessage(MessageKind::Info, text);
-        if (!DeleteDatabaseFiles(path)) Log("could not delete %s\n", path.c_str());
+        DeleteFiles();
         return OpenResult::Retry;
     };
     auto database = std::make_shared<SqlDatabase>();
-    if (database->Open(path) != SQLITE_OK) return discard(database, kCorruptText);
+    if (database->Open(Path()) != SQLITE_OK) return discard(database, kCorruptText);
     const int version = StampVersion(*database);
     if (version != kSchemaVersion) return discard(database, version < 0 ? kCorruptText : kOldVersionText);
     if (!ApplySettingsAndSchema(*database)) return discard(database, kCorruptText);
@@ -267,7 +304,7 @@ int Group::CheckVersion() {
     ShowMessage(MessageKind::Info, version < 0 ? kCorruptText : kOldVersionText);
     Close();
     database.reset();
-    if (!DeleteDatabaseFiles(path)) Log("could not delete %s\n", path.c_str());
+    DeleteFiles();
     return 0;
 }
 
@@ -335,7 +372,7 @@ int Group::ResetDatabase() {
     std::lock_guard life(lifecycleLock);
     if (!IsOpen()) return 0;
     Close();
-    if (!DeleteDatabaseFiles(path)) Log("could not delete %s\n", path.c_str());
+    DeleteFiles();
     Reset();
     return Open();
 }

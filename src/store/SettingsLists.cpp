@@ -59,8 +59,8 @@ void ReadGroups(const IniFile& ini, OptionValues& values) {
         const std::string name = ini.GetString(kGroups, Numbered("Group", i));
         if (name.empty()) return;
         auto group = std::make_shared<Group>();
-        group->name = name;
-        group->downloaddir = ini.GetString(kGroups, Numbered("GroupDir", i));
+        group->SetName(name);
+        group->SetDownloadDir(ini.GetString(kGroups, Numbered("GroupDir", i)));
         group->lastscanned = ini.GetInt(kGroups, Numbered("GroupLastScanned", i), 0);
         group->SetSortColumn(ini.GetString(kGroups, Numbered("GroupSortorder", i)));
         group->sortDirection = ToInt32(ini.GetInt(kGroups, Numbered("GroupSortdirection", i), 1));
@@ -71,8 +71,8 @@ void ReadGroups(const IniFile& ini, OptionValues& values) {
 void WriteGroups(IniFile& ini, const OptionValues& values) {
     int i = 0;
     for (const auto& group : values.m_subscribedGroups) {
-        ini.SetString(kGroups, Numbered("Group", i), group->name);
-        ini.SetString(kGroups, Numbered("GroupDir", i), group->downloaddir);
+        ini.SetString(kGroups, Numbered("Group", i), group->Name());
+        ini.SetString(kGroups, Numbered("GroupDir", i), group->DownloadDir());
         ini.SetInt(kGroups, Numbered("GroupLastScanned", i), group->lastscanned);
         ini.SetString(kGroups, Numbered("GroupSortorder", i), group->SortColumn());
         ini.SetInt(kGroups, Numbered("GroupSortdirection", i), group->sortDirection);

@@ -25,8 +25,8 @@ protected:
     void TearDown() override { OpenGroups().Clear(); }
     std::shared_ptr<Group> Subscribe(const std::string& name, const std::string& dir) {
         auto group = std::make_shared<Group>();
-        group->name = name;
-        group->downloaddir = dir;
+        group->SetName(name);
+        group->SetDownloadDir(dir);
         core.m_subscribedGroups.push_back(group);
         return group;
     }

@@ -90,7 +90,7 @@ TEST_F(ScanThreads, StoresFilesPartsAndMultiFilePosts) {
         std::string("127.0.0.1:Scanning ") + kScanGroup + "...", "Ready..."};
     EXPECT_EQ(texts, expected);
     EXPECT_EQ(Xovers(server), std::vector<std::string>{"XOVER 10-"});
-    EXPECT_TRUE(std::filesystem::is_directory(group->downloaddir));
+    EXPECT_TRUE(std::filesystem::is_directory(group->DownloadDir()));
 }
 
 TEST_F(ScanThreads, DotLinesNoticesAndOverlongLinesAreNotTheEnd) {
@@ -357,7 +357,7 @@ TEST_F(ScanThreads, AGroupWhoseDatabaseCannotOpenIsNotFetched) {
     article.group = "queue";  // the server carries a newsgroup of that name
     server.AddArticle(article);
     UseServers({&server});
-    group->name = "queue";  // no newsgroup database may take it: Open refuses
+    group->SetName("queue");  // no newsgroup database may take it: Open refuses
     const std::string refused = "Cannot open the database of queue";
 
     Scan();

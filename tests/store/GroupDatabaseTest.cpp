@@ -53,13 +53,13 @@ Attachment ReadBack(Group& group, const std::string& id) {
 
 TEST_F(GroupDatabase, NewFileHasVersionTenAndTheFiveSchemaObjects) {
     auto group = OpenNewsgroup("alt.binaries.test");
-    EXPECT_EQ(group->path, dir.dataDir() + "alt.binaries.test.db");
+    EXPECT_EQ(group->Path(), dir.dataDir() + "alt.binaries.test.db");
     EXPECT_EQ(Scalar(*group, "PRAGMA user_version"), 10);
     EXPECT_EQ(Scalar(*group, "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('messages','messages_index',"
                              "'attachments','multigroup_index','sortorder_index')"),
               5);
     EXPECT_EQ(group->Open("another.name"), 1) << "an open group stays as it is";
-    EXPECT_EQ(group->name, "alt.binaries.test");
+    EXPECT_EQ(group->Name(), "alt.binaries.test");
     EXPECT_EQ(OpenGroups().Find("alt.binaries.test"), group);
     EXPECT_EQ(messages.count(), 0u);
 }

@@ -59,8 +59,8 @@ protected:
     static std::shared_ptr<Group> MakeGroup(const std::string& name, const std::string& dir, int64_t lastScanned,
                                             const std::string& sortColumn, int32_t sortDirection) {
         auto group = std::make_shared<Group>();
-        group->name = name;
-        group->downloaddir = dir;
+        group->SetName(name);
+        group->SetDownloadDir(dir);
         group->lastscanned = lastScanned;
         group->SetSortColumn(sortColumn);
         group->sortDirection = sortDirection;
@@ -144,8 +144,8 @@ TEST_F(OptionsFile, ServersAndGroupsRoundTrip) {
     for (size_t i = 0; i < 2; ++i) {
         const Group& a = *loaded.m_subscribedGroups[i];
         const Group& b = *saved.m_subscribedGroups[i];
-        EXPECT_EQ(a.name, b.name);
-        EXPECT_EQ(a.downloaddir, b.downloaddir);
+        EXPECT_EQ(a.Name(), b.Name());
+        EXPECT_EQ(a.DownloadDir(), b.DownloadDir());
         EXPECT_EQ(a.lastscanned, b.lastscanned);
         EXPECT_EQ(a.SortColumn(), b.SortColumn());
         EXPECT_EQ(a.sortDirection, b.sortDirection);
@@ -295,7 +295,7 @@ TEST_F(OptionsFile, AGapInTheNumberingEndsTheList) {
         "[Newsservers]\nServer0=one.example\nServer1=\nServer1Port=120\nServer2=three.example\n",
         values);
     ASSERT_EQ(values.m_subscribedGroups.size(), 1u);
-    EXPECT_EQ(values.m_subscribedGroups[0]->name, "alt.binaries.a");
+    EXPECT_EQ(values.m_subscribedGroups[0]->Name(), "alt.binaries.a");
     ASSERT_EQ(values.Servers()->size(), 1u);
     EXPECT_EQ((*values.Servers())[0].host, "one.example");
 
