@@ -3,6 +3,8 @@
 #include <ctime>
 #include <limits>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "scan/GroupReply.h"
 #include "scan/HeaderFilter.h"
@@ -109,6 +111,31 @@ TEST(OverviewDate, HoursAcrossTheDayAgreeWithMktime) {
             std::snprintf(field, sizeof field, "Sun, 30 Mar 2025 %02d:%02d:05 +0000", hour, minute);
             EXPECT_EQ(ParseOverviewDate(field), Local(2025, 2, 30, hour, minute, 5)) << field;
         }
+}
+
+// Scan threads convert dates at the same time; each date of a new hour goes through the C
+// library's local-time conversion.
+TEST(OverviewDateThreads, TwoThreadsConvertAtOnceAndAgree) {
+    std::vector<std::string> fields;
+    std::vector<int64_t> expected;
+    for (int day = 1; day <= 28; ++day)
+        for (int hour = 0; hour < 24; ++hour) {
+            char field[64];
+            std::snprintf(field, sizeof field, "%02d Oct 2025 %02d:30:00", day, hour);
+            fields.push_back(field);
+            expected.push_back(Local(2025, 9, day, hour, 30, 0));
+        }
+    std::vector<int64_t> wrong(2, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t)
+        threads.emplace_back([&, t] {
+            for (size_t i = 0; i < fields.size(); ++i) {
+                const size_t at = t == 0 ? i : fields.size() - 1 - i;
+                if (ParseOverviewDate(fields[at]) != expected[at]) ++wrong[t];
+            }
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(wrong, (std::vector<int64_t>{0, 0}));
 }
 
 TEST(OverviewLineParse, Fields) {
