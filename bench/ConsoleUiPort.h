@@ -20,6 +20,7 @@ public:
         yes.set_value(Answer::Yes);
         return yes.get_future();
     }
+    bool onUiThread() const override { return false; }  // no event loop: nothing waits for one
     void refreshList() override {}
     void setStatusText(const std::string&) override {}
     void slotsChanged() override {}

@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
         core.ImportNZB(settings.nzb);
     } else if (!settings.group.empty()) {
         auto group = std::make_shared<Group>();
-        group->name = settings.group;
+        group->SetName(settings.group);
         group->state = 1;
         core.m_subscribedGroups.push_back(group);
         core.ScanGroup(group);

@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
         });
 
     auto group = std::make_shared<Group>();
-    group->name = args.group;
+    group->SetName(args.group);
     const auto started = std::chrono::steady_clock::now();
     core.ScanGroup(group);
     while (!core.m_slotThreads.WaitAllIdle(std::chrono::seconds(1))) {

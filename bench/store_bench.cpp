@@ -138,7 +138,7 @@ void BM_StoreArticles(benchmark::State& state) {
         state.PauseTiming();
         group->Close();
         OpenGroups().Clear();
-        DeleteDatabaseFiles(group->path);
+        DeleteDatabaseFiles(group->Path());
         state.ResumeTiming();
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kArticles));

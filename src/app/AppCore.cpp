@@ -1,5 +1,7 @@
 #include "app/AppCore.h"
 
+#include <ctime>
+
 #include "store/Log.h"
 #include "store/OpenGroups.h"
 #include "store/OptionsFile.h"
@@ -8,7 +10,11 @@
 AppCore::AppCore(UiPort& port, std::unique_ptr<PasswordStore> passwords)
     : RunState([&port] { port.slotsChanged(); }),
       ui(port),
-      m_passwords(passwords ? std::move(passwords) : std::make_unique<SecretServiceStore>()) {}
+      m_passwords(passwords ? std::move(passwords) : std::make_unique<SecretServiceStore>()) {
+    // The C library sets its time zone up on first use; done here, before any worker runs, the
+    // log's and the scan's date conversions never race to do it.
+    tzset();
+}
 
 AppCore::~AppCore() { StopAndJoin(); }
 

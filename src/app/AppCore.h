@@ -72,10 +72,12 @@ public:
     // and starts ScanThreadProc on every enabled idle slot, then the watcher. With no free slot
     // the scan becomes a scan task at the top of the queue, unless `callerSlot` names the slot
     // of the download thread running that task: the scan then runs there, on this thread. May
-    // ask about the download directory (EnsureDirectory). Any thread; null does nothing.
+    // ask about the download directory (EnsureDirectory). Any thread; null does nothing, and a
+    // group whose database does not open is not scanned (the status bar says so).
     void ScanGroup(const std::shared_ptr<Group>& group, int callerSlot = -1);
     // A scan thread: takes server indexes from param.servers until none is left (or the run
-    // stops, or the slot is disabled) and scans each with ScanServer. Returns 0.
+    // stops, or the slot is disabled) and scans each with ScanServer; when the group's database
+    // does not open, it scans nothing and its slot text says so. Returns 0.
     int ScanThreadProc(SlotThreadParam param);
     // The new overviews of the group on the server that the slot's m_slotServer names, stored
     // as attachments; reconnects after a broken connection. Shows its steps in the slot's
@@ -96,8 +98,9 @@ public:
     // 1 when the directory exists or was made, else 0. A missing one is made with its parents,
     // after asking the user ("Directory does not exist...") unless m_AutoCreateDirs is set;
     // several threads needing it at once ask once and share the outcome. A failure is shown
-    // ("Failed to create: "). Waits for the answer without holding any lock. Any thread; on the
-    // UI thread the UiPort must answer `ask` without needing the event loop.
+    // ("Failed to create: "). Waits for the answer without holding any lock. Any thread; the UI
+    // thread never waits for another caller's question (its own event loop would have to show
+    // it) and asks its own instead.
     int EnsureDirectory(std::string directory);
 
     // --- the queue and the download threads (src/download) ---

@@ -28,12 +28,14 @@ std::future<Answer> CWxUiPort::ask(const std::string& question) {
     if (ticket.id == 0) return std::move(ticket.answer);  // closing: answered No already
     // Asked by the UI thread itself (a command that reaches a question): the box is shown now,
     // because a caller that waits for the answer would otherwise wait for its own event loop.
-    if (wxIsMainThread())
+    if (onUiThread())
         AskOnUiThread(ticket.id, question);
     else
         uiThread.CallAfter([this, id = ticket.id, question] { AskOnUiThread(id, question); });
     return std::move(ticket.answer);
 }
+
+bool CWxUiPort::onUiThread() const { return wxIsMainThread(); }
 
 void CWxUiPort::AskOnUiThread(uint64_t id, const std::string& question) {
     if (!questions.IsOpen(id)) return;  // answered by the close meanwhile

@@ -28,6 +28,7 @@ public:
 
     void showMessage(MessageKind kind, const std::string& text) override;
     std::future<Answer> ask(const std::string& question) override;
+    bool onUiThread() const override;
     void refreshList() override;
     void setStatusText(const std::string& text) override;
     void requestClose() override;

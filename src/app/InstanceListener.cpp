@@ -50,11 +50,12 @@ bool InstanceListener::Start(const std::string& socketPath, TextHandler onText, 
     wakeWrite = wake[1];
     listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     unlink(socketPath.c_str());
-    // The folder is private (mode 0700); the socket itself is the user's only, too.
-    const mode_t oldMask = umask(0177);
+    // The folder is private (mode 0700), so no one else reaches the socket before the chmod
+    // makes it the user's only as well. The process-wide umask is left alone: other threads
+    // create files meanwhile.
     const bool bound = listenFd >= 0 && bind(listenFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    umask(oldMask);
-    if (!bound || listen(listenFd, 8) != 0) {
+    if (!bound || chmod(socketPath.c_str(), S_IRUSR | S_IWUSR) != 0 || listen(listenFd, 8) != 0) {
+        if (bound) unlink(socketPath.c_str());
         CloseIfOpen(listenFd);
         CloseIfOpen(wakeRead);
         CloseIfOpen(wakeWrite);

@@ -16,8 +16,12 @@ public:
     // A message box (error, warning or note).
     virtual void showMessage(MessageKind kind, const std::string& text) = 0;
     // A yes/no question. The future is answered by the user, or with No when the window closes.
-    // Never wait on it while holding a lock that the UI thread takes.
+    // Never wait on it while holding a lock that the UI thread takes. Asked on the UI thread, the
+    // question is shown at once; asked elsewhere, it waits for the UI thread's event loop.
     virtual std::future<Answer> ask(const std::string& question) = 0;
+    // True on the UI thread. It must never wait for another thread's question: only its own
+    // event loop can show that one.
+    virtual bool onUiThread() const = 0;
     // The article list should re-read its rows.
     virtual void refreshList() = 0;
     // The status bar's message pane.

@@ -4,7 +4,7 @@
 #include "store/Log.h"
 
 namespace {
-bool IsLog(const Group& group) { return group.reserved && group.name == "log"; }
+bool IsLog(const Group& group) { return group.reserved && group.Name() == "log"; }
 }  // namespace
 
 void AppCore::EnqueueSelection(ListSelection selection, bool open) {

@@ -25,12 +25,15 @@ std::string WithoutTrailingSlashes(std::string path) {
 std::shared_ptr<Group> AppCore::FindGroup(const std::string& name) {
     if (auto open = OpenGroups().Find(name)) return open;
     for (const auto& group : m_subscribedGroups)
-        if (group && group->name == name && group->Open()) return group;
+        if (group && group->Name() == name && group->Open()) return group;
     return nullptr;
 }
 
 std::string AppCore::GetDownloadDir(const std::string& name) {
-    if (const auto group = FindGroup(name); group && !group->downloaddir.empty()) return group->downloaddir + "/";
+    if (const auto group = FindGroup(name)) {
+        const std::string own = group->DownloadDir();
+        if (!own.empty()) return own + "/";
+    }
     const std::string base = WithoutTrailingSlashes(m_BaseDir.empty() ? DefaultDownloadDir() : m_BaseDir);
     if (m_NoAutoSubdir) return base + "/";
     // The name comes from outside (a server's list, an NZB file): it becomes one folder inside

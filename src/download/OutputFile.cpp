@@ -27,7 +27,8 @@ std::unique_ptr<OutputFile> OutputFile::Open(std::string& path, bool claimUnique
     if (claimUnique) {
         fd = MakeUniqueFileName(path);
     } else {
-        fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kFileMode);
+        // A symbolic link in the download folder must not send the write somewhere else.
+        fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, kFileMode);
         if (fd >= 0 && !DropExecuteBits(fd)) {
             const int reason = errno;
             close(fd);
@@ -36,7 +37,8 @@ std::unique_ptr<OutputFile> OutputFile::Open(std::string& path, bool claimUnique
         }
     }
     if (fd < 0) {
-        error = "cannot create " + path + ": " + std::strerror(errno);
+        error = "cannot create " + path + ": " +
+                (errno == ELOOP ? std::string("it is a symbolic link") : std::string(std::strerror(errno)));
         return nullptr;
     }
     return std::unique_ptr<OutputFile>(new OutputFile(fd, path));

@@ -11,9 +11,9 @@ class OutputFile : public ByteSink {
 public:
     // Opens the file a decoder writes to. With claimUnique the name is claimed atomically and
     // may be changed to the first free one (MakeUniqueFileName); otherwise an existing file is
-    // truncated and overwritten. New files get mode 0644 less the umask, and an overwritten
-    // file loses any execute bits: downloaded data is never executable. Returns null on
-    // failure, with the reason in error.
+    // truncated and overwritten, but a symbolic link in its place is refused. New files get
+    // mode 0644 less the umask, and an overwritten file loses any execute bits: downloaded data
+    // is never executable. Returns null on failure, with the reason in error.
     static std::unique_ptr<OutputFile> Open(std::string& path, bool claimUnique, std::string& error);
 
     ~OutputFile() override;

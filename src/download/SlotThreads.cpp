@@ -56,23 +56,26 @@ bool SlotThreads::IsBusy(int slot) const {
 
 bool SlotThreads::AnyBusy() const {
     std::lock_guard guard(lock);
-    return std::any_of(entries.begin(), entries.end(), [](const auto& entry) { return entry != nullptr; });
+    return !NoneBusy();
+}
+
+bool SlotThreads::NoneBusy() const {
+    return std::none_of(entries.begin(), entries.end(), [](const auto& entry) { return entry != nullptr; });
 }
 
 bool SlotThreads::WaitAllIdle(std::chrono::milliseconds limit) {
     std::unique_lock guard(lock);
-    return idle.wait_for(guard, limit, [&] {
-        return std::none_of(entries.begin(), entries.end(), [](const auto& entry) { return entry != nullptr; });
-    });
+    return idle.wait_for(guard, limit, [&] { return NoneBusy(); });
 }
 
+// A thread is joined only by whoever takes it out of `ended`, so Start on another thread never
+// joins the same one: running threads are waited for through their entries instead.
 void SlotThreads::JoinAll() {
     std::vector<std::shared_ptr<Worker>> workers;
     {
-        std::lock_guard guard(lock);
+        std::unique_lock guard(lock);
+        idle.wait(guard, [&] { return NoneBusy(); });
         workers = std::exchange(ended, {});
-        for (const auto& entry : entries)
-            if (entry) workers.push_back(entry);
     }
     for (auto& worker : workers) Join(worker->thread);
 }

@@ -33,8 +33,9 @@ public:
     // Waits until no slot is busy, at most `limit`. True when all are idle.
     bool WaitAllIdle(std::chrono::milliseconds limit);
 
-    // Joins every thread started so far, running ones too: call it after stopping them, and
-    // never from a slot thread.
+    // Waits until no slot is busy, then joins every thread that has ended: call it after
+    // stopping them, and never from a slot thread. Each thread is joined once, by this or by
+    // Start, whichever takes it from the ended list.
     void JoinAll();
 
 private:
@@ -42,6 +43,7 @@ private:
         std::thread thread;
     };
     void Finish(int slot, const std::shared_ptr<Worker>& worker);
+    bool NoneBusy() const;  // the lock is held
     std::vector<std::shared_ptr<Worker>> TakeEnded();
 
     mutable std::mutex lock;

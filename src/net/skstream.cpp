@@ -60,6 +60,22 @@ bool MakeBlocking(int socket) {
     return flags >= 0 && fcntl(socket, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
+// Why a handshake failed when the library queued no error: the peer closed the connection or
+// the socket time-out ran out, with the system's reason where it gave one.
+std::string HandshakeFailure(int sslError, int systemError) {
+    const bool timedOut = sslError == SSL_ERROR_WANT_READ || sslError == SSL_ERROR_WANT_WRITE ||
+                          systemError == EAGAIN || systemError == EWOULDBLOCK || systemError == ETIMEDOUT;
+    std::string reason;
+    if (timedOut)
+        reason = "the server did not answer the TLS handshake in time";
+    else if (sslError == SSL_ERROR_SYSCALL || sslError == SSL_ERROR_ZERO_RETURN)
+        reason = "the server closed the connection during the TLS handshake";
+    else
+        reason = "the TLS handshake failed (error " + std::to_string(sslError) + ")";
+    if (systemError != 0) reason += std::string(" (") + std::strerror(systemError) + ")";
+    return reason;
+}
+
 bool IsAddressLiteral(const std::string& host) {
     unsigned char address[sizeof(in6_addr)];
     return inet_pton(AF_INET, host.c_str(), address) == 1 || inet_pton(AF_INET6, host.c_str(), address) == 1;
@@ -144,12 +160,21 @@ bool skstream::StartTls(const std::string& host) {
         return false;
     }
     SSL_set_connect_state(tls);
-    if (SSL_connect(tls) > 0) {
+    ERR_clear_error();  // what is queued after the handshake is its own
+    errno = 0;
+    const int connected = SSL_connect(tls);
+    if (connected > 0) {
         buffer.SetTls(tls);
         return true;
     }
+    const int systemError = errno;
+    const int sslError = SSL_get_error(tls, connected);
     const long verdict = SSL_get_verify_result(tls);
     ReportTlsErrors("SSL_connect");
+    if (lastError.empty()) {
+        lastError = "SSL_connect: " + HandshakeFailure(sslError, systemError);
+        Log("%s\n", lastError.c_str());
+    }
     if (verify && verdict != X509_V_OK) {
         const std::string reason = X509_verify_cert_error_string(verdict);
         Log("Certificate not trusted: %s\n", reason.c_str());

@@ -31,7 +31,8 @@ public:
     // Connects to host:port, with a TLS handshake when useTls is set. Tries every address the
     // name resolves to; the connect and the handshake are bounded by SocketTimeout. The outcome
     // is is_open(); when it is false, lastError says why ("cannot resolve remote host!",
-    // "Cannot connect to host!", or the TLS errors, naming a refused certificate's reason).
+    // "Cannot connect to host!", or the TLS errors, naming a refused certificate's reason; a
+    // handshake that failed without a TLS error says whether the peer hung up or timed out).
     // A stream that is open is closed first.
     void open(const std::string& host, uint16_t port, bool useTls);
     bool is_open() const { return m_socket >= 0; }

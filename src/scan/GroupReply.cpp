@@ -23,7 +23,7 @@ GroupReply ParseGroupReply(std::string_view line) {
 }
 
 int64_t XoverStart(int64_t resumePoint, const GroupReply& reply, int64_t maxHeaders) {
-    int64_t start = resumePoint != 0 ? resumePoint : reply.first;
+    int64_t start = resumePoint != 0 && resumePoint <= reply.last ? resumePoint : reply.first;
     if (maxHeaders != 0 && Difference(reply.last, maxHeaders) > start) start = Difference(reply.last, maxHeaders);
     return start;
 }

@@ -16,8 +16,9 @@ struct GroupReply {
 GroupReply ParseGroupReply(std::string_view line);
 
 // The first article to ask for: the resume point (the highest article already stored, which is
-// thus fetched again), or the group's first article when there is none; but never more than
-// maxHeaders below the last article (maxHeaders 0: no limit).
+// thus fetched again), or the group's first article when there is none or it lies above the
+// server's last article (numbers of another server, or a server that numbered anew); but never
+// more than maxHeaders below the last article (maxHeaders 0: no limit).
 int64_t XoverStart(int64_t resumePoint, const GroupReply& reply, int64_t maxHeaders);
 
 // The progress bar's range for a scan from `start`: one step per 100 lines of the smaller of

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <ctime>
+#include <mutex>
 
 #include "scan/DecimalReader.h"
 
@@ -56,7 +57,12 @@ bool ReadFields(std::string_view text, DateFields& out) {
     return ReadDayToSeconds(text, 0, out);
 }
 
+// mktime serialises on the C library's own time-zone lock, which the thread checker cannot see,
+// and with TZ unset it sets the zone up afresh (freeing and copying its name) on every call. Our
+// own lock around it costs no more and makes that order visible. Only hours that the per-thread
+// cache below does not hold come here.
 int64_t LocalTime(const DateFields& f, int32_t hours, int32_t minutes, int32_t seconds) {
+    static std::mutex conversionLock;
     std::tm parts{};
     parts.tm_mday = f.day;
     parts.tm_mon = f.month;
@@ -65,6 +71,7 @@ int64_t LocalTime(const DateFields& f, int32_t hours, int32_t minutes, int32_t s
     parts.tm_min = minutes;
     parts.tm_sec = seconds;
     parts.tm_isdst = -1;
+    std::lock_guard guard(conversionLock);
     return static_cast<int64_t>(std::mktime(&parts));
 }
 

@@ -8,7 +8,7 @@
 #include "store/SqlDatabase.h"
 
 OverviewStore::OverviewStore(Group& target)
-    : group(target), database(target.Database()), newsgroup(target.name), dir(target.downloaddir) {}
+    : group(target), database(target.Database()), newsgroup(target.Name()), dir(target.DownloadDir()) {}
 
 OverviewStore::~OverviewStore() { Flush(); }
 

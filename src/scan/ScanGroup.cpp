@@ -44,7 +44,10 @@ void QueueScanTask(Group& queue, const std::string& groupName, int64_t now) {
 void AppCore::ScanGroup(const std::shared_ptr<Group>& group, int callerSlot) {
     if (!group) return;
     ui.setStatusText("Preparing scan...");
-    group->Open();
+    if (!group->Open()) {  // Open has said why; nothing is fetched that could not be stored
+        ui.setStatusText("Cannot open the database of " + group->Name());
+        return;
+    }
     m_running.store(1);
     if (!AnySlotEnabled(*this)) ui.showMessage(MessageKind::Error, "No threads enabled.");
     m_lastTick.store(TickCount());
@@ -53,9 +56,9 @@ void AppCore::ScanGroup(const std::shared_ptr<Group>& group, int callerSlot) {
     ClearNewMarks(*group);
     group->lastscanned = now;
     if (m_RetentionDays > 0) group->DeleteOlderThan(RetentionLimit(now, m_RetentionDays));
-    group->GetMaxArticleId();  // the resume point of every thread of this scan
+    group->GetMaxArticleId();  // the resume point of a server the group keeps none for
     ui.refreshList();
-    EnsureDirectory(group->downloaddir);  // a refusal matters only when downloading
+    EnsureDirectory(group->DownloadDir());  // a refusal matters only when downloading
 
     // One filter for all threads: a bad expression is reported once and ends the scan here.
     auto filter = std::make_shared<HeaderFilter>();
@@ -83,8 +86,9 @@ void AppCore::ScanGroup(const std::shared_ptr<Group>& group, int callerSlot) {
             param.slot = callerSlot;
             ScanThreadProc(param);
         } else {
-            QueueScanTask(*m_queue, group->name, now);
-            Log("No free slot: the scan of %s waits in the queue\n", group->name.c_str());
+            const std::string name = group->Name();
+            QueueScanTask(*m_queue, name, now);
+            Log("No free slot: the scan of %s waits in the queue\n", name.c_str());
         }
     }
     ui.setStatusText("Ready...");

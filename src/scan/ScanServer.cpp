@@ -20,7 +20,8 @@ constexpr int64_t kSpeedPause = 50;
 constexpr int64_t kLinesPerStep = 100;
 
 // Where a thread resumes on one server: article numbers belong to their server, so a resume
-// point is only used again on the server it was read from.
+// point is only used again on the server it was read from. A pass starts from the point the
+// group keeps for that server, else from the scan's resume point (the highest stored number).
 struct ResumePoint {
     int server = -1;
     int64_t article = 0;
@@ -62,6 +63,7 @@ private:
     std::atomic<int64_t>& progressPosition;
     std::unique_ptr<skstream> stream;
     std::string host;
+    int64_t port = 0;
 };
 
 PassResult ServerPass::Run(int64_t scanResumePoint) {
@@ -73,8 +75,14 @@ PassResult ServerPass::Run(int64_t scanResumePoint) {
     // connected to, and a resume point read on another server does not apply.
     const ServerListSnapshot servers = core.Servers();
     const int server = ClampServerIndex(core.m_slotServer[slot].load(), servers->size());
-    host = servers->empty() ? std::string() : (*servers)[static_cast<size_t>(server)].host;
-    if (resume.server != server) resume = {server, scanResumePoint};
+    if (!servers->empty()) {
+        host = (*servers)[static_cast<size_t>(server)].host;
+        port = (*servers)[static_cast<size_t>(server)].port;
+    }
+    if (resume.server != server) {
+        const int64_t kept = group.GetResumePoint(host, port);
+        resume = {server, kept != 0 ? kept : scanResumePoint};
+    }
 
     GroupReply reply;
     if (!SelectGroup(reply)) return {};
@@ -82,7 +90,7 @@ PassResult ServerPass::Run(int64_t scanResumePoint) {
     Log("First: %lld\n", static_cast<long long>(start));
     progressRange.store(ProgressSteps(reply, start));
     progressPosition.store(0);
-    status.Set(host + ":Scanning " + group.name + "...");
+    status.Set(host + ":Scanning " + group.Name() + "...");
     Log("Group info: %lld %lld %lld %lld\n", static_cast<long long>(reply.code), static_cast<long long>(reply.count),
         static_cast<long long>(reply.first), static_cast<long long>(reply.last));
     if (!RequestOverviews(start)) return {};
@@ -92,9 +100,10 @@ PassResult ServerPass::Run(int64_t scanResumePoint) {
 }
 
 bool ServerPass::SelectGroup(GroupReply& reply) {
-    status.Set(host + ":Setting Group " + group.name + "...");
-    Log("GROUP: %s\n", group.name.c_str());
-    const std::string line = stream->SendCommand("GROUP", group.name) ? stream->GetLine(kLineBuffer) : std::string();
+    const std::string name = group.Name();
+    status.Set(host + ":Setting Group " + name + "...");
+    Log("GROUP: %s\n", name.c_str());
+    const std::string line = stream->SendCommand("GROUP", name) ? stream->GetLine(kLineBuffer) : std::string();
     reply = ParseGroupReply(line);
     if (reply.code == 211) return true;
     status.Set(host + ":Error Setting Group..." + line);
@@ -132,6 +141,7 @@ PassResult ServerPass::ReadOverviews(int64_t start) {
     int64_t readCount = 0;  // every line read, the terminating one included
     int64_t dataLines = 0;
     int64_t lastArticle = start;
+    int64_t highestStored = 0;
     auto& slotBytes = core.m_slotBytes[slot].value;
     std::string_view line;
     for (;;) {
@@ -161,9 +171,12 @@ PassResult ServerPass::ReadOverviews(int64_t start) {
         if (!kept) continue;
         KeepToSpeedLimit();
         store.Store(record);
+        highestStored = std::max(highestStored, record.articleNumber);
         if (core.m_paused.IsPaused()) core.WaitWhilePaused(slot);
     }
     store.Flush();
+    // After the lines are committed: a point never runs ahead of what is stored.
+    if (highestStored > 0) group.SetResumePoint(host, port, highestStored);
     core.m_scannedLines.fetch_add(dataLines, std::memory_order_relaxed);
 
     result.host = host;

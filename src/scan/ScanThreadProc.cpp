@@ -8,7 +8,11 @@
 int AppCore::ScanThreadProc(SlotThreadParam param) {
     const int slot = param.slot;
     Group& group = *param.group;
-    group.Open();
+    if (!group.Open()) {
+        m_slotText[slot].Set("Cannot open the database of " + group.Name());
+        Log("Scanproc%d: the group's database does not open\n", slot);
+        return 0;
+    }
     int server = 0;
     while (m_running.load() && m_slotEnabled[slot].load() && param.servers->Take(server)) {
         m_slotServer[slot].store(server);

@@ -40,6 +40,12 @@ constexpr const char* kDropOrderIndexes[] = {
 // The retention purge finds the old rows by date.
 constexpr const char* kDateIndex = "CREATE INDEX IF NOT EXISTS date_index ON attachments (date)";
 
+// Where the next scan of each server resumes: article numbers belong to their server. Files made
+// before this table get it when they are opened; the schema version stays.
+constexpr const char* kResumePoints =
+    "CREATE TABLE IF NOT EXISTS resume_points (host VARCHAR NOT NULL, port INT NOT NULL, ArticleId INT NOT NULL, "
+    "PRIMARY KEY (host, port))";
+
 constexpr const char* kCorruptText = "Possible database corruption.\nResetting the group and retrying...";
 constexpr const char* kGiveUpText = "Sorry, didn't work out. Please restart Morlavintex ASAP...";
 constexpr const char* kOldVersionText = "Old database version.\nResetting the group and retrying...";
@@ -90,15 +96,15 @@ Group::Group(const Group& other) : std::enable_shared_from_this<Group>() { *this
 
 Group& Group::operator=(const Group& other) {
     if (this == &other) return *this;
-    downloaddir = other.downloaddir;
-    name = other.name;
-    path = other.path;
+    SetDownloadDir(other.DownloadDir());
+    SetName(other.Name());
+    SetPath(other.Path());
     SetFilter(other.Filter());
     first = other.first;
     amount = other.amount;
     last = other.last;
     state = other.state;
-    lastscanned = other.lastscanned;
+    lastscanned = other.lastscanned.load();
     countStale = other.countStale.load();
     visibleCount = other.visibleCount.load();
     totalKB = other.totalKB.load();
@@ -111,7 +117,7 @@ Group& Group::operator=(const Group& other) {
 
 std::shared_ptr<Group> Group::MakeReserved(const std::string& reservedName) {
     auto group = std::make_shared<Group>();
-    group->name = reservedName;
+    group->SetName(reservedName);
     group->reserved = true;
     return group;
 }
@@ -137,6 +143,41 @@ void Group::ClearRowCache() {
 void Group::EmptyRowCache() {
     std::lock_guard guard(cacheLock);
     rowCache.clear();
+}
+
+std::string Group::Name() const {
+    std::lock_guard guard(textLock);
+    return name;
+}
+
+void Group::SetName(const std::string& groupName) {
+    std::lock_guard guard(textLock);
+    name = groupName;
+}
+
+std::string Group::DownloadDir() const {
+    std::lock_guard guard(textLock);
+    return downloaddir;
+}
+
+void Group::SetDownloadDir(const std::string& directory) {
+    std::lock_guard guard(textLock);
+    downloaddir = directory;
+}
+
+std::string Group::Path() const {
+    std::lock_guard guard(textLock);
+    return path;
+}
+
+void Group::SetPath(const std::string& file) {
+    std::lock_guard guard(textLock);
+    path = file;
+}
+
+void Group::DeleteFiles() {
+    const std::string file = Path();
+    if (!DeleteDatabaseFiles(file)) Log("could not delete %s\n", file.c_str());
 }
 
 std::string Group::Filter() const {
@@ -187,7 +228,7 @@ int Group::Open(const std::string& groupName) {
     std::lock_guard life(lifecycleLock);
     if (IsOpen()) return 1;
 
-    const std::string wanted = groupName.empty() ? name : groupName;
+    const std::string wanted = groupName.empty() ? Name() : groupName;
     if (wanted.empty()) {
         ShowMessage(MessageKind::Error, "SQL error: No group");
         return 0;
@@ -201,16 +242,18 @@ int Group::Open(const std::string& groupName) {
         ShowMessage(MessageKind::Error, "Cannot create the data folder " + GetDataDir());
         return 0;
     }
-    name = wanted;
-    path = GetDataDir() + name + ".db";
-    Log("group path: %s\n", path.c_str());
+    // Other threads read these: they are written only when they change.
+    if (Name() != wanted) SetName(wanted);
+    const std::string file = GetDataDir() + wanted + ".db";
+    if (Path() != file) SetPath(file);
+    Log("group path: %s\n", file.c_str());
 
     for (bool lastAttempt : {false, true}) {
         switch (OpenAttempt(lastAttempt)) {
             case OpenResult::Opened:
                 Count();
-                if (name == "queue") totalKB = GetTotalKB();
-                if (auto self = weak_from_this().lock()) OpenGroups().Put(name, std::move(self));
+                if (wanted == "queue") totalKB = GetTotalKB();
+                if (auto self = weak_from_this().lock()) OpenGroups().Put(wanted, std::move(self));
                 return 1;
             case OpenResult::Retry:
                 continue;
@@ -235,11 +278,11 @@ Group::OpenResult Group::OpenAttempt(bool lastAttempt) {
         database.reset();
         if (lastAttempt) return giveUp();
         ShowMessage(MessageKind::Info, text);
-        if (!DeleteDatabaseFiles(path)) Log("could not delete %s\n", path.c_str());
+        DeleteFiles();
         return OpenResult::Retry;
     };
     auto database = std::make_shared<SqlDatabase>();
-    if (database->Open(path) != SQLITE_OK) return discard(database, kCorruptText);
+    if (database->Open(Path()) != SQLITE_OK) return discard(database, kCorruptText);
     const int version = StampVersion(*database);
     if (version != kSchemaVersion) return discard(database, version < 0 ? kCorruptText : kOldVersionText);
     if (!ApplySettingsAndSchema(*database)) return discard(database, kCorruptText);
@@ -262,7 +305,7 @@ int Group::CheckVersion() {
     ShowMessage(MessageKind::Info, version < 0 ? kCorruptText : kOldVersionText);
     Close();
     database.reset();
-    if (!DeleteDatabaseFiles(path)) Log("could not delete %s\n", path.c_str());
+    DeleteFiles();
     return 0;
 }
 
@@ -289,6 +332,7 @@ bool Group::ApplySettingsAndSchema(SqlDatabase& database) {
     if (IsQueue())
         for (const char* statement : PartialFiles::kSchema)
             if (IsCorruption(database.Execute(statement))) return false;
+    if (IsCorruption(database.Execute(kResumePoints))) return false;
     // A newsgroup's database works inside one transaction until its first Commit; the queue
     // and the log commit every statement.
     if (!reserved && IsCorruption(database.Execute("BEGIN"))) return false;
@@ -332,7 +376,7 @@ int Group::ResetDatabase() {
     std::lock_guard life(lifecycleLock);
     if (!IsOpen()) return 0;
     Close();
-    if (!DeleteDatabaseFiles(path)) Log("could not delete %s\n", path.c_str());
+    DeleteFiles();
     Reset();
     return Open();
 }

@@ -32,15 +32,21 @@ public:
     static std::shared_ptr<Group> MakeReserved(const std::string& reservedName);
 
     // --- record fields ------------------------------------------------------------------
-    std::string downloaddir;
-    std::string name;
-    std::string path;         // data folder + name + ".db"
+    // The newsgroup's name ("queue" or "log" for the reserved groups): the next Open opens the
+    // database of this name; setting it does not move a database that is open.
+    std::string Name() const;
+    void SetName(const std::string& groupName);
+    // The download directory of the group; empty means the default one.
+    std::string DownloadDir() const;
+    void SetDownloadDir(const std::string& directory);
+    // The database file: data folder + name + ".db", set by Open.
+    std::string Path() const;
     int64_t first = 0;        // group list: first article number on the server
     int64_t amount = 0;       // group list: article count
     int64_t last = 0;         // group list: last article number
     int32_t state = 0;        // group list: 1 = subscribed
     std::atomic<int64_t> maxArticleId{0};  // highest stored article number (GetMaxArticleId)
-    int64_t lastscanned = 0;  // time of the last scan start
+    std::atomic<int64_t> lastscanned{0};   // time of the last scan start
     // 1 = visibleCount must be counted again. Count clears it before it counts, so a change
     // made while it counts leaves it set; callers only test it.
     std::atomic<int32_t> countStale{1};
@@ -51,7 +57,8 @@ public:
 
     // The article list's filter text while this group is shown, and the LIKE pattern made of
     // it ("%" + filter + "%"). SetFilter also empties the row cache and marks the count stale.
-    // Strings that the window thread writes and workers read: reached only through these.
+    // Strings that the window thread writes and workers read: reached only through these, like
+    // the name, the download directory and the path above.
     std::string Filter() const;
     std::string LikePattern() const;
     void SetFilter(const std::string& text);
@@ -103,6 +110,12 @@ public:
     int AddAttachment(Attachment* a, const MessageVars* m = nullptr);
     // The highest ArticleId stored (0 when none), also kept in maxArticleId.
     int64_t GetMaxArticleId();
+    // Where the next scan of the server at host:port resumes: the highest article number a scan
+    // stored from it, or 0 when none is kept (or the group is closed). Servers number their
+    // articles each their own way, so each has its own point; no login detail is kept.
+    int64_t GetResumePoint(const std::string& host, int64_t port);
+    // Keeps `article` as that server's resume point. 1, or 0 when closed or the write failed.
+    int SetResumePoint(const std::string& host, int64_t port, int64_t article);
 
     // --- reading the list (GroupRead.cpp) -------------------------------------------------
     // Any thread: the window thread lists the shown group while download threads read the
@@ -192,6 +205,9 @@ private:
     static bool DropOrderIndexes(SqlDatabase& database);
     static bool CreateOrderIndexes(SqlDatabase& database);
     void SetDatabase(std::shared_ptr<SqlDatabase> database);
+    void SetPath(const std::string& file);
+    // Removes the database file and its side files; a failure is logged.
+    void DeleteFiles();
     void ClearRowCache();
     // Empties the row cache; callers hold the database lock.
     void EmptyRowCache();
@@ -201,8 +217,8 @@ private:
     bool IsListed(const Attachment& a) const;
     // The LIKE pattern while a filter is set, else "".
     std::string ActiveLikePattern() const;
-    bool IsQueue() const { return reserved && name == "queue"; }
-    bool IsLog() const { return reserved && name == "log"; }
+    bool IsQueue() const { return reserved && Name() == "queue"; }
+    bool IsLog() const { return reserved && Name() == "log"; }
     // SetState for a row queued again: a queue row that a slot has in hand keeps its state, so
     // that no second slot takes it.
     int SetStateUnlessInHand(const Attachment* a);
@@ -219,7 +235,10 @@ private:
 
     mutable std::mutex dbPointerLock;  // a leaf lock: guards `db` only
     std::shared_ptr<SqlDatabase> db;
-    mutable std::mutex textLock;       // a leaf lock: guards the three strings below
+    mutable std::mutex textLock;       // a leaf lock: guards the six strings below
+    std::string downloaddir;
+    std::string name;
+    std::string path;
     std::string filter;
     std::string likePattern;
     std::string sortColumn;

@@ -226,6 +226,24 @@ int Group::AddAttachment(Attachment* a, const MessageVars* m) {
     return StoreParts(*database, *a) && transaction.Commit() ? 1 : 0;
 }
 
+int64_t Group::GetResumePoint(const std::string& host, int64_t port) {
+    auto database = Database();
+    if (!database) return 0;
+    SqlStatement select(*database);
+    if (!select.Prepare("SELECT ArticleId FROM resume_points WHERE host=? AND port=?")) return 0;
+    select.BindAll(host, port);
+    return select.StepScalar();
+}
+
+int Group::SetResumePoint(const std::string& host, int64_t port, int64_t article) {
+    auto database = Database();
+    if (!database) return 0;
+    SqlStatement replace(*database);
+    if (!replace.Prepare("INSERT OR REPLACE INTO resume_points (host,port,ArticleId) VALUES (?,?,?)")) return 0;
+    replace.BindAll(host, port, article);
+    return replace.StepChanges() > 0 ? 1 : 0;
+}
+
 int64_t Group::GetMaxArticleId() {
     auto database = Database();
     if (!database) return 0;

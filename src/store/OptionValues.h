@@ -14,6 +14,7 @@
 
 #include "store/Group.h"
 #include "store/Newsserver.h"
+#include "store/PasswordStore.h"
 #include "store/SlotSwitches.h"
 
 // The main window's saved placement: the eleven 32-bit fields of the 44-byte record that the
@@ -38,6 +39,10 @@ struct OptionValues : virtual SlotSwitches {
     void SetServers(ServerList servers);
     std::vector<Newsserver> m_disabledServers;
     std::vector<std::shared_ptr<Group>> m_subscribedGroups;
+    // The servers whose password this run has held (loaded, or saved to the password store). A
+    // configured server with an empty password loses its stored one only when it is listed here,
+    // that is when the user cleared it; one whose password merely failed to load keeps it.
+    std::vector<PasswordKey> m_heldPasswordKeys;
 
     // --- [Speed] ---
     int64_t m_speedVal = 50;                // KB/s as loaded

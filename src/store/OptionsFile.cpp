@@ -248,16 +248,18 @@ void LoadOptionsFile(const std::string& path, OptionValues& values, PasswordStor
     ExchangeSettings(reader);
 }
 
-bool SaveOptionsFile(const std::string& path, const OptionValues& values, PasswordStore& passwords,
-                     std::string& error) {
+bool SaveOptionsFile(const std::string& path, OptionValues& values, PasswordStore& passwords, std::string& error) {
     IniFile ini;
     WriteGroups(ini, values);
-    WriteServers(ini, values, passwords);
+    std::vector<PasswordKey> saved = WriteServers(ini, values, passwords);
     SettingsWriter writer(ini, values);
     ExchangeSettings(writer);
     if (!CreateDirectories(ParentFolder(path), 0700)) {
         error = "Cannot create the folder " + ParentFolder(path);
         return false;
     }
-    return WriteFileAtomically(path, ini.Text(), S_IRUSR | S_IWUSR, error);
+    if (!WriteFileAtomically(path, ini.Text(), S_IRUSR | S_IWUSR, error)) return false;
+    // Only now: while the old file stays, the passwords it names must stay in the store.
+    ForgetStalePasswords(values, passwords, std::move(saved));
+    return true;
 }

@@ -22,8 +22,8 @@ void LoadUseLog(const std::string& path);
 // cannot be read is reported through ShowMessage and gives the defaults.
 void LoadOptionsFile(const std::string& path, OptionValues& values, PasswordStore& passwords);
 
-// Writes every value to the file, replacing it as a whole (keys it does not write disappear).
-// Returns true when the file was written; false when it was not, with the old file left as it
-// was and `error` saying why.
-bool SaveOptionsFile(const std::string& path, const OptionValues& values, PasswordStore& passwords,
-                     std::string& error);
+// Writes every value to the file, replacing it as a whole (keys it does not write disappear),
+// and then takes stale passwords out of the store (ForgetStalePasswords). Returns true when the
+// file was written; false when it was not, with the old file and the stored passwords it names
+// left as they were and `error` saying why.
+bool SaveOptionsFile(const std::string& path, OptionValues& values, PasswordStore& passwords, std::string& error);

@@ -42,12 +42,15 @@ std::string PasswordForFile(const Newsserver& server, PasswordStore& passwords, 
     return ScramblePassword(server.password);
 }
 
-// Removes every stored password but those just saved: a password that the user cleared or whose
-// server is gone must not come back at the next start.
-void ForgetOtherPasswords(PasswordStore& passwords, const std::vector<PasswordKey>& saved) {
-    if (!passwords.Available()) return;
-    for (const PasswordKey& key : passwords.Keys())
-        if (std::find(saved.begin(), saved.end(), key) == saved.end() && !passwords.Remove(key)) return;
+bool Contains(const std::vector<PasswordKey>& keys, const PasswordKey& key) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+bool IsConfigured(const OptionValues& values, const PasswordKey& key) {
+    const auto sameKey = [&key](const Newsserver& server) { return KeyOf(server) == key; };
+    const ServerListSnapshot active = values.Servers();
+    return std::any_of(active->begin(), active->end(), sameKey) ||
+           std::any_of(values.m_disabledServers.begin(), values.m_disabledServers.end(), sameKey);
 }
 }  // namespace
 
@@ -56,8 +59,8 @@ void ReadGroups(const IniFile& ini, OptionValues& values) {
         const std::string name = ini.GetString(kGroups, Numbered("Group", i));
         if (name.empty()) return;
         auto group = std::make_shared<Group>();
-        group->name = name;
-        group->downloaddir = ini.GetString(kGroups, Numbered("GroupDir", i));
+        group->SetName(name);
+        group->SetDownloadDir(ini.GetString(kGroups, Numbered("GroupDir", i)));
         group->lastscanned = ini.GetInt(kGroups, Numbered("GroupLastScanned", i), 0);
         group->SetSortColumn(ini.GetString(kGroups, Numbered("GroupSortorder", i)));
         group->sortDirection = ToInt32(ini.GetInt(kGroups, Numbered("GroupSortdirection", i), 1));
@@ -68,8 +71,8 @@ void ReadGroups(const IniFile& ini, OptionValues& values) {
 void WriteGroups(IniFile& ini, const OptionValues& values) {
     int i = 0;
     for (const auto& group : values.m_subscribedGroups) {
-        ini.SetString(kGroups, Numbered("Group", i), group->name);
-        ini.SetString(kGroups, Numbered("GroupDir", i), group->downloaddir);
+        ini.SetString(kGroups, Numbered("Group", i), group->Name());
+        ini.SetString(kGroups, Numbered("GroupDir", i), group->DownloadDir());
         ini.SetInt(kGroups, Numbered("GroupLastScanned", i), group->lastscanned);
         ini.SetString(kGroups, Numbered("GroupSortorder", i), group->SortColumn());
         ini.SetInt(kGroups, Numbered("GroupSortdirection", i), group->sortDirection);
@@ -90,12 +93,13 @@ void ReadServers(const IniFile& ini, OptionValues& values, PasswordStore& passwo
         server.ssl = ToInt32(ini.GetInt(kServers, Numbered("Server", i, "SSL"), 0));
         if (server.password.empty() && passwords.Available())
             server.password = passwords.Lookup(KeyOf(server)).value_or("");
+        if (!server.password.empty()) values.m_heldPasswordKeys.push_back(KeyOf(server));
         (server.disabled ? values.m_disabledServers : active).push_back(std::move(server));
     }
     values.SetServers(std::move(active));
 }
 
-void WriteServers(IniFile& ini, const OptionValues& values, PasswordStore& passwords) {
+std::vector<PasswordKey> WriteServers(IniFile& ini, const OptionValues& values, PasswordStore& passwords) {
     std::vector<PasswordKey> saved;
     int number = 0;
     const auto write = [&](const Newsserver& server, bool withDisabledKey) {
@@ -110,5 +114,16 @@ void WriteServers(IniFile& ini, const OptionValues& values, PasswordStore& passw
     };
     for (const Newsserver& server : *values.Servers()) write(server, false);
     for (const Newsserver& server : values.m_disabledServers) write(server, true);
-    ForgetOtherPasswords(passwords, saved);
+    return saved;
+}
+
+void ForgetStalePasswords(OptionValues& values, PasswordStore& passwords, std::vector<PasswordKey> saved) {
+    if (!passwords.Available()) return;
+    for (const PasswordKey& key : passwords.Keys()) {
+        if (Contains(saved, key)) continue;
+        // A configured server's key that was not saved has an empty password now.
+        const bool stale = !IsConfigured(values, key) || Contains(values.m_heldPasswordKeys, key);
+        if (stale && !passwords.Remove(key)) return;
+    }
+    values.m_heldPasswordKeys = std::move(saved);
 }

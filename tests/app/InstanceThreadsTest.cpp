@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <atomic>
 
 #include <filesystem>
 #include <mutex>
@@ -12,6 +15,18 @@
 #include "app/InstanceListener.h"
 #include "app/InstanceLock.h"
 #include "support/TempDataDir.h"
+
+// The file mask is process-wide: while it is changed, every file another thread creates (a
+// download) gets the changed mask. This definition takes the C library's place in the test
+// program and notes any call that changes the mask.
+namespace {
+std::atomic<bool> maskChanged{false};
+}  // namespace
+extern "C" mode_t umask(mode_t mask) noexcept {
+    const auto previous = static_cast<mode_t>(syscall(SYS_umask, mask));
+    if (previous != mask) maskChanged = true;
+    return previous;
+}
 
 namespace {
 using namespace std::chrono_literals;
@@ -177,6 +192,21 @@ TEST_F(InstanceThreads, StaleSocketFileIsReplaced) {
     EXPECT_EQ(HandOver(first.SocketPath(), "/x.nzb"), HandOverResult::Delivered);
     listener.Stop();
     EXPECT_FALSE(FileExists(first.SocketPath()));
+}
+
+TEST_F(InstanceThreads, TheSocketIsPrivateAndTheFileMaskIsLeftAlone) {
+    ASSERT_EQ(first.Acquire(), InstanceLock::Result::Acquired);
+    const mode_t saved = umask(0);
+    maskChanged = false;
+    Received received;
+    InstanceListener listener;
+    ASSERT_TRUE(listener.Start(first.SocketPath(), received.Handler()));
+    EXPECT_FALSE(maskChanged.load());
+    umask(saved);
+    struct stat info{};
+    ASSERT_EQ(stat(first.SocketPath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(HandOver(first.SocketPath(), "/x.nzb"), HandOverResult::Delivered);
 }
 
 TEST_F(InstanceThreads, FolderThatOthersCanEnterIsRefused) {

@@ -25,8 +25,8 @@ protected:
     void TearDown() override { OpenGroups().Clear(); }
     std::shared_ptr<Group> Subscribe(const std::string& name, const std::string& dir) {
         auto group = std::make_shared<Group>();
-        group->name = name;
-        group->downloaddir = dir;
+        group->SetName(name);
+        group->SetDownloadDir(dir);
         core.m_subscribedGroups.push_back(group);
         return group;
     }
@@ -129,10 +129,12 @@ TEST(CreateDirectoryRecursiveTest, MakesEveryFolderUpToTheLastSeparator) {
 }
 
 namespace {
-// Holds every question open until the test answers it.
+// Like the window's port: a question asked on the UI thread is shown, and answered, at once; one
+// asked by a worker waits for the UI thread's event loop, that is, until the test answers it.
 class HeldQuestions : public RecordingUiPort {
 public:
     std::future<Answer> ask(const std::string& question) override {
+        if (onUiThread()) return RecordingUiPort::ask(question);
         RecordingUiPort::ask(question);
         std::lock_guard guard(lock);
         promises.emplace_back();
@@ -154,14 +156,19 @@ private:
     std::condition_variable asked;
     std::vector<std::promise<Answer>> promises;
 };
-}  // namespace
 
-TEST(EnsureDirectoryThreads, SeveralSlotsAskOnceAndNoLockIsHeldWhileWaiting) {
+// The test's own thread is the UI thread; a missing directory is asked about.
+class EnsureDirectoryThreads : public ::testing::Test {
+protected:
+    EnsureDirectoryThreads() { core.m_AutoCreateDirs = 0; }
     TempDataDir data;
     HeldQuestions ui;
-    AppCore core(ui);
-    core.m_AutoCreateDirs = 0;
+    AppCore core{ui};
     const std::string missing = data.root() + "/new/folder/";
+};
+}  // namespace
+
+TEST_F(EnsureDirectoryThreads, SeveralSlotsAskOnceAndNoLockIsHeldWhileWaiting) {
     std::vector<int> results(4, -1);
     std::vector<std::thread> slots;
     slots.emplace_back([&] { results[0] = core.EnsureDirectory(missing); });
@@ -178,5 +185,29 @@ TEST(EnsureDirectoryThreads, SeveralSlotsAskOnceAndNoLockIsHeldWhileWaiting) {
 
     EXPECT_EQ(results, (std::vector<int>{1, 1, 1, 1}));
     EXPECT_EQ(ui.questions().size(), 1u);
+    EXPECT_TRUE(IsDirectory(missing));
+}
+
+TEST_F(EnsureDirectoryThreads, TheUiThreadAsksItselfWhileAWorkersQuestionWaitsForItsEventLoop) {
+    int workerResult = -1;
+    std::thread worker([&] { workerResult = core.EnsureDirectory(missing); });
+    ui.WaitForQuestion();
+
+    // The UI thread (a scan start, Set Dir, the Options) needs the same directory before it gets
+    // back to its event loop. A helper stands in for it.
+    auto uiCall = std::async(std::launch::async, [&] {
+        ui.setUiThread(std::this_thread::get_id());
+        return core.EnsureDirectory(missing);
+    });
+    // A guard against the deadlock only: a sound answer comes at once.
+    const bool returned = uiCall.wait_for(std::chrono::seconds(120)) == std::future_status::ready;
+    // The event loop runs again and shows the worker's question; the folder stands whatever the
+    // answer.
+    ui.AnswerAll(Answer::No);
+    worker.join();
+
+    ASSERT_TRUE(returned) << "the UI thread waited for a question that only its own event loop can show";
+    EXPECT_EQ(uiCall.get(), 1);
+    EXPECT_EQ(workerResult, 1);
     EXPECT_TRUE(IsDirectory(missing));
 }

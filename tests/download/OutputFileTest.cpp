@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -72,4 +73,18 @@ TEST_F(OutputFileTest, AMissingDirectoryIsReported) {
         EXPECT_FALSE(OutputFile::Open(path, claimUnique, error));
         EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
     }
+}
+
+// A symbolic link planted in the download folder must not redirect an overwrite elsewhere.
+TEST_F(OutputFileTest, ASymbolicLinkIsNotFollowed) {
+    const std::string outside = temp.root() + "/outside.txt";
+    ASSERT_TRUE(WriteFile(outside, "not yours"));
+    ASSERT_EQ(symlink(outside.c_str(), (dir + "x.bin").c_str()), 0);
+
+    DecoderState state(MakeSetup());
+    state.NameOutput("x.bin");
+    EXPECT_FALSE(state.OpenOutput("yEnc"));
+    EXPECT_EQ(state.status, DecoderStatus::NoOutput);
+    EXPECT_NE(state.error.find("symbolic link"), std::string::npos) << state.error;
+    EXPECT_EQ(ReadFile(outside), "not yours");
 }

@@ -281,7 +281,7 @@ TEST_F(QueueThreads, LowDiskSpaceWarnsAndGoesOn) {
 
 TEST_F(QueueThreads, ScanTaskRunsTheScanOnTheSlotAndIsLogged) {
     auto group = std::make_shared<Group>();
-    group->name = kGroup;
+    group->SetName(kGroup);
     group->state = 1;
     core.m_subscribedGroups.push_back(group);
     Post("scanned.bin");  // an article for the scan to find

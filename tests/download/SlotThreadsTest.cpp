@@ -56,6 +56,23 @@ TEST(SlotRegistryThreads, ThreadsStartedFromSlotThreads) {
     EXPECT_EQ(started.load(), 2 * (kSlotCount - 1));
 }
 
+// The UI thread joins everything while a worker (a scan task, Autograb) starts slot threads:
+// every thread is joined exactly once (a second join would end the program).
+TEST(SlotRegistryThreads, JoinAllWhileAnotherThreadStartsJoinsEachThreadOnce) {
+    SlotThreads threads;
+    std::atomic<int> started{0}, ran{0};
+    std::atomic<bool> done{false};
+    std::thread starter([&] {
+        for (int round = 0; round < 20000; ++round)
+            if (threads.Start(round % kSlotCount, [&] { ++ran; })) ++started;
+        done = true;
+    });
+    while (!done) threads.JoinAll();
+    starter.join();
+    threads.JoinAll();
+    EXPECT_EQ(ran.load(), started.load());
+}
+
 class RunStateThreads : public testing::Test {
 protected:
     RunStateThreads() {

@@ -106,7 +106,7 @@ TEST_F(InnDownload, ScanGrabAndThroughAnNzb) {
     // Scan the group and grab what this run posted.
     core.m_BaseDir = temp.root() + "/scanned";
     auto group = std::make_shared<Group>();
-    group->name = kGroup;
+    group->SetName(kGroup);
     group->state = 1;
     core.m_subscribedGroups.push_back(group);
     core.ScanGroup(group);

@@ -96,8 +96,8 @@ TEST_F(InnScan, PostedMultiPartFilesBecomeAttachmentsWithTheirParts) {
                            part),
                       "");
 
-    group->name = kGroup;
-    group->downloaddir = data.root() + "/downloads";
+    group->SetName(kGroup);
+    group->SetDownloadDir(data.root() + "/downloads");
     core.m_MaxHeaders = 0;
     core.ScanGroup(group);
     ASSERT_TRUE(core.m_slotThreads.WaitAllIdle(std::chrono::seconds(120)));

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
 
 #include "net/TlsContext.h"
 #include "net/skstream.h"
@@ -71,6 +76,33 @@ TEST_F(Tls, PlainServerFailsTheHandshake) {
     skstream stream;
     stream.open("127.0.0.1", plain.port(), true);
     EXPECT_FALSE(stream.is_open());
-    if (!stream.lastError.empty()) EXPECT_EQ(stream.lastError.rfind("SSL_connect: ", 0), 0u) << stream.lastError;
+    EXPECT_EQ(stream.lastError.rfind("SSL_connect: ", 0), 0u) << stream.lastError;
+}
+
+// A peer that hangs up during the handshake (a port that is not TLS, a proxy that drops it)
+// leaves the library no error to report; the failure must still say why.
+TEST_F(Tls, APeerThatHangsUpDuringTheHandshakeIsNamedAsTheReason) {
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    std::thread peer([listener] {
+        const int connection = accept(listener, nullptr, nullptr);
+        char hello[64];
+        [[maybe_unused]] ssize_t got = recv(connection, hello, sizeof hello, 0);  // part of the ClientHello
+        close(connection);
+    });
+
+    skstream stream;
+    stream.open("127.0.0.1", ntohs(address.sin_port), true);
+    peer.join();
+    close(listener);
+    EXPECT_FALSE(stream.is_open());
+    EXPECT_EQ(stream.lastError.rfind("SSL_connect: ", 0), 0u) << stream.lastError;
+    EXPECT_NE(stream.lastError.find("closed the connection"), std::string::npos) << stream.lastError;
 }
 }  // namespace

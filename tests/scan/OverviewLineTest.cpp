@@ -3,6 +3,8 @@
 #include <ctime>
 #include <limits>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "scan/GroupReply.h"
 #include "scan/HeaderFilter.h"
@@ -111,6 +113,31 @@ TEST(OverviewDate, HoursAcrossTheDayAgreeWithMktime) {
         }
 }
 
+// Scan threads convert dates at the same time; each date of a new hour goes through the C
+// library's local-time conversion.
+TEST(OverviewDateThreads, TwoThreadsConvertAtOnceAndAgree) {
+    std::vector<std::string> fields;
+    std::vector<int64_t> expected;
+    for (int day = 1; day <= 28; ++day)
+        for (int hour = 0; hour < 24; ++hour) {
+            char field[64];
+            std::snprintf(field, sizeof field, "%02d Oct 2025 %02d:30:00", day, hour);
+            fields.push_back(field);
+            expected.push_back(Local(2025, 9, day, hour, 30, 0));
+        }
+    std::vector<int64_t> wrong(2, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t)
+        threads.emplace_back([&, t] {
+            for (size_t i = 0; i < fields.size(); ++i) {
+                const size_t at = t == 0 ? i : fields.size() - 1 - i;
+                if (ParseOverviewDate(fields[at]) != expected[at]) ++wrong[t];
+            }
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(wrong, (std::vector<int64_t>{0, 0}));
+}
+
 TEST(OverviewLineParse, Fields) {
     struct Case {
         std::string line;
@@ -164,7 +191,8 @@ TEST(GroupReplyTest, StartNumbers) {
         {"rescan, limit higher than stored", "211 240000 1000 250000 g", 120000, 100000, 150000, 1000},
         {"MaxHeaders 0: stored highest", "211 240000 1000 250000 g", 120000, 0, 120000, 1300},
         {"MaxHeaders 0: first", "211 240000 1000 250000 g", 0, 0, 1000, 2400},
-        {"stored number above last", "211 500 1 500 g", 9000, 100000, 9000, 5},
+        {"stored number above last: none", "211 500 1 500 g", 9000, 100000, 1, 4},
+        {"stored number at last", "211 500 1 500 g", 500, 100000, 500, 0},
         {"empty group", "211 0 1 0 g", 0, 100000, 1, 0},
         {"numbers past 32 bits", "211 300 5000000000 5000000299 g", 0, 100, 5000000199, 1},
         {"refused", "411 no such group", 0, 100000, 0, 0},

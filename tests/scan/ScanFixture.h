@@ -36,8 +36,8 @@ protected:
         core.m_ConnectionRetries = 1;
         core.m_RetentionDays = 0;  // the fake articles carry fixed dates
         EnableSlots(1);
-        group->name = kScanGroup;
-        group->downloaddir = data.root() + "/downloads/" + kScanGroup;
+        group->SetName(kScanGroup);
+        group->SetDownloadDir(data.root() + "/downloads/" + kScanGroup);
         ASSERT_TRUE(core.OpenQueueAndLog());
     }
     void TearDown() override {

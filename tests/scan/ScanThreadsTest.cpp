@@ -8,7 +8,9 @@
 #include <string>
 
 #include "ScanFixture.h"
+#include "scan/HeaderFilter.h"
 #include "scan/RegExp.h"
+#include "scan/ScanServerList.h"
 #include "support/OverviewGenerator.h"
 
 namespace {
@@ -88,7 +90,7 @@ TEST_F(ScanThreads, StoresFilesPartsAndMultiFilePosts) {
         std::string("127.0.0.1:Scanning ") + kScanGroup + "...", "Ready..."};
     EXPECT_EQ(texts, expected);
     EXPECT_EQ(Xovers(server), std::vector<std::string>{"XOVER 10-"});
-    EXPECT_TRUE(std::filesystem::is_directory(group->downloaddir));
+    EXPECT_TRUE(std::filesystem::is_directory(group->DownloadDir()));
 }
 
 TEST_F(ScanThreads, DotLinesNoticesAndOverlongLinesAreNotTheEnd) {
@@ -190,6 +192,46 @@ TEST_F(ScanThreads, AResumePointStaysWithItsServer) {
     EXPECT_EQ(Xovers(b), std::vector<std::string>{"XOVER 1-"});
     EXPECT_EQ(Scalar("SELECT partcount FROM attachments WHERE Id='from b '"), 10);
     EXPECT_EQ(Scalar("SELECT partcount FROM attachments WHERE Id='from a '"), 10);
+}
+
+TEST_F(ScanThreads, ARescanResumesEachServerAtItsOwnPoint) {
+    FakeNntpServer a, b;  // A numbers its articles from 1001, B from 1
+    for (int i = 0; i < 3; ++i) {
+        a.AddArticle(Article(1001 + i, "from a " + std::to_string(i) + " (1/1)", "a" + std::to_string(i)));
+        b.AddArticle(Article(1 + i, "from b " + std::to_string(i) + " (1/1)", "b" + std::to_string(i)));
+    }
+    UseServers({&a, &b});
+    EnableSlots(2);
+    Scan();
+    ASSERT_EQ(Scalar("SELECT COUNT(*) FROM messages"), 6);
+
+    b.AddArticle(Article(4, "new on b (1/1)", "b-new"));
+    a.AddArticle(Article(1004, "new on a (1/1)", "a-new"));
+    Scan();
+
+    EXPECT_EQ(Xovers(a), (std::vector<std::string>{"XOVER 1001-", "XOVER 1003-"}));
+    EXPECT_EQ(Xovers(b), (std::vector<std::string>{"XOVER 1-", "XOVER 3-"}));
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM messages"), 8);
+}
+
+TEST_F(ScanThreads, AServerWithoutAKeptPointBelowTheStoredNumbersStartsAtItsFirstArticle) {
+    // Headers stored before resume points were kept: the highest number is another server's.
+    ASSERT_TRUE(group->Open());
+    Attachment old;
+    old.Id = old.filename = old.newsgroup = "old";
+    MessageVars part;
+    part.MessageId = "<old@example>";
+    part.attachment = "old";
+    part.ArticleId = 5000;
+    ASSERT_TRUE(group->AddAttachment(&old, &part));
+    FakeNntpServer server;
+    for (int i = 1; i <= 3; ++i) server.AddArticle(Article(i, "low (1/1)", "low" + std::to_string(i)));
+    UseServers({&server});
+
+    Scan();
+
+    EXPECT_EQ(Xovers(server), std::vector<std::string>{"XOVER 1-"});
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM messages"), 4);
 }
 
 TEST_F(ScanThreads, MaxHeadersLimitsTheStartAndTheProgress) {
@@ -307,6 +349,32 @@ TEST_F(ScanThreads, RetentionPurgeKeepsRowsAtTheLimitAndNeverWrapsIntoTheFuture)
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, (std::vector<std::string>{"inside", "recent"}));
     EXPECT_GT(group->lastscanned, 0);
+}
+
+TEST_F(ScanThreads, AGroupWhoseDatabaseCannotOpenIsNotFetched) {
+    FakeNntpServer server;
+    FakeArticle article = Article(1, "x (1/1)", "x");
+    article.group = "queue";  // the server carries a newsgroup of that name
+    server.AddArticle(article);
+    UseServers({&server});
+    group->SetName("queue");  // no newsgroup database may take it: Open refuses
+    const std::string refused = "Cannot open the database of queue";
+
+    Scan();
+    EXPECT_FALSE(group->IsOpen());
+    EXPECT_EQ(ui.statusTexts().back(), refused);
+    EXPECT_EQ(group->lastscanned, 0);
+
+    // A scan thread whose group cannot be opened any more ends before it connects as well.
+    SlotThreadParam param;
+    param.flag = 1;
+    param.group = group;
+    param.servers = std::make_shared<ScanServerList>(core.m_scanServerLock, 1);
+    param.filter = std::make_shared<HeaderFilter>();
+    core.m_running = 1;
+    core.ScanThreadProc(param);
+    EXPECT_EQ(core.m_slotText[0].Get(), refused);
+    EXPECT_EQ(server.Connections(), 0);
 }
 
 TEST_F(ScanThreads, AllSlotsBusyPutsAScanTaskAtTheTopOfTheQueue) {

@@ -53,13 +53,13 @@ Attachment ReadBack(Group& group, const std::string& id) {
 
 TEST_F(GroupDatabase, NewFileHasVersionTenAndTheFiveSchemaObjects) {
     auto group = OpenNewsgroup("alt.binaries.test");
-    EXPECT_EQ(group->path, dir.dataDir() + "alt.binaries.test.db");
+    EXPECT_EQ(group->Path(), dir.dataDir() + "alt.binaries.test.db");
     EXPECT_EQ(Scalar(*group, "PRAGMA user_version"), 10);
     EXPECT_EQ(Scalar(*group, "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('messages','messages_index',"
                              "'attachments','multigroup_index','sortorder_index')"),
               5);
     EXPECT_EQ(group->Open("another.name"), 1) << "an open group stays as it is";
-    EXPECT_EQ(group->name, "alt.binaries.test");
+    EXPECT_EQ(group->Name(), "alt.binaries.test");
     EXPECT_EQ(OpenGroups().Find("alt.binaries.test"), group);
     EXPECT_EQ(messages.count(), 0u);
 }
@@ -168,6 +168,27 @@ TEST_F(GroupDatabase, OldVersionIsReplacedByAnEmptyVersionTen) {
     EXPECT_TRUE(messages.contains("Old database version.\nResetting the group and retrying..."));
     EXPECT_EQ(Scalar(*group, "PRAGMA user_version"), 10);
     EXPECT_EQ(Scalar(*group, "SELECT COUNT(*) FROM attachments"), 0);
+}
+
+TEST_F(GroupDatabase, AFileMadeWithoutResumePointsOpensAndKeepsOnePointPerServer) {
+    {
+        auto made = OpenNewsgroup("alt.kept");
+        Attachment row;
+        row.Id = row.filename = row.newsgroup = "kept";
+        ASSERT_TRUE(made->AddAttachment(&row));
+        made->Database()->Execute("DROP TABLE resume_points");
+        made->Close();
+    }
+    auto group = OpenNewsgroup("alt.kept");
+    EXPECT_EQ(Scalar(*group, "SELECT COUNT(*) FROM attachments"), 1);
+    EXPECT_EQ(group->GetResumePoint("news.example", 119), 0);
+    EXPECT_EQ(group->SetResumePoint("news.example", 119, 1003), 1);
+    EXPECT_EQ(group->SetResumePoint("news.example", 563, 7), 1);
+    EXPECT_EQ(group->SetResumePoint("news.example", 119, 5000000000), 1);
+    EXPECT_EQ(group->GetResumePoint("news.example", 119), 5000000000);
+    EXPECT_EQ(group->GetResumePoint("news.example", 563), 7);
+    EXPECT_EQ(group->GetResumePoint("other.example", 119), 0);
+    EXPECT_TRUE(messages.texts().empty());
 }
 
 TEST_F(GroupDatabase, GarbageFileIsResetAndOpened) {

@@ -47,7 +47,7 @@ TEST_F(GroupRead, VisibilityFollowsTheSettingsAndTheFilterInNewsgroupsOnly) {
         for (auto* group : {newsgroup.get(), queue.get(), log.get()}) {
             group->SetFilter(c.filter);
             const Ids& expected = group == newsgroup.get() ? c.newsgroup : everything;
-            EXPECT_EQ(ListedIds(*group), expected) << group->name;
+            EXPECT_EQ(ListedIds(*group), expected) << group->Name();
             EXPECT_EQ(group->visibleCount, static_cast<int64_t>(expected.size()));
             Attachment past;
             past.Id = "unchanged";

@@ -48,3 +48,35 @@ TEST(GroupThreads, ResetRacingReads) {
     EXPECT_EQ(messages.count(), 0u) << (messages.count() ? messages.texts()[0] : "");
     OpenGroups().Clear();
 }
+
+// A scan thread reads the group's name, download directory and last-scan time while the window
+// thread starts scans, edits the group and opens it again after a close.
+TEST(GroupThreads, TheRecordIsReadWhileAnotherThreadEditsAndReopensIt) {
+    TempDataDir dir;
+    MessageCapture messages;
+    auto group = std::make_shared<Group>();
+    ASSERT_EQ(group->Open("alt.race"), 1);
+    const std::string file = group->Path();
+
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> mismatches{0};
+    std::thread reader([&] {
+        while (!stop) {
+            const std::string folder = group->DownloadDir();
+            if (group->Name() != "alt.race" || group->Path() != file || group->lastscanned.load() < 0 ||
+                (!folder.empty() && folder.rfind("/downloads/", 0) != 0))
+                ++mismatches;
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        group->lastscanned = i;
+        group->SetDownloadDir("/downloads/" + std::to_string(i));
+        group->Close();
+        EXPECT_EQ(group->Open(), 1);
+    }
+    stop = true;
+    reader.join();
+    EXPECT_EQ(mismatches.load(), 0);
+    EXPECT_EQ(file, dir.dataDir() + "alt.race.db");
+    OpenGroups().Clear();
+}

@@ -35,7 +35,7 @@ protected:
     std::string Text() const { return ReadFile(Path()); }
     IniFile Written() const { return IniFile::Parse(Text()); }
 
-    void Save(const OptionValues& values) {
+    void Save(OptionValues& values) {
         std::string error;
         ASSERT_TRUE(SaveOptionsFile(Path(), values, passwords, error)) << error;
     }
@@ -59,8 +59,8 @@ protected:
     static std::shared_ptr<Group> MakeGroup(const std::string& name, const std::string& dir, int64_t lastScanned,
                                             const std::string& sortColumn, int32_t sortDirection) {
         auto group = std::make_shared<Group>();
-        group->name = name;
-        group->downloaddir = dir;
+        group->SetName(name);
+        group->SetDownloadDir(dir);
         group->lastscanned = lastScanned;
         group->SetSortColumn(sortColumn);
         group->sortDirection = sortDirection;
@@ -144,8 +144,8 @@ TEST_F(OptionsFile, ServersAndGroupsRoundTrip) {
     for (size_t i = 0; i < 2; ++i) {
         const Group& a = *loaded.m_subscribedGroups[i];
         const Group& b = *saved.m_subscribedGroups[i];
-        EXPECT_EQ(a.name, b.name);
-        EXPECT_EQ(a.downloaddir, b.downloaddir);
+        EXPECT_EQ(a.Name(), b.Name());
+        EXPECT_EQ(a.DownloadDir(), b.DownloadDir());
         EXPECT_EQ(a.lastscanned, b.lastscanned);
         EXPECT_EQ(a.SortColumn(), b.SortColumn());
         EXPECT_EQ(a.sortDirection, b.sortDirection);
@@ -295,7 +295,7 @@ TEST_F(OptionsFile, AGapInTheNumberingEndsTheList) {
         "[Newsservers]\nServer0=one.example\nServer1=\nServer1Port=120\nServer2=three.example\n",
         values);
     ASSERT_EQ(values.m_subscribedGroups.size(), 1u);
-    EXPECT_EQ(values.m_subscribedGroups[0]->name, "alt.binaries.a");
+    EXPECT_EQ(values.m_subscribedGroups[0]->Name(), "alt.binaries.a");
     ASSERT_EQ(values.Servers()->size(), 1u);
     EXPECT_EQ((*values.Servers())[0].host, "one.example");
 
@@ -384,7 +384,6 @@ TEST_F(OptionsFile, PasswordsGoToTheStoreAndNotIntoTheFile) {
     OptionValues saved;
     SetThreeServers(saved);
     passwords.entries[{"gone.example", 119, "old"}] = "stale";  // a server that was removed
-    passwords.entries[{"10.0.0.2", 8119, ""}] = "cleared";      // a password the user cleared
     Save(saved);
 
     for (int i = 0; i < 3; ++i)
@@ -398,6 +397,27 @@ TEST_F(OptionsFile, PasswordsGoToTheStoreAndNotIntoTheFile) {
     Load(loaded);
     EXPECT_EQ((*loaded.Servers())[0].password, "s3cret pass");
     EXPECT_EQ((*loaded.Servers())[1].password, "");
+}
+
+// A stored password goes when its server is gone or the user cleared it in this run; a server
+// whose password could not be loaded (the keyring did not answer at start) keeps it.
+TEST_F(OptionsFile, OnlyPasswordsOfGoneServersAndClearedOnesLeaveTheStore) {
+    OptionValues first;
+    first.SetServers({Server("cleared.example", "u", "one"), Server("renamed.example", "alice", "two"),
+                      Server("unread.example", "u", "")});
+    Save(first);
+
+    OptionValues values;
+    Load(values);
+    // The keyring did not give unread.example's password at the start (locked, or no answer).
+    passwords.entries[{"unread.example", 119, "u"}] = "three";
+    values.SetServers({Server("cleared.example", "u", ""), Server("renamed.example", "bob", "two"),
+                       Server("unread.example", "u", "")});
+    Save(values);
+
+    EXPECT_EQ(passwords.entries.size(), 2u);
+    EXPECT_EQ((passwords.entries[{"renamed.example", 119, "bob"}]), "two");
+    EXPECT_EQ((passwords.entries[{"unread.example", 119, "u"}]), "three");
 }
 
 TEST_F(OptionsFile, AnOlderFilesPasswordIsReadAndMovedToTheStore) {
@@ -445,7 +465,8 @@ TEST_F(OptionsFile, TheFileIsPrivateWhateverItWasBefore) {
 }
 
 TEST_F(OptionsFile, AFailedWriteLeavesTheOldFileIntact) {
-    const std::string old = "[Newsservers]\nServer0=kept.example\n";
+    const std::string old = "[Newsservers]\nServer0=kept.example\nServer0UserName=carol\n";
+    passwords.entries[{"kept.example", 119, "carol"}] = "old secret";
     OptionValues values;
     SetThreeServers(values);
     values.m_FilterWords = std::string(100000, 'w');  // large enough to hit the size limit below
@@ -484,6 +505,9 @@ TEST_F(OptionsFile, AFailedWriteLeavesTheOldFileIntact) {
         EXPECT_FALSE(written) << c.what;
         EXPECT_NE(error.find(temporary), std::string::npos) << c.what << ": " << error;
         EXPECT_EQ(ReadFile(Path()), old) << c.what;
+        OptionValues loaded;
+        Load(loaded);
+        EXPECT_EQ((*loaded.Servers())[0].password, "old secret") << c.what << ": the old file's password is kept";
         std::filesystem::remove_all(temporary);
     }
 }

@@ -7,7 +7,7 @@
 
 void InsertAttachment(Group& group, const Attachment& attachment) {
     auto database = group.Database();
-    ASSERT_TRUE(database) << group.name << " is not open";
+    ASSERT_TRUE(database) << group.Name() << " is not open";
     SqlStatement insert(*database);
     ASSERT_TRUE(insert.Prepare(std::string("INSERT INTO attachments (") + kAttachmentColumns +
                                ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));

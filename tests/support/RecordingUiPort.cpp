@@ -13,6 +13,16 @@ std::future<Answer> RecordingUiPort::ask(const std::string& question) {
     return reply.get_future();
 }
 
+bool RecordingUiPort::onUiThread() const {
+    std::lock_guard guard(lock);
+    return std::this_thread::get_id() == uiThread;
+}
+
+void RecordingUiPort::setUiThread(std::thread::id thread) {
+    std::lock_guard guard(lock);
+    uiThread = thread;
+}
+
 void RecordingUiPort::refreshList() {
     std::lock_guard guard(lock);
     ++refreshes;

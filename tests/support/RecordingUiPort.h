@@ -1,7 +1,9 @@
 #pragma once
-// A UiPort for tests: records every call and answers questions with a preset answer.
+// A UiPort for tests: records every call and answers questions with a preset answer. The thread
+// that made it counts as the UI thread until setUiThread names another.
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/UiPort.h"
@@ -10,6 +12,7 @@ class RecordingUiPort : public UiPort {
 public:
     void showMessage(MessageKind kind, const std::string& text) override;
     std::future<Answer> ask(const std::string& question) override;
+    bool onUiThread() const override;
     void refreshList() override;
     void setStatusText(const std::string& text) override;
     void slotsChanged() override;
@@ -17,6 +20,7 @@ public:
     void selectTab(int tab) override;
 
     void setAnswer(Answer answer);
+    void setUiThread(std::thread::id thread);
 
     std::vector<std::string> messages() const;
     std::vector<std::string> questions() const;
@@ -29,6 +33,7 @@ public:
 private:
     mutable std::mutex lock;
     Answer answer = Answer::Yes;
+    std::thread::id uiThread = std::this_thread::get_id();
     std::vector<std::string> messageTexts;
     std::vector<std::string> askedQuestions;
     std::vector<std::string> statuses;
