@@ -265,11 +265,15 @@ CloseSequence::Steps CMainFrame::CloseSteps() {
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
+    const bool insideQuestion = closing.Asking();
     const CloseSequence::Outcome outcome = closing.Run(event.CanVeto());
     if (outcome == CloseSequence::Outcome::Cancelled) {
         event.Veto();
         return;
     }
+    // Closed from within the question's box: the first OnClose is still waiting for that box
+    // and ends the window once it returns; destroying it now would pull it from under that call.
+    if (insideQuestion) return;
     statsTimer.Stop();
     if (onClosed) onClosed(outcome);
     Destroy();

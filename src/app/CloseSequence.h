@@ -52,12 +52,20 @@ public:
 
     // `mayCancel` is false when the desktop ends the session and the close cannot be refused.
     // Once the window is closing, a second call does nothing and returns the first outcome.
+    // The question's box runs an event loop, so Run can be called again while it is open: such a
+    // call that may be cancelled leaves the decision to the open question (Cancelled); one that
+    // may not runs the close, and the open question's call then returns its outcome.
     Outcome Run(bool mayCancel);
+
+    // True while the question is on screen: a Run that returns meanwhile is nested inside the
+    // first, which is still waiting for the box (the window must stay until that one returns).
+    bool Asking() const { return asking; }
 
 private:
     Clock::time_point Now() const;
 
     Steps steps;
+    bool asking = false;
     bool done = false;
     Outcome outcome = Outcome::Cancelled;
 };
