@@ -20,6 +20,7 @@ CloseSequence::Outcome CloseSequence::Run(bool mayCancel) {
         if (!confirmed) return Outcome::Cancelled;
     }
     done = true;
+    RunIfSet(steps.stopHandOvers);
 
     const int userGracefully = SocketsGracefully.exchange(0);
     RunIfSet(steps.openPauseGate);

@@ -2,6 +2,7 @@
 // What closing the main window does, in order, with every step injected so that the order can
 // be checked with fake workers:
 //   1. when tasks run (and the close may be refused), ask; anything but yes keeps the window;
+//   1a. stop taking files from later starts, and import the ones taken already;
 //   2. open the pause gate, so that paused workers can see the stop;
 //   3. stop every slot (running flag off, stop flags on), with SocketsGracefully off so that the
 //      connections closed now send no QUIT;
@@ -27,6 +28,7 @@ public:
     struct Steps {
         std::function<bool()> anyTaskRunning;
         std::function<bool()> confirmClose;  // "There are still tasks,\nare you Sure?"; true = go on
+        std::function<void()> stopHandOvers;
         std::function<void()> openPauseGate;
         std::function<void()> stopSlots;
         std::function<void()> shutDownSockets;

@@ -33,6 +33,7 @@ struct Recorder {
             calls.push_back("ask");
             return confirm;
         };
+        steps.stopHandOvers = note("handOvers");
         steps.openPauseGate = note("unpause");
         steps.stopSlots = [this] {
             calls.push_back("stop");
@@ -71,7 +72,7 @@ TEST_F(CloseSequenceTest, StopsEverythingBeforeItClearsSavesAndCloses) {
     Recorder recorder;
     CloseSequence close(recorder.Steps());
     EXPECT_EQ(close.Run(true), CloseSequence::Outcome::Closed);
-    EXPECT_EQ(recorder.calls, (Calls{"ask", "unpause", "stop", "sockets", "answerNo", "join", "status Clearing log...",
+    EXPECT_EQ(recorder.calls, (Calls{"ask", "handOvers", "unpause", "stop", "sockets", "answerNo", "join", "status Clearing log...",
                                      "clearLog", "window", "save", "closeDatabases"}));
     EXPECT_EQ(recorder.deadline, recorder.now + CloseSequence::kJoinCap);
 }
@@ -156,7 +157,7 @@ TEST_F(CloseSequenceTest, CloseArrivingWhileTheQuestionIsOpen) {
         EXPECT_EQ(inner, c.inner);
         Calls expected{"ask"};
         if (c.outer == CloseSequence::Outcome::Closed)
-            expected.insert(expected.end(), {"unpause", "stop", "sockets", "answerNo", "join", "status Clearing log...",
+            expected.insert(expected.end(), {"handOvers", "unpause", "stop", "sockets", "answerNo", "join", "status Clearing log...",
                                              "clearLog", "window", "save", "closeDatabases"});
         EXPECT_EQ(recorder.calls, expected) << c.innerMayCancel << c.outerConfirm;
     }
@@ -167,7 +168,7 @@ TEST_F(CloseSequenceTest, WorkerOutlivingTheWaitKeepsItsState) {
     recorder.threadsEnd = false;
     CloseSequence close(recorder.Steps());
     EXPECT_EQ(close.Run(true), CloseSequence::Outcome::ClosedWithThreadsRunning);
-    EXPECT_EQ(recorder.calls, (Calls{"ask", "unpause", "stop", "sockets", "answerNo", "join", "window", "save"}));
+    EXPECT_EQ(recorder.calls, (Calls{"ask", "handOvers", "unpause", "stop", "sockets", "answerNo", "join", "window", "save"}));
 }
 
 TEST_F(CloseSequenceTest, LogIsKeptWithoutClearLogOnExit) {
@@ -176,7 +177,7 @@ TEST_F(CloseSequenceTest, LogIsKeptWithoutClearLogOnExit) {
     recorder.tasks = false;
     CloseSequence close(recorder.Steps());
     close.Run(true);
-    EXPECT_EQ(recorder.calls, (Calls{"unpause", "stop", "sockets", "answerNo", "join", "window", "save", "closeDatabases"}));
+    EXPECT_EQ(recorder.calls, (Calls{"handOvers", "unpause", "stop", "sockets", "answerNo", "join", "window", "save", "closeDatabases"}));
 }
 
 namespace {
