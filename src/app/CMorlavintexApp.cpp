@@ -29,7 +29,13 @@ int RunApplication(int argc, char** argv) {
 
     StartupSequence::Steps claimSteps;
     claimSteps.takeInstanceLock = [&] { return lockResult = lock->Acquire(); };
-    claimSteps.handOver = [&](const std::string& path) { handedOver = HandOver(lock->SocketPath(), path); };
+    claimSteps.handOver = [&](const std::string& path) {
+        // A running instance that is closing no longer listens; once it has ended, its lock is
+        // free and this start opens the file itself.
+        handedOver = HandOver(lock->SocketPath(), path, kHandOverTimeout, HandOverClock::Real(),
+                              [&] { return (lockResult = lock->Acquire()) == InstanceLock::Result::Acquired; });
+        return handedOver == HandOverResult::TookOver;
+    };
     StartupSequence claim(std::move(claimSteps));
     if (claim.ClaimInstance(nzbPath) == StartupSequence::Claim::HandedOver) {
         if (handedOver == HandOverResult::Delivered) return 0;

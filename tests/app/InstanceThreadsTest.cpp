@@ -202,6 +202,25 @@ TEST_F(InstanceThreads, WaitingFilesAreTakenOnce) {
     EXPECT_EQ(receiver.StopAndTakeRest(), std::vector<std::string>{""});
 }
 
+// A later start while the running instance closes: it has stopped listening but holds the lock
+// until it ends. The later start then takes its place instead of giving up.
+TEST_F(InstanceThreads, StartDuringTheFirstInstancesCloseTakesItsPlaceOnceItEnds) {
+    auto closing = std::make_unique<InstanceLock>(folder);
+    ASSERT_EQ(closing->Acquire(), InstanceLock::Result::Acquired);
+    int tries = 0;
+    auto takeOver = [&] {
+        ++tries;
+        return first.Acquire() == InstanceLock::Result::Acquired;
+    };
+    FakeClock clock;
+    clock.onFirstPause = [&] { closing.reset(); };  // the running instance ends
+    EXPECT_EQ(HandOver(first.SocketPath(), "/data/x.nzb", kHandOverTimeout, clock.Clock(), takeOver),
+              HandOverResult::TookOver);
+    EXPECT_EQ(tries, 2);  // refused while the instance ran, taken once it had ended
+    InstanceLock third(folder);
+    EXPECT_EQ(third.Acquire(), InstanceLock::Result::HeldByOther);
+}
+
 TEST_F(InstanceThreads, ReceiverThatNeverAnswersTimesOut) {
     ASSERT_EQ(first.Acquire(), InstanceLock::Result::Acquired);
     sockaddr_un address{};
