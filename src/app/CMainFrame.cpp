@@ -23,6 +23,7 @@
 #include "app/DesktopOpener.h"
 #include "app/ListColumns.h"
 #include "app/MainMenu.h"
+#include "app/OptionalStep.h"
 #include "app/ScreenPlacement.h"
 #include "app/SlotRow.h"
 #include "app/StatusPanes.h"
@@ -78,10 +79,11 @@ wxListCtrl* MakeList(wxWindow* parent, const std::vector<ListColumn>& columns, c
 }
 }  // namespace
 
-CMainFrame::CMainFrame(AppCore& appCore, CWxUiPort& uiPort, Closed closed)
+CMainFrame::CMainFrame(AppCore& appCore, CWxUiPort& uiPort, std::function<void()> stopTakingFiles, Closed closed)
     : wxFrame(nullptr, wxID_ANY, "Morlavintex"),
       core(appCore),
       port(uiPort),
+      stopHandOvers(std::move(stopTakingFiles)),
       onClosed(std::move(closed)),
       closing(CloseSteps()),
       // A slot switched on while others work starts a download thread on it.
@@ -255,6 +257,7 @@ CloseSequence::Steps CMainFrame::CloseSteps() {
         return wxMessageBox("There are still tasks,\nare you Sure?", "Morlavintex", wxOK | wxCANCEL | wxICON_QUESTION,
                             this) == wxOK;
     };
+    steps.stopHandOvers = [this] { RunIfSet(stopHandOvers); };
     steps.answerPendingQuestions = [this] { port.AnswerPendingQuestions(); };
     steps.setStatusText = [this](const std::string& text) {
         SetMessageText(text);
@@ -265,11 +268,15 @@ CloseSequence::Steps CMainFrame::CloseSteps() {
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
+    const bool insideQuestion = closing.Asking();
     const CloseSequence::Outcome outcome = closing.Run(event.CanVeto());
     if (outcome == CloseSequence::Outcome::Cancelled) {
         event.Veto();
         return;
     }
+    // Closed from within the question's box: the first OnClose is still waiting for that box
+    // and ends the window once it returns; destroying it now would pull it from under that call.
+    if (insideQuestion) return;
     statsTimer.Stop();
     if (onClosed) onClosed(outcome);
     Destroy();

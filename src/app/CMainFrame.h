@@ -28,9 +28,10 @@ class CMainFrame : public wxFrame {
 public:
     using Closed = std::function<void(CloseSequence::Outcome outcome)>;
 
-    // Builds the window, hidden. `onClosed` hears how the close ended, just before the window
-    // is destroyed.
-    CMainFrame(AppCore& core, CWxUiPort& port, Closed onClosed);
+    // Builds the window, hidden. `stopHandOvers` runs as the close begins (once confirmed): it
+    // stops taking files from later starts and imports the ones taken already. `onClosed` hears
+    // how the close ended, just before the window is destroyed.
+    CMainFrame(AppCore& core, CWxUiPort& port, std::function<void()> stopHandOvers, Closed onClosed);
     ~CMainFrame() override;
 
     // Places the window from the saved placement (kept on a display), or centres it.
@@ -83,6 +84,7 @@ private:
 
     AppCore& core;
     CWxUiPort& port;
+    std::function<void()> stopHandOvers;
     Closed onClosed;
     CloseSequence closing;
     SlotBarCommands slotCommands;

@@ -29,7 +29,13 @@ int RunApplication(int argc, char** argv) {
 
     StartupSequence::Steps claimSteps;
     claimSteps.takeInstanceLock = [&] { return lockResult = lock->Acquire(); };
-    claimSteps.handOver = [&](const std::string& path) { handedOver = HandOver(lock->SocketPath(), path); };
+    claimSteps.handOver = [&](const std::string& path) {
+        // A running instance that is closing no longer listens; once it has ended, its lock is
+        // free and this start opens the file itself.
+        handedOver = HandOver(lock->SocketPath(), path, kHandOverTimeout, HandOverClock::Real(),
+                              [&] { return (lockResult = lock->Acquire()) == InstanceLock::Result::Acquired; });
+        return handedOver == HandOverResult::TookOver;
+    };
     StartupSequence claim(std::move(claimSteps));
     if (claim.ClaimInstance(nzbPath) == StartupSequence::Claim::HandedOver) {
         if (handedOver == HandOverResult::Delivered) return 0;
@@ -97,9 +103,12 @@ void CMorlavintexApp::PrepareDataFolder() {
 }
 
 bool CMorlavintexApp::CreateMainWindow() {
-    frame = new CMainFrame(*core, port, [this](CloseSequence::Outcome outcome) {
+    // The close first stops the hand-over and imports what later starts handed over meanwhile,
+    // while the queue is still open: those starts were told that their files arrived.
+    auto stopHandOvers = [this] { TakeHandOvers(handOvers.StopAndTakeRest()); };
+    frame = new CMainFrame(*core, port, stopHandOvers, [this](CloseSequence::Outcome outcome) {
         closeOutcome = outcome;
-        listener.Stop();
+        handOvers.StopAndTakeRest();
         frame = nullptr;
     });
     SetTopWindow(frame);
@@ -112,16 +121,18 @@ bool CMorlavintexApp::CreateMainWindow() {
 }
 
 void CMorlavintexApp::RegisterInstance() {
-    const bool listening = listener.Start(lock->SocketPath(), [this](const std::string& text) {
-        CallAfter([this, text] {
-            if (frame) frame->OnHandOver(text);
-        });
-    });
+    const bool listening =
+        handOvers.Start(lock->SocketPath(), [this] { CallAfter([this] { TakeHandOvers(handOvers.TakeWaiting()); }); });
     if (!listening) Log("Cannot listen for later starts at %s\n", lock->SocketPath().c_str());
 }
 
+void CMorlavintexApp::TakeHandOvers(const std::vector<std::string>& texts) {
+    for (const std::string& text : texts)
+        if (frame) frame->OnHandOver(text);
+}
+
 int CMorlavintexApp::OnExit() {
-    listener.Stop();
+    handOvers.StopAndTakeRest();
     // A box raised by the close itself (settings that could not be saved) is still queued: the
     // user sees it before the program ends.
     ProcessPendingEvents();

@@ -3,16 +3,17 @@
 // AppCore, builds the main window in the start-up order (StartupSequence) and ends the process
 // after the close (CloseSequence). One object, made by RunApplication before the toolkit starts.
 //
-// UI thread only, except the listener's callback, which only queues work for the UI thread.
+// UI thread only, except the hand-over receiver's nudge, which only queues work for the UI thread.
 #include <wx/app.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/AppCore.h"
 #include "app/CWxUiPort.h"
 #include "app/CloseSequence.h"
-#include "app/InstanceListener.h"
+#include "app/HandOverReceiver.h"
 #include "app/InstanceLock.h"
 
 class CMainFrame;
@@ -29,6 +30,8 @@ public:
 private:
     bool CreateMainWindow();
     void RegisterInstance();
+    // Imports (or comes to the front for) the texts that later starts handed over.
+    void TakeHandOvers(const std::vector<std::string>& texts);
     void PrepareDataFolder();
 
     std::unique_ptr<InstanceLock> lock;
@@ -36,7 +39,7 @@ private:
     std::string nzbPath;
     CWxUiPort port{*this};
     std::unique_ptr<AppCore> core;
-    InstanceListener listener;
+    HandOverReceiver handOvers;
     CMainFrame* frame = nullptr;  // owned by the toolkit
     CloseSequence::Outcome closeOutcome = CloseSequence::Outcome::Closed;
 };

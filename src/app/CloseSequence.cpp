@@ -10,9 +10,17 @@ CloseSequence::Clock::time_point CloseSequence::Now() const { return steps.now ?
 
 CloseSequence::Outcome CloseSequence::Run(bool mayCancel) {
     if (done) return outcome;
-    const bool tasksRun = steps.anyTaskRunning && steps.anyTaskRunning();
-    if (mayCancel && tasksRun && steps.confirmClose && !steps.confirmClose()) return Outcome::Cancelled;
+    if (asking) {
+        if (mayCancel) return Outcome::Cancelled;  // the question on screen decides
+    } else if (mayCancel && steps.confirmClose && steps.anyTaskRunning && steps.anyTaskRunning()) {
+        asking = true;
+        const bool confirmed = steps.confirmClose();
+        asking = false;
+        if (done) return outcome;  // the session ended while the question was open
+        if (!confirmed) return Outcome::Cancelled;
+    }
     done = true;
+    RunIfSet(steps.stopHandOvers);
 
     const int userGracefully = SocketsGracefully.exchange(0);
     RunIfSet(steps.openPauseGate);

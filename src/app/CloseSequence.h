@@ -2,6 +2,7 @@
 // What closing the main window does, in order, with every step injected so that the order can
 // be checked with fake workers:
 //   1. when tasks run (and the close may be refused), ask; anything but yes keeps the window;
+//   1a. stop taking files from later starts, and import the ones taken already;
 //   2. open the pause gate, so that paused workers can see the stop;
 //   3. stop every slot (running flag off, stop flags on), with SocketsGracefully off so that the
 //      connections closed now send no QUIT;
@@ -27,6 +28,7 @@ public:
     struct Steps {
         std::function<bool()> anyTaskRunning;
         std::function<bool()> confirmClose;  // "There are still tasks,\nare you Sure?"; true = go on
+        std::function<void()> stopHandOvers;
         std::function<void()> openPauseGate;
         std::function<void()> stopSlots;
         std::function<void()> shutDownSockets;
@@ -52,12 +54,20 @@ public:
 
     // `mayCancel` is false when the desktop ends the session and the close cannot be refused.
     // Once the window is closing, a second call does nothing and returns the first outcome.
+    // The question's box runs an event loop, so Run can be called again while it is open: such a
+    // call that may be cancelled leaves the decision to the open question (Cancelled); one that
+    // may not runs the close, and the open question's call then returns its outcome.
     Outcome Run(bool mayCancel);
+
+    // True while the question is on screen: a Run that returns meanwhile is nested inside the
+    // first, which is still waiting for the box (the window must stay until that one returns).
+    bool Asking() const { return asking; }
 
 private:
     Clock::time_point Now() const;
 
     Steps steps;
+    bool asking = false;
     bool done = false;
     Outcome outcome = Outcome::Cancelled;
 };

@@ -81,7 +81,7 @@ HandOverClock HandOverClock::Real() {
 }
 
 HandOverResult HandOver(const std::string& socketPath, const std::string& text, milliseconds timeout,
-                        const HandOverClock& clock) {
+                        const HandOverClock& clock, const std::function<bool()>& takeOver) {
     if (!HandOverTextProblem(text).empty()) return HandOverResult::Refused;
     sockaddr_un address{};
     if (!MakeUnixAddress(socketPath, address)) return HandOverResult::Failed;
@@ -101,6 +101,7 @@ HandOverResult HandOver(const std::string& socketPath, const std::string& text, 
         const int connectError = errno;
         if (connectError != ENOENT && connectError != ECONNREFUSED && connectError != EINTR)
             return HandOverResult::Failed;
+        if (takeOver && takeOver()) return HandOverResult::TookOver;
         const milliseconds remaining = Remaining(deadline, clock);
         if (remaining.count() == 0) return HandOverResult::TimedOut;
         clock.pause(std::min(remaining, kRetryPause));

@@ -38,10 +38,15 @@ enum class HandOverResult {
     Refused,    // it answered, and refused the text (or the text was not fit to send)
     TimedOut,   // no answer within the time-out
     Failed,     // the socket could not be used at all
+    TookOver,   // the running instance ended first, and this start took its place (`takeOver`)
 };
 
-// Hands `text` to the instance listening on `socketPath`. While nothing listens there yet (the
-// running instance is still starting), it tries again every 100 ms until `timeout` has passed.
+// Hands `text` to the instance listening on `socketPath`. While nothing listens there (the
+// running instance is still starting, or it is closing and has stopped listening), it tries again
+// every 100 ms until `timeout` has passed. Before each new try it asks `takeOver` (when given)
+// whether this start could take the place of a running instance that has ended meanwhile (it
+// takes the instance lock); when it could, the hand-over ends with TookOver.
 HandOverResult HandOver(const std::string& socketPath, const std::string& text,
                         std::chrono::milliseconds timeout = kHandOverTimeout,
-                        const HandOverClock& clock = HandOverClock::Real());
+                        const HandOverClock& clock = HandOverClock::Real(),
+                        const std::function<bool()>& takeOver = {});

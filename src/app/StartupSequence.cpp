@@ -10,7 +10,7 @@ StartupSequence::Claim StartupSequence::ClaimInstance(const std::string& nzbPath
     case InstanceLock::Result::Acquired:
         return Claim::FirstInstance;
     case InstanceLock::Result::HeldByOther:
-        RunIfSet(steps.handOver, nzbPath);
+        if (steps.handOver && steps.handOver(nzbPath)) return Claim::FirstInstance;
         return Claim::HandedOver;
     case InstanceLock::Result::Failed:
         break;

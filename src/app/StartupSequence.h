@@ -16,7 +16,9 @@ public:
     struct Steps {
         // --- Claim ---
         std::function<InstanceLock::Result()> takeInstanceLock;
-        std::function<void(const std::string& nzbPath)> handOver;  // to the running instance
+        // To the running instance. True when that instance ended meanwhile and this start has
+        // taken the instance lock in its place: it then starts as the first instance.
+        std::function<bool(const std::string& nzbPath)> handOver;
         std::function<void()> reportLockFailure;
         // --- Start ---
         std::function<void()> prepareDataFolder;  // create it, move an old settings file in
@@ -42,7 +44,8 @@ public:
     explicit StartupSequence(Steps steps);
 
     // Takes the instance lock before anything else touches the data folder. When another
-    // instance holds it, hands it the command-line path (made absolute; empty for none).
+    // instance holds it, hands it the command-line path (made absolute; empty for none); when
+    // that instance ends before it takes the path, this start takes its place.
     Claim ClaimInstance(const std::string& nzbPath);
 
     // The rest of start-up, in order. False when the window could not be made.

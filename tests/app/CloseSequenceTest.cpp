@@ -33,6 +33,7 @@ struct Recorder {
             calls.push_back("ask");
             return confirm;
         };
+        steps.stopHandOvers = note("handOvers");
         steps.openPauseGate = note("unpause");
         steps.stopSlots = [this] {
             calls.push_back("stop");
@@ -71,7 +72,7 @@ TEST_F(CloseSequenceTest, StopsEverythingBeforeItClearsSavesAndCloses) {
     Recorder recorder;
     CloseSequence close(recorder.Steps());
     EXPECT_EQ(close.Run(true), CloseSequence::Outcome::Closed);
-    EXPECT_EQ(recorder.calls, (Calls{"ask", "unpause", "stop", "sockets", "answerNo", "join", "status Clearing log...",
+    EXPECT_EQ(recorder.calls, (Calls{"ask", "handOvers", "unpause", "stop", "sockets", "answerNo", "join", "status Clearing log...",
                                      "clearLog", "window", "save", "closeDatabases"}));
     EXPECT_EQ(recorder.deadline, recorder.now + CloseSequence::kJoinCap);
 }
@@ -121,12 +122,53 @@ TEST_F(CloseSequenceTest, CancelledCloseCanBeAskedAgain) {
     EXPECT_TRUE(recorder.calls.empty());
 }
 
+// The question's box runs an event loop, so another close can arrive while it is on screen (a
+// second close request, or the desktop ending the session). The close must still run once.
+TEST_F(CloseSequenceTest, CloseArrivingWhileTheQuestionIsOpen) {
+    struct Case {
+        bool innerMayCancel;  // false: the session ends
+        bool outerConfirm;
+        CloseSequence::Outcome inner;
+        CloseSequence::Outcome outer;
+    };
+    const Case cases[] = {
+        {true, true, CloseSequence::Outcome::Cancelled, CloseSequence::Outcome::Closed},
+        {true, false, CloseSequence::Outcome::Cancelled, CloseSequence::Outcome::Cancelled},
+        {false, true, CloseSequence::Outcome::Closed, CloseSequence::Outcome::Closed},
+        {false, false, CloseSequence::Outcome::Closed, CloseSequence::Outcome::Closed},
+    };
+    for (const Case& c : cases) {
+        Recorder recorder;
+        CloseSequence::Steps steps = recorder.Steps();
+        std::unique_ptr<CloseSequence> close;
+        CloseSequence::Outcome inner{};
+        bool askingWhileAsked = false;
+        steps.confirmClose = [&] {
+            recorder.calls.push_back("ask");
+            askingWhileAsked = close->Asking();
+            inner = close->Run(c.innerMayCancel);
+            return c.outerConfirm;
+        };
+        close = std::make_unique<CloseSequence>(std::move(steps));
+        EXPECT_FALSE(close->Asking());
+        EXPECT_EQ(close->Run(true), c.outer);
+        EXPECT_TRUE(askingWhileAsked);
+        EXPECT_FALSE(close->Asking());
+        EXPECT_EQ(inner, c.inner);
+        Calls expected{"ask"};
+        if (c.outer == CloseSequence::Outcome::Closed)
+            expected.insert(expected.end(), {"handOvers", "unpause", "stop", "sockets", "answerNo", "join", "status Clearing log...",
+                                             "clearLog", "window", "save", "closeDatabases"});
+        EXPECT_EQ(recorder.calls, expected) << c.innerMayCancel << c.outerConfirm;
+    }
+}
+
 TEST_F(CloseSequenceTest, WorkerOutlivingTheWaitKeepsItsState) {
     Recorder recorder;
     recorder.threadsEnd = false;
     CloseSequence close(recorder.Steps());
     EXPECT_EQ(close.Run(true), CloseSequence::Outcome::ClosedWithThreadsRunning);
-    EXPECT_EQ(recorder.calls, (Calls{"ask", "unpause", "stop", "sockets", "answerNo", "join", "window", "save"}));
+    EXPECT_EQ(recorder.calls, (Calls{"ask", "handOvers", "unpause", "stop", "sockets", "answerNo", "join", "window", "save"}));
 }
 
 TEST_F(CloseSequenceTest, LogIsKeptWithoutClearLogOnExit) {
@@ -135,7 +177,7 @@ TEST_F(CloseSequenceTest, LogIsKeptWithoutClearLogOnExit) {
     recorder.tasks = false;
     CloseSequence close(recorder.Steps());
     close.Run(true);
-    EXPECT_EQ(recorder.calls, (Calls{"unpause", "stop", "sockets", "answerNo", "join", "window", "save", "closeDatabases"}));
+    EXPECT_EQ(recorder.calls, (Calls{"handOvers", "unpause", "stop", "sockets", "answerNo", "join", "window", "save", "closeDatabases"}));
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/HandOverReceiver.h"
 #include "app/InstanceHandOver.h"
 #include "app/InstanceListener.h"
 #include "app/InstanceLock.h"
@@ -170,6 +171,54 @@ TEST_F(InstanceThreads, StartDuringTheFirstInstancesStartUpIsHandedOverOnceItLis
     clock.onFirstPause = [&] { ASSERT_TRUE(listener.Start(first.SocketPath(), received.Handler())); };
     EXPECT_EQ(HandOver(first.SocketPath(), "/data/x.nzb", kHandOverTimeout, clock.Clock()), HandOverResult::Delivered);
     EXPECT_EQ(received.Texts(), std::vector<std::string>{"/data/x.nzb"});
+}
+
+// The window takes handed-over files on its own thread, later. When it closes first, the files
+// that later starts were told had arrived are still there for the close to import, and no start
+// is told its file arrived once the close has stopped the receiver.
+TEST_F(InstanceThreads, FilesHandedOverBeforeTheCloseAreKeptForIt) {
+    ASSERT_EQ(first.Acquire(), InstanceLock::Result::Acquired);
+    HandOverReceiver receiver;
+    std::atomic<int> nudges{0};
+    ASSERT_TRUE(receiver.Start(first.SocketPath(), [&] { ++nudges; }));  // the UI thread never gets to them
+
+    EXPECT_EQ(HandOver(first.SocketPath(), "/data/a.nzb"), HandOverResult::Delivered);
+    EXPECT_EQ(HandOver(first.SocketPath(), "/data/b.nzb"), HandOverResult::Delivered);
+    EXPECT_EQ(nudges.load(), 2);
+    EXPECT_EQ(receiver.StopAndTakeRest(), (std::vector<std::string>{"/data/a.nzb", "/data/b.nzb"}));
+
+    FakeClock clock;
+    EXPECT_EQ(HandOver(first.SocketPath(), "/data/c.nzb", 1s, clock.Clock()), HandOverResult::TimedOut);
+    EXPECT_TRUE(receiver.StopAndTakeRest().empty());
+}
+
+TEST_F(InstanceThreads, WaitingFilesAreTakenOnce) {
+    ASSERT_EQ(first.Acquire(), InstanceLock::Result::Acquired);
+    HandOverReceiver receiver;
+    ASSERT_TRUE(receiver.Start(first.SocketPath(), [] {}));
+    EXPECT_EQ(HandOver(first.SocketPath(), "/data/a.nzb"), HandOverResult::Delivered);
+    EXPECT_EQ(receiver.TakeWaiting(), std::vector<std::string>{"/data/a.nzb"});
+    EXPECT_EQ(HandOver(first.SocketPath(), ""), HandOverResult::Delivered);
+    EXPECT_EQ(receiver.StopAndTakeRest(), std::vector<std::string>{""});
+}
+
+// A later start while the running instance closes: it has stopped listening but holds the lock
+// until it ends. The later start then takes its place instead of giving up.
+TEST_F(InstanceThreads, StartDuringTheFirstInstancesCloseTakesItsPlaceOnceItEnds) {
+    auto closing = std::make_unique<InstanceLock>(folder);
+    ASSERT_EQ(closing->Acquire(), InstanceLock::Result::Acquired);
+    int tries = 0;
+    auto takeOver = [&] {
+        ++tries;
+        return first.Acquire() == InstanceLock::Result::Acquired;
+    };
+    FakeClock clock;
+    clock.onFirstPause = [&] { closing.reset(); };  // the running instance ends
+    EXPECT_EQ(HandOver(first.SocketPath(), "/data/x.nzb", kHandOverTimeout, clock.Clock(), takeOver),
+              HandOverResult::TookOver);
+    EXPECT_EQ(tries, 2);  // refused while the instance ran, taken once it had ended
+    InstanceLock third(folder);
+    EXPECT_EQ(third.Acquire(), InstanceLock::Result::HeldByOther);
 }
 
 TEST_F(InstanceThreads, ReceiverThatNeverAnswersTimesOut) {

@@ -10,6 +10,7 @@ namespace {
 struct Recorder {
     std::vector<std::string> calls;
     InstanceLock::Result lock = InstanceLock::Result::Acquired;
+    bool runningInstanceEnded = false;  // the running instance ended during the hand-over
     bool windowMade = true;
     bool activeServer = true;
     bool tips = true;
@@ -21,7 +22,10 @@ struct Recorder {
             calls.push_back("lock");
             return lock;
         };
-        steps.handOver = [this](const std::string& path) { calls.push_back("handOver " + path); };
+        steps.handOver = [this](const std::string& path) {
+            calls.push_back("handOver " + path);
+            return runningInstanceEnded;
+        };
         steps.reportLockFailure = note("lockFailure");
         steps.prepareDataFolder = note("dataFolder");
         steps.loadSettings = note("settings");
@@ -63,6 +67,16 @@ TEST(StartupSequence, LaterStartHandsOverAndTouchesNothing) {
     StartupSequence startup(recorder.Steps());
     EXPECT_EQ(startup.ClaimInstance("/d/x.nzb"), StartupSequence::Claim::HandedOver);
     EXPECT_EQ(recorder.calls, (Calls{"lock", "handOver /d/x.nzb"}));
+}
+
+// A start while the running instance is closing: that one no longer takes files, and once it
+// has ended this start holds the lock and opens the file itself.
+TEST(StartupSequence, LaterStartTakesThePlaceOfAnInstanceThatEndedMeanwhile) {
+    Recorder recorder;
+    recorder.lock = InstanceLock::Result::HeldByOther;
+    recorder.runningInstanceEnded = true;
+    EXPECT_EQ(recorder.Run("/d/x.nzb"), (Calls{"lock", "handOver /d/x.nzb", "dataFolder", "settings", "databases",
+                                               "resume", "tls", "window", "import /d/x.nzb", "register", "tip"}));
 }
 
 TEST(StartupSequence, LockThatCannotBeTakenEndsBeforeTheData) {
