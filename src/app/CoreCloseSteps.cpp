@@ -21,7 +21,7 @@ CloseSequence::Steps CoreCloseSteps(AppCore& core) {
     CloseSequence::Steps steps;
     steps.anyTaskRunning = [&core] { return core.m_slotThreads.AnyBusy(); };
     steps.openPauseGate = [&core] { core.m_paused.Resume(); };
-    steps.stopSlots = [&core] { core.SetStopFlags(); };
+    steps.stopSlots = [&core] { core.SetStopFlagsForClose(); };
     steps.shutDownSockets = [&core] { core.ShutDownSockets(); };
     steps.joinThreads = [&core](Clock::time_point deadline) { return JoinSlotThreads(core.m_slotThreads, deadline); };
     steps.clearLogOnExit = [&core] { return core.m_ClearLogOnExit != 0; };

@@ -21,7 +21,8 @@ void AppCore::OpenAfterDownload(const std::string& path, int slot) {
         // idle by now start again.
         ImportNZB(path);
         Wait(slot, kPauseBeforeRestart);
-        StartDownloadThreads();
+        // A stop meanwhile (the user's, or the close's) is not undone: the files stay queued.
+        if (!SlotStopped(slot)) StartDownloadThreads();
         return;
     }
     if (CouldRunFile(path)) {

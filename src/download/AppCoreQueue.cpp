@@ -40,7 +40,7 @@ void AppCore::StartDownload(ListSelection selection, bool open) {
 }
 
 void AppCore::StartDownloadThreads() {
-    m_running.store(1);
+    if (!BeginRun()) return;
     m_lastTick.store(TickCount());
     for (int slot = 0; slot < kSlotCount; ++slot) {
         m_slotStop[slot].store(0);

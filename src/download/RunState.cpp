@@ -37,6 +37,19 @@ void RunState::SetStopFlags() {
     WakeAll();
 }
 
+bool RunState::BeginRun() {
+    std::lock_guard guard(runLock);
+    if (closing) return false;
+    m_running.store(1);
+    return true;
+}
+
+void RunState::SetStopFlagsForClose() {
+    std::lock_guard guard(runLock);
+    closing = true;
+    SetStopFlags();
+}
+
 void RunState::ShutDownSockets() {
     for (auto& socket : m_slotSocket) socket.Shutdown();
 }

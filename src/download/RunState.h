@@ -88,6 +88,12 @@ public:
     // flag off and every stop flag set (waits woken), and every slot's socket shut down.
     void SetStopFlags();
     void ShutDownSockets();
+    // Starts a run (the running flag on), unless the close has begun: a worker finishing its
+    // row must not undo the close's stop. False when closing. Any thread.
+    bool BeginRun();
+    // The close's stop: the stop flags as SetStopFlags, and from now on BeginRun refuses.
+    // Any thread.
+    void SetStopFlagsForClose();
     // Stops everything, opens the pause gate and joins every slot thread and the watcher. The
     // owner calls it before it destroys anything the threads use. UI thread.
     void StopAndJoin();
@@ -114,6 +120,8 @@ public:
     void SetWaitHook(WaitHook hook) { waitHook = std::move(hook); }
 
 private:
+    std::mutex runLock;    // BeginRun against the close's stop
+    bool closing = false;  // guarded by runLock
     std::mutex wakeLock;
     std::condition_variable wake;
     WaitHook waitHook;

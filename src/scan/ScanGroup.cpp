@@ -48,7 +48,7 @@ void AppCore::ScanGroup(const std::shared_ptr<Group>& group, int callerSlot) {
         ui.setStatusText("Cannot open the database of " + group->Name());
         return;
     }
-    m_running.store(1);
+    if (!BeginRun()) return;  // the program is closing
     if (!AnySlotEnabled(*this)) ui.showMessage(MessageKind::Error, "No threads enabled.");
     m_lastTick.store(TickCount());
 

@@ -9,6 +9,7 @@
 #include "DownloadFixture.h"
 #include "support/EnvOverride.h"
 #include "support/GroupRows.h"
+#include "support/SampleNzb.h"
 
 namespace {
 class GrabThreads : public DownloadFixture {
@@ -169,5 +170,36 @@ TEST_F(GrabThreads, GrabAndOpenOfAnNzbImportsIt) {
     EXPECT_FALSE(FileExists(opened));
     EXPECT_EQ(ui.selectedTabs(), std::vector<int>{1});
     EXPECT_TRUE(ui.messages().empty());
+}
+// A stop that comes while a grabbed NZB finishes is not undone: its files stay queued and no slot
+// starts again. The user's stop and the close's stop are both kept; after the close's stop even
+// an explicit start is refused.
+TEST_F(GrabThreads, StopWhileAnNzbFinishesIsKept) {
+    const Attachment listed = Post("listed.bin");
+    NzbWriter nzb;
+    nzb.AddFile("listed.bin", kGroup);
+    for (const MessageVars& part : listed.partsArray) nzb.AddSegment(part.bytes, part.partnum, part.MessageId);
+    const std::string path = temp.root() + "/grabbed.nzb";
+    ASSERT_TRUE(WriteFile(path, nzb.Text()));
+
+    for (const bool closing : {false, true}) {
+        SCOPED_TRACE(closing ? "the close's stop" : "the user's stop");
+        core.m_running = 1;
+        if (closing)
+            core.SetStopFlagsForClose();
+        else
+            core.StopAll();
+        core.OpenAfterDownload(path, 0);
+        EXPECT_EQ(core.m_running.load(), 0);
+        EXPECT_FALSE(core.m_slotThreads.AnyBusy());
+        Attachment queued;
+        EXPECT_TRUE(core.m_queue->GetFirstWaiting(&queued));
+        EXPECT_EQ(queued.state, STATE_QUEUED);
+        std::vector<Attachment> taken{queued};
+        core.m_queue->Delete(&taken);
+    }
+    core.StartDownloadThreads();
+    EXPECT_EQ(core.m_running.load(), 0);
+    EXPECT_FALSE(core.m_slotThreads.AnyBusy());
 }
 }  // namespace
