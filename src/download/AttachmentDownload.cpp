@@ -149,16 +149,20 @@ std::unique_ptr<skstream> AttachmentDownload::DownloadPart(int counter, std::uni
             Log("Connect FAILED!\n");
             return nullptr;
         }
-        if (core.m_SetGroup) {
-            text.Set(CurrentHost() + ":Setting Group...");
-            Log("Setting group\n");
-            if (!core.SetGroup(*connection, attachment.newsgroup)) {
-                text.Set(CurrentHost() + ":Error Setting Group...Retrying...");
-                return nullptr;
-            }
-        }
+        groupSelected = false;
     }
     if (!connection->good()) return connection;
+    // A connection kept from the attachment before may have another group selected, where the
+    // article numbers name other articles.
+    if (core.m_SetGroup && !groupSelected) {
+        text.Set(CurrentHost() + ":Setting Group...");
+        Log("Setting group\n");
+        if (!core.SetGroup(*connection, attachment.newsgroup)) {
+            text.Set(CurrentHost() + ":Error Setting Group...Retrying...");
+            return nullptr;
+        }
+        groupSelected = true;
+    }
 
     Log("Connect OK!\n");
     char progress[64];

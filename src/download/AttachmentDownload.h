@@ -79,6 +79,8 @@ private:
     DecoderSetup setup;
     std::unique_ptr<Decoder> decoder;
     int errorCount = 0;
+    // The attachment's group is selected on the connection in hand (with SetGroup).
+    bool groupSelected = false;
     std::string outputPath;
     Ending ending = Ending::Done;
 };

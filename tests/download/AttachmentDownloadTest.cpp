@@ -390,6 +390,41 @@ TEST_F(AttachmentDownloadTest, ArticleNumbersWithTheGroupSelected) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), "127.0.0.1:Setting Group..."), texts.end());
 }
 
+// Article numbers count within a group: an attachment of another group that follows on the same
+// connection must not be fetched by its numbers from the group the one before selected.
+TEST_F(AttachmentDownloadTest, ArticleNumbersOfTheNextAttachmentComeFromItsOwnGroup) {
+    core.m_SetGroup = 1;
+    core.m_UseArticleId = 1;
+    const Attachment first = YencAttachment("first", 1);
+    const std::string firstData = data;
+    EXPECT_EQ(Download(first), 1);
+    ASSERT_NE(connection, nullptr);
+
+    constexpr const char* kOtherGroup = "alt.binaries.other";
+    servers[0]->AddGroup(kOtherGroup);
+    Attachment second = MakeAttachment("second", 1);
+    second.newsgroup = kOtherGroup;
+    const std::string secondData = RandomBytes(1000, 8);
+    MessageVars part;
+    part.MessageId = "<second.1@test>";
+    part.ArticleId = first.partsArray[0].ArticleId;  // the same number, in the other group
+    part.partnum = 1;
+    FakeArticle article;
+    article.messageId = part.MessageId;
+    article.group = kOtherGroup;
+    article.number = part.ArticleId;
+    article.body = ServerText(YencPost(secondData, "second.bin", 1000)[0]);
+    part.bytes = static_cast<int64_t>(article.body.size());
+    servers[0]->AddArticle(article);
+    second.partsArray.push_back(part);
+
+    EXPECT_EQ(Download(second), 1);
+    EXPECT_TRUE(ReadFile(dir + "second.bin") == secondData) << "the other group's article was written";
+    EXPECT_TRUE(ReadFile(dir + "first.bin") == firstData);
+    EXPECT_EQ(servers[0]->Commands().at(0), (std::vector<std::string>{"GROUP alt.binaries.test", "BODY 101",
+                                                                      "GROUP alt.binaries.other", "BODY 101"}));
+}
+
 TEST_F(AttachmentDownloadTest, ArticleNumberUnknownFailsEveryAttempt) {
     core.m_UseArticleId = 1;
     core.m_ConnectionRetries = 1;
