@@ -96,6 +96,7 @@ std::unique_ptr<skstream> AttachmentDownload::Finish(std::unique_ptr<skstream> c
     } else if (ending == Ending::Done) {
         ++errorCount;  // no part was recognised, or there was none: nothing was written
     }
+    if (partLost) ++errorCount;
     if (!core.m_running.load()) {
         result = 0;
         if (ending == Ending::Done) ending = Ending::Stopped;
@@ -131,7 +132,10 @@ void AttachmentDownload::DecodeBody() {
         if (!decoder->DecodePart(body.lines)) ++errorCount;
         return;
     }
-    decoder = Decoder::Choose(body.lines, setup);
+    bool writeFailed = false;
+    decoder = Decoder::Choose(body.lines, setup, &writeFailed);
+    // A later part that chooses a decoder does not bring back data that could not be written.
+    if (writeFailed) partLost = true;
     errorCount = decoder ? 0 : 1;
     if (decoder) Log("Decoding as %s into %s\n", decoder->EncodingName(), decoder->OutputPath().c_str());
 }

@@ -79,6 +79,8 @@ private:
     DecoderSetup setup;
     std::unique_ptr<Decoder> decoder;
     int errorCount = 0;
+    // A part was recognised before any decoder was chosen, but its data could not be written.
+    bool partLost = false;
     // The attachment's group is selected on the connection in hand (with SetGroup).
     bool groupSelected = false;
     std::string outputPath;
