@@ -27,7 +27,11 @@ void AppCore::EnqueueSelection(ListSelection selection, bool open) {
         row.state = STATE_QUEUED;
         shown.LoadParts(&row);
         row.sortorder = 0;
-        m_queue->AddAttachment(&row);
+        // A row the queue did not store keeps its state, so that it can be grabbed again.
+        if (!m_queue->AddAttachment(&row)) {
+            Log("Not queued: %s\n", row.Id.c_str());
+            continue;
+        }
         if (open) m_queue->MoveToTop(&row);
         shown.SetState(&row);
     }

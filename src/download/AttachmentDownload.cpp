@@ -96,6 +96,7 @@ std::unique_ptr<skstream> AttachmentDownload::Finish(std::unique_ptr<skstream> c
     } else if (ending == Ending::Done) {
         ++errorCount;  // no part was recognised, or there was none: nothing was written
     }
+    if (partLost) ++errorCount;
     if (!core.m_running.load()) {
         result = 0;
         if (ending == Ending::Done) ending = Ending::Stopped;
@@ -131,7 +132,10 @@ void AttachmentDownload::DecodeBody() {
         if (!decoder->DecodePart(body.lines)) ++errorCount;
         return;
     }
-    decoder = Decoder::Choose(body.lines, setup);
+    bool writeFailed = false;
+    decoder = Decoder::Choose(body.lines, setup, &writeFailed);
+    // A later part that chooses a decoder does not bring back data that could not be written.
+    if (writeFailed) partLost = true;
     errorCount = decoder ? 0 : 1;
     if (decoder) Log("Decoding as %s into %s\n", decoder->EncodingName(), decoder->OutputPath().c_str());
 }
@@ -149,16 +153,20 @@ std::unique_ptr<skstream> AttachmentDownload::DownloadPart(int counter, std::uni
             Log("Connect FAILED!\n");
             return nullptr;
         }
-        if (core.m_SetGroup) {
-            text.Set(CurrentHost() + ":Setting Group...");
-            Log("Setting group\n");
-            if (!core.SetGroup(*connection, attachment.newsgroup)) {
-                text.Set(CurrentHost() + ":Error Setting Group...Retrying...");
-                return nullptr;
-            }
-        }
+        groupSelected = false;
     }
     if (!connection->good()) return connection;
+    // A connection kept from the attachment before may have another group selected, where the
+    // article numbers name other articles.
+    if (core.m_SetGroup && !groupSelected) {
+        text.Set(CurrentHost() + ":Setting Group...");
+        Log("Setting group\n");
+        if (!core.SetGroup(*connection, attachment.newsgroup)) {
+            text.Set(CurrentHost() + ":Error Setting Group...Retrying...");
+            return nullptr;
+        }
+        groupSelected = true;
+    }
 
     Log("Connect OK!\n");
     char progress[64];

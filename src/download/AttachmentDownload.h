@@ -49,8 +49,10 @@ public:
     std::unique_ptr<skstream> Download(std::unique_ptr<skstream> connection, int& result);
 
     // Fetches one part into the part body. `ok` is 1 when the part arrived whole (a body with
-    // fewer lines than announced counts only on the attempt with counter 0). Returns the
-    // connection, possibly a new one; null when none could be made or it was dropped.
+    // fewer lines than announced counts only on the attempt with counter 0). With SetGroup, the
+    // attachment's group is selected before its first part on every connection, a kept one
+    // included. Returns the connection, possibly a new one; null when none could be made or it
+    // was dropped.
     std::unique_ptr<skstream> DownloadPart(int counter, std::unique_ptr<skstream> connection,
                                            const MessageVars& part, int& ok);
 
@@ -79,6 +81,10 @@ private:
     DecoderSetup setup;
     std::unique_ptr<Decoder> decoder;
     int errorCount = 0;
+    // A part was recognised before any decoder was chosen, but its data could not be written.
+    bool partLost = false;
+    // The attachment's group is selected on the connection in hand (with SetGroup).
+    bool groupSelected = false;
     std::string outputPath;
     Ending ending = Ending::Done;
 };

@@ -4,7 +4,7 @@
 #include "download/UUDecoder.h"
 #include "download/YencDecoder.h"
 
-std::unique_ptr<Decoder> Decoder::Choose(const PartLines& firstPart, const DecoderSetup& setup) {
+std::unique_ptr<Decoder> Decoder::Choose(const PartLines& firstPart, const DecoderSetup& setup, bool* writeFailed) {
     std::unique_ptr<Decoder> candidates[] = {
         std::make_unique<YencDecoder>(setup),
         std::make_unique<UUDecoder>(setup),
@@ -13,6 +13,7 @@ std::unique_ptr<Decoder> Decoder::Choose(const PartLines& firstPart, const Decod
     for (auto& candidate : candidates) {
         if (candidate->DecodeFirstPart(firstPart) > 0 && !candidate->OutputPath().empty())
             return std::move(candidate);
+        if (writeFailed && candidate->Status() == DecoderStatus::WriteFailed) *writeFailed = true;
         candidate->Finish();
     }
     return nullptr;

@@ -15,8 +15,9 @@ void AppCore::ImportNZB(const std::string& path) {
     const std::string base = NzbBaseName(path);
     for (Attachment& row : contents.files) {
         row.dir = GetDownloadDir(row.newsgroup) + base + "/";
-        // One transaction per file: the row and all its parts.
-        m_queue->AddAttachment(&row);
+        // One transaction per file: the row and all its parts. A file the queue does not take
+        // is a failed import, not a silent one.
+        if (!m_queue->AddAttachment(&row)) contents.error = true;
     }
     if (contents.error) ui.showMessage(MessageKind::Error, "Error reading NZB file.");
     ui.refreshList();

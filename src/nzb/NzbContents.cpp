@@ -3,6 +3,7 @@
 #include <tinyxml2.h>
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 
 #include "store/SafeName.h"
@@ -50,7 +51,9 @@ bool ReadSegments(const tinyxml2::XMLElement& file, Attachment& row) {
         part.partnum = static_cast<int32_t>(NumberAttribute(*segment, "number"));
         if (row.Id.empty()) row.Id = part.MessageId;
         part.attachment = row.Id;
-        row.bytes += part.bytes;
+        // The sizes are the document's word: their sum stops at the largest size.
+        if (__builtin_add_overflow(row.bytes, part.bytes, &row.bytes))
+            row.bytes = part.bytes < 0 ? INT64_MIN : INT64_MAX;
         row.partsArray.push_back(std::move(part));
     }
     return true;

@@ -146,6 +146,33 @@ protected:
     std::string outputPath;
 };
 
+// While set, a file may not grow past `bytes`: a write beyond fails (SIGXFSZ is ignored).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : bytes(bytes) { previous = std::signal(SIGXFSZ, SIG_IGN); }
+    ~FileSizeLimit() {
+        Lift();
+        std::signal(SIGXFSZ, previous);
+    }
+    bool Set() {
+        if (getrlimit(RLIMIT_FSIZE, &saved) != 0) return false;
+        rlimit limited = saved;
+        limited.rlim_cur = bytes;
+        set = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+        return set;
+    }
+    void Lift() {
+        if (set) setrlimit(RLIMIT_FSIZE, &saved);
+        set = false;
+    }
+
+private:
+    rlim_t bytes;
+    rlimit saved{};
+    bool set = false;
+    void (*previous)(int) = SIG_DFL;
+};
+
 std::vector<std::string> Countdown(int from) {
     std::vector<std::string> numbers;
     for (int n = from; n >= 0; --n) numbers.push_back(std::to_string(n));
@@ -297,21 +324,40 @@ TEST_F(AttachmentDownloadTest, FullDiskFailsTheAttachment) {
 
 TEST_F(AttachmentDownloadTest, WriteFailingInALaterPartFailsTheAttachment) {
     // The file may not grow past 1500 bytes: part 1 is written, part 2 is cut short.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
     const Attachment a = YencAttachment("limited", 3);
-    rlimit limited = saved;
-    limited.rlim_cur = 1500;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    FileSizeLimit limit(1500);
+    ASSERT_TRUE(limit.Set());
     AttachmentDownload::Ending ending;
     const int result = Download(a, &ending);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    limit.Lift();
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ending, AttachmentDownload::Ending::Failed);
     EXPECT_EQ(ReadFile(dir + "limited.bin").size(), 1500u);
     EXPECT_EQ(BodyRequests(0).size(), 3u);
+}
+
+// The first part is recognised but cannot be written (the file may not grow); by the time the
+// second part arrives the disk takes writes again. The file lacks the first part's data, so the
+// attachment is failed, not done.
+TEST_F(AttachmentDownloadTest, WriteFailingOnTheFirstPartFailsTheAttachment) {
+    const Attachment a = YencAttachment("firstcut", 2);
+    FileSizeLimit limit(500);
+    ASSERT_TRUE(limit.Set());
+    // The speed-limit pause runs while a body arrives: during the second one, lift the limit.
+    core.m_speedUse = 1;
+    core.m_speedLimit = 0;
+    core.m_lastTick = TickCount() - 1000;
+    onWait = [&](int, int64_t ms) {
+        if (ms != 50 || BodyRequests(0).size() < 2) return;
+        limit.Lift();
+        core.m_speedUse = 0;
+    };
+    AttachmentDownload::Ending ending;
+    const int result = Download(a, &ending);
+    limit.Lift();
+    EXPECT_EQ(BodyRequests(0).size(), 2u);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ending, AttachmentDownload::Ending::Failed);
 }
 
 // A stop while a part arrives: the part is not decoded and the result is 0. The stop comes
@@ -388,6 +434,41 @@ TEST_F(AttachmentDownloadTest, ArticleNumbersWithTheGroupSelected) {
     const auto session = servers[0]->Commands().at(0);
     EXPECT_EQ(session, (std::vector<std::string>{"GROUP alt.binaries.test", "BODY 101", "BODY 102"}));
     EXPECT_NE(std::find(texts.begin(), texts.end(), "127.0.0.1:Setting Group..."), texts.end());
+}
+
+// Article numbers count within a group: an attachment of another group that follows on the same
+// connection must not be fetched by its numbers from the group the one before selected.
+TEST_F(AttachmentDownloadTest, ArticleNumbersOfTheNextAttachmentComeFromItsOwnGroup) {
+    core.m_SetGroup = 1;
+    core.m_UseArticleId = 1;
+    const Attachment first = YencAttachment("first", 1);
+    const std::string firstData = data;
+    EXPECT_EQ(Download(first), 1);
+    ASSERT_NE(connection, nullptr);
+
+    constexpr const char* kOtherGroup = "alt.binaries.other";
+    servers[0]->AddGroup(kOtherGroup);
+    Attachment second = MakeAttachment("second", 1);
+    second.newsgroup = kOtherGroup;
+    const std::string secondData = RandomBytes(1000, 8);
+    MessageVars part;
+    part.MessageId = "<second.1@test>";
+    part.ArticleId = first.partsArray[0].ArticleId;  // the same number, in the other group
+    part.partnum = 1;
+    FakeArticle article;
+    article.messageId = part.MessageId;
+    article.group = kOtherGroup;
+    article.number = part.ArticleId;
+    article.body = ServerText(YencPost(secondData, "second.bin", 1000)[0]);
+    part.bytes = static_cast<int64_t>(article.body.size());
+    servers[0]->AddArticle(article);
+    second.partsArray.push_back(part);
+
+    EXPECT_EQ(Download(second), 1);
+    EXPECT_TRUE(ReadFile(dir + "second.bin") == secondData) << "the other group's article was written";
+    EXPECT_TRUE(ReadFile(dir + "first.bin") == firstData);
+    EXPECT_EQ(servers[0]->Commands().at(0), (std::vector<std::string>{"GROUP alt.binaries.test", "BODY 101",
+                                                                      "GROUP alt.binaries.other", "BODY 101"}));
 }
 
 TEST_F(AttachmentDownloadTest, ArticleNumberUnknownFailsEveryAttempt) {

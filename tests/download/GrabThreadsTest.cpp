@@ -88,6 +88,21 @@ TEST_F(GrabThreads, EnqueueBringsChildrenAndSkipsRowsInTheQueue) {
     EXPECT_FALSE(core.m_openAfter.Contains(complete.Id));
 }
 
+// A row the queue could not store is not marked queued in its newsgroup: marked, it could never
+// be grabbed there again, since rows marked queued are left alone.
+TEST_F(GrabThreads, RowTheQueueCouldNotStoreStaysGrabbable) {
+    const Attachment row = Scanned("refused.bin");
+    core.m_queue->Close();
+    core.EnqueueSelection({group, {row}}, false);
+    Attachment source;
+    ASSERT_EQ(group->GetById(row.Id, &source), 1);
+    EXPECT_EQ(source.state, STATE_COMPLETE);
+
+    ASSERT_EQ(core.m_queue->Open(), 1);
+    core.EnqueueSelection({group, {source}}, false);
+    EXPECT_EQ(Ids(*core.m_queue), std::vector<std::string>{row.Id});
+}
+
 TEST_F(GrabThreads, FromTheLogEveryRowGoesBackButScanTasksStay) {
     Attachment done = Post("again.bin", 2, STATE_DOWNLOADED);
     Attachment logged = done;

@@ -135,6 +135,15 @@ TEST_F(ImportNZB, OddNamesStayInsideTheDownloadFolder) {
     EXPECT_EQ(rows[0].dir, core.m_BaseDir + "/alt.x/nzb/");
 }
 
+// Files the queue does not take are not imported: the user is told, as for a file that cannot be read.
+TEST_F(ImportNZB, RowsTheQueueCannotStoreAreAnError) {
+    const std::string path = Write("show.nzb", Nzb(File("one", "alt.x", {"a@x"})));
+    core.m_queue->Close();
+    core.ImportNZB(path);
+    EXPECT_EQ(ui.messages(), std::vector<std::string>{kError});
+    EXPECT_EQ(ui.selectedTabs(), std::vector<int>{1});
+}
+
 TEST_F(ImportNZB, NotAnNzbFile) {
     core.ImportNZB(Write("notes.txt", Nzb(File("s", "alt.x", {"a@x"}))));
     core.ImportNZB(temp.root() + "/missing.nzb");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,16 @@ TEST(NzbContents, RowFields) {
         EXPECT_EQ(part.ArticleId, 0);
         EXPECT_EQ(part.lines, 0);
     }
+}
+
+// Sizes are outside input: their sum stops at the largest size instead of overflowing.
+TEST(NzbContents, HugeSegmentSizesDoNotOverflowTheFileSize) {
+    const std::string huge = "9223372036854775807";
+    const std::string segments = "<segment bytes=\"" + huge + "\" number=\"1\">p1@x</segment>\n" +
+                                 "<segment bytes=\"" + huge + "\" number=\"2\">p2@x</segment>\n";
+    const NzbContents contents = NzbContents::Parse(Nzb(File("f", "alt.x", segments)));
+    ASSERT_EQ(contents.files.size(), 1u);
+    EXPECT_EQ(contents.files[0].bytes, INT64_MAX);
 }
 
 TEST(NzbContents, LoadReadsAFileAndFailsOnAMissingOne) {
