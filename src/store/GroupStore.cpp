@@ -4,6 +4,7 @@
 
 #include "store/AttachmentColumns.h"
 #include "store/Group.h"
+#include "store/Log.h"
 #include "store/MessageSink.h"
 #include "store/ProcessSettings.h"
 #include "store/SqlTransaction.h"
@@ -76,8 +77,9 @@ bool Group::GrowKnownFile(SqlDatabase& database, const Attachment& a, const Mess
     SqlStatement grow(database);
     grow.Prepare(
         "UPDATE attachments SET bytes=bytes+?,lines=lines+?,isnew=?,partcount=partcount+1,"
-        "state=CASE WHEN partcount+1<parts THEN ? ELSE ? END WHERE Id=?");
-    grow.BindAll(m.bytes, int64_t{m.lines}, int64_t{a.isnew}, int64_t{a.state}, int64_t{STATE_COMPLETE}, a.Id);
+        "state=CASE WHEN partcount+1<parts THEN ? ELSE ? END WHERE Id=? AND state!=?");
+    grow.BindAll(m.bytes, int64_t{m.lines}, int64_t{a.isnew}, int64_t{a.state}, int64_t{STATE_COMPLETE}, a.Id,
+                 int64_t{STATE_MULTIGROUP});
     known = grow.StepChanges() > 0;
     if (grow.Failed()) return false;
     if (!known) return true;
@@ -91,6 +93,22 @@ bool Group::GrowKnownFile(SqlDatabase& database, const Attachment& a, const Mess
     parent.BindAll(m.bytes, int64_t{m.lines}, int64_t{a.isnew}, a.date, a.multigroup, int64_t{STATE_MULTIGROUP});
     parent.StepChanges();
     return !parent.Failed();
+}
+
+bool Group::HeldByParent(SqlDatabase& database, const std::string& id) {
+    SqlStatement select(database);
+    select.Prepare("SELECT 1 FROM attachments WHERE Id=? AND state=?");
+    select.BindAll(id, int64_t{STATE_MULTIGROUP});
+    return select.Step();
+}
+
+bool Group::DropArticle(SqlDatabase& database, const MessageVars& m) {
+    Log("A file named like the key of a multi-file post is not listed: %s\n", m.attachment.c_str());
+    SqlStatement remove(database);
+    remove.Prepare("DELETE FROM messages WHERE MessageId=?");
+    remove.Bind(1, m.MessageId);
+    remove.StepChanges();
+    return !remove.Failed();
 }
 
 // Decides where a new file of a newsgroup goes: under the parent of its post, under a new
@@ -194,6 +212,7 @@ int Group::AddAttachment(Attachment* a, const MessageVars* m) {
         bool known = false;
         if (!GrowKnownFile(*database, *a, *m, known)) return 0;
         if (known) return StoreParts(*database, *a) && transaction.Commit() ? 1 : 0;
+        if (!reserved && HeldByParent(*database, a->Id)) return DropArticle(*database, *m) && transaction.Commit() ? 1 : 0;
         a->bytes = m->bytes;
         a->lines = m->lines;
         a->partcount = 1;

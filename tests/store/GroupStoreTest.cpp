@@ -191,6 +191,26 @@ TEST_F(GroupStore, AnOrdinaryRowWhoseIdEqualsAKeyIsNeverGrownAsAParent) {
     EXPECT_EQ(group->visibleCount, 3);
 }
 
+TEST_F(GroupStore, AFileWhoseIdIsAParentsKeyLeavesTheParentAndItsFamilyAlone) {
+    auto group = Newsgroup();
+    StoreFile(*group, FamilyFile("clash", 1, 2), 2);
+    StoreFile(*group, FamilyFile("clash", 2, 2), 2);
+    const std::string key = FamilyKey("clash");
+    const Attachment parent = Row(*group, key);
+    ASSERT_EQ(parent.state, STATE_MULTIGROUP);
+    const int64_t visible = group->visibleCount;
+    // A file posted later whose Id happens to be the post's key: it cannot have a row of its
+    // own, and the parent must not become that file.
+    for (int part : {1, 2}) EXPECT_EQ(Store(*group, key, part, 2), 1);
+    EXPECT_EQ(StoredFields(Row(*group, key)), StoredFields(parent));
+    EXPECT_EQ(Scalar(*group, "SELECT COUNT(*) FROM messages WHERE attachment='" + key + "'"), 0);
+    EXPECT_EQ(ListedIds(*group), std::vector<std::string>{key});
+    EXPECT_EQ(group->visibleCount, visible);
+    std::vector<Attachment> children;
+    ASSERT_EQ(group->SetExpanded(&parent, 1, &children), 1);
+    EXPECT_EQ(children.size(), 2u);
+}
+
 TEST_F(GroupStore, ANewRowCountsWhenItsSubjectMatchesTheFilterInAnyCase) {
     auto group = Newsgroup();
     group->SetFilter("abc");
