@@ -230,10 +230,11 @@ private:
     // Parts of AddAttachment; the caller holds the database lock.
     bool GrowKnownFile(SqlDatabase& database, const Attachment& a, const MessageVars& m, bool& known);
     bool PlaceInFamily(SqlDatabase& database, Attachment& a, bool& joined);
-    // Whether a multigroup parent holds the Id. A new file whose Id a parent holds cannot have a
-    // row of its own (and must not grow or restate the parent): DropArticle takes back the
-    // article row just written for it, so nothing of it is stored. False when it failed.
-    static bool HeldByParent(SqlDatabase& database, const std::string& id);
+    // Whether a row has the Id.
+    static bool IdTaken(SqlDatabase& database, const std::string& id);
+    // A new file whose Id a multigroup parent holds cannot have a row of its own (and must not
+    // grow or restate the parent): this takes back the article row just written for it, so
+    // nothing of it is stored. False when it failed.
     static bool DropArticle(SqlDatabase& database, const MessageVars& m);
     // The rows whose multigroup key is `key`: a parent and its files.
     std::vector<Attachment> ReadFamily(SqlDatabase& database, const std::string& key);

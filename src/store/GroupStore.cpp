@@ -95,10 +95,10 @@ bool Group::GrowKnownFile(SqlDatabase& database, const Attachment& a, const Mess
     return !parent.Failed();
 }
 
-bool Group::HeldByParent(SqlDatabase& database, const std::string& id) {
+bool Group::IdTaken(SqlDatabase& database, const std::string& id) {
     SqlStatement select(database);
-    select.Prepare("SELECT 1 FROM attachments WHERE Id=? AND state=?");
-    select.BindAll(id, int64_t{STATE_MULTIGROUP});
+    select.Prepare("SELECT 1 FROM attachments WHERE Id=?");
+    select.Bind(1, id);
     return select.Step();
 }
 
@@ -137,25 +137,44 @@ bool Group::PlaceInFamily(SqlDatabase& database, Attachment& a, bool& joined) {
         }
     }
 
-    Attachment sister;
+    {
+        SqlStatement any(database);
+        any.Prepare("SELECT 1 FROM attachments WHERE multigroup=? AND state!=? LIMIT 1");
+        any.BindAll(a.multigroup, int64_t{STATE_MULTIGROUP});
+        if (!any.Step()) {
+            a.visible = 1;  // the first file of its post stands alone
+            return !any.Failed();
+        }
+    }
+    // No parent has the key, so a row holding it is an ordinary one: this post can have no parent
+    // row, and its files stay listed on their own.
+    if (IdTaken(database, a.multigroup)) {
+        a.visible = 1;
+        return true;
+    }
+    // Usually one sister file; more when the post's files stand alone after its parent went in a
+    // purge, or after the row that held the key went. The new parent gathers them all.
+    std::vector<Attachment> sisters;
     {
         SqlStatement select(database);
-        select.Prepare(kSelectRows + "WHERE multigroup=? AND state!=? LIMIT 1");
+        select.Prepare(kSelectRows + "WHERE multigroup=? AND state!=? ORDER BY ROWID");
         select.BindAll(a.multigroup, int64_t{STATE_MULTIGROUP});
-        if (!select.Step()) {
-            a.visible = 1;  // the first file of its post stands alone
-            return !select.Failed();
-        }
-        sister = ReadAttachment(select);
+        while (select.Step()) sisters.push_back(ReadAttachment(select));
+        if (select.Failed() || sisters.empty()) return false;
     }
+    const Attachment& sister = sisters.front();
 
     Attachment parent;
     parent.Id = a.multigroup;
     parent.filename = a.filename;
     parent.email = a.email;
-    parent.bytes = a.bytes + sister.bytes;
-    parent.lines = a.lines + sister.lines;
-    parent.parts = 2;
+    parent.bytes = a.bytes;
+    parent.lines = a.lines;
+    for (const Attachment& s : sisters) {
+        parent.bytes += s.bytes;
+        parent.lines += s.lines;
+    }
+    parent.parts = static_cast<int32_t>(sisters.size()) + 1;
     parent.newsgroup = a.newsgroup;
     parent.state = STATE_MULTIGROUP;
     parent.isnew = 1;
@@ -164,17 +183,7 @@ bool Group::PlaceInFamily(SqlDatabase& database, Attachment& a, bool& joined) {
     parent.multigroup = a.multigroup;
     parent.sortorder = sister.sortorder;
     parent.visible = 1;
-    switch (InsertAttachment(database, parent)) {
-        case Write::Failed:
-            return false;
-        case Write::Duplicate:
-            // An ordinary row already has the key as its Id: this post can have no parent row,
-            // so its files stay listed on their own.
-            a.visible = 1;
-            return true;
-        case Write::Done:
-            break;
-    }
+    if (InsertAttachment(database, parent) != Write::Done) return false;  // the key is free, see above
 
     SqlStatement hide(database);
     hide.Prepare("UPDATE attachments SET visible=0,ischild=1 WHERE multigroup=? AND state!=?");
@@ -182,10 +191,14 @@ bool Group::PlaceInFamily(SqlDatabase& database, Attachment& a, bool& joined) {
     hide.StepChanges();
     if (hide.Failed()) return false;
 
-    Attachment hiddenSister = sister;
-    hiddenSister.visible = 0;
-    hiddenSister.ischild = 1;
-    visibleCount += int64_t{IsListed(parent)} + int64_t{IsListed(hiddenSister)} - int64_t{IsListed(sister)};
+    int64_t listed = IsListed(parent);
+    for (const Attachment& s : sisters) {
+        Attachment hidden = s;
+        hidden.visible = 0;
+        hidden.ischild = 1;
+        listed += int64_t{IsListed(hidden)} - int64_t{IsListed(s)};
+    }
+    visibleCount += listed;
 
     a.sortorder = sister.sortorder;
     a.ischild = 1;
@@ -212,7 +225,8 @@ int Group::AddAttachment(Attachment* a, const MessageVars* m) {
         bool known = false;
         if (!GrowKnownFile(*database, *a, *m, known)) return 0;
         if (known) return StoreParts(*database, *a) && transaction.Commit() ? 1 : 0;
-        if (!reserved && HeldByParent(*database, a->Id)) return DropArticle(*database, *m) && transaction.Commit() ? 1 : 0;
+        // Not known as a file, yet the Id is taken: a multigroup parent holds it.
+        if (!reserved && IdTaken(*database, a->Id)) return DropArticle(*database, *m) && transaction.Commit() ? 1 : 0;
         a->bytes = m->bytes;
         a->lines = m->lines;
         a->partcount = 1;

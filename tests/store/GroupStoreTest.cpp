@@ -211,6 +211,24 @@ TEST_F(GroupStore, AFileWhoseIdIsAParentsKeyLeavesTheParentAndItsFamilyAlone) {
     EXPECT_EQ(children.size(), 2u);
 }
 
+TEST_F(GroupStore, ANewParentGathersEveryFileOfItsPostThatStandsAlone) {
+    auto group = Newsgroup();
+    // The purge takes the parent (dated by its last file) and leaves files 1 and 2 on their own.
+    StoreFile(*group, FamilyFile("trip", 1, 4), 1, 5000);
+    StoreFile(*group, FamilyFile("trip", 2, 4), 1, 5000);
+    StoreFile(*group, FamilyFile("trip", 3, 4), 1, 100);
+    ASSERT_EQ(group->DeleteOlderThan(1000), 1);
+    ASSERT_EQ(ListedIds(*group), (std::vector<std::string>{FamilyFile("trip", 1, 4), FamilyFile("trip", 2, 4)}));
+
+    StoreFile(*group, FamilyFile("trip", 4, 4), 1, 6000);
+    const Attachment parent = Row(*group, FamilyKey("trip"));
+    EXPECT_EQ(std::make_tuple(parent.parts, parent.bytes), std::make_tuple(3, int64_t{30000}));
+    const int64_t kept = group->visibleCount;
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(group->Count(), 1);
+    EXPECT_EQ(ListedIds(*group), std::vector<std::string>{FamilyKey("trip")});
+}
+
 TEST_F(GroupStore, ANewRowCountsWhenItsSubjectMatchesTheFilterInAnyCase) {
     auto group = Newsgroup();
     group->SetFilter("abc");
