@@ -225,8 +225,11 @@ int Group::AddAttachment(Attachment* a, const MessageVars* m) {
         bool known = false;
         if (!GrowKnownFile(*database, *a, *m, known)) return 0;
         if (known) return StoreParts(*database, *a) && transaction.Commit() ? 1 : 0;
-        // Not known as a file, yet the Id is taken: a multigroup parent holds it.
-        if (!reserved && IdTaken(*database, a->Id)) return DropArticle(*database, *m) && transaction.Commit() ? 1 : 0;
+        // Not known as a file, yet the Id is taken: a multigroup parent holds it. A scanned file
+        // is named by its subject, so it meets its own post's parent only when its Id is its key;
+        // that one is caught before the parent would grow by it.
+        if (!reserved && a->Id == a->multigroup && IdTaken(*database, a->Id))
+            return DropArticle(*database, *m) && transaction.Commit() ? 1 : 0;
         a->bytes = m->bytes;
         a->lines = m->lines;
         a->partcount = 1;
@@ -247,6 +250,9 @@ int Group::AddAttachment(Attachment* a, const MessageVars* m) {
         case Write::Failed:
             return 0;
         case Write::Duplicate:
+            // A scanned file that is not known finds its Id taken only by a multigroup parent,
+            // which keeps its state.
+            if (m && !reserved) return DropArticle(*database, *m) && transaction.Commit() ? 1 : 0;
             // The Id is stored already (a file queued again): it takes the new state and dir,
             // unless a download slot has it in hand in the queue.
             if (!(IsQueue() ? SetStateUnlessInHand(a) : SetState(a))) return 0;

@@ -192,23 +192,30 @@ TEST_F(GroupStore, AnOrdinaryRowWhoseIdEqualsAKeyIsNeverGrownAsAParent) {
 }
 
 TEST_F(GroupStore, AFileWhoseIdIsAParentsKeyLeavesTheParentAndItsFamilyAlone) {
-    auto group = Newsgroup();
-    StoreFile(*group, FamilyFile("clash", 1, 2), 2);
-    StoreFile(*group, FamilyFile("clash", 2, 2), 2);
     const std::string key = FamilyKey("clash");
-    const Attachment parent = Row(*group, key);
-    ASSERT_EQ(parent.state, STATE_MULTIGROUP);
-    const int64_t visible = group->visibleCount;
-    // A file posted later whose Id happens to be the post's key: it cannot have a row of its
-    // own, and the parent must not become that file.
-    for (int part : {1, 2}) EXPECT_EQ(Store(*group, key, part, 2), 1);
-    EXPECT_EQ(StoredFields(Row(*group, key)), StoredFields(parent));
-    EXPECT_EQ(Scalar(*group, "SELECT COUNT(*) FROM messages WHERE attachment='" + key + "'"), 0);
-    EXPECT_EQ(ListedIds(*group), std::vector<std::string>{key});
-    EXPECT_EQ(group->visibleCount, visible);
-    std::vector<Attachment> children;
-    ASSERT_EQ(group->SetExpanded(&parent, 1, &children), 1);
-    EXPECT_EQ(children.size(), 2u);
+    // A file posted later whose Id happens to be the post's key, named by that Id as the scanner
+    // names it (so its own key is the same), or by a longer subject with a key of its own.
+    for (const std::string& filename : {key, key + " (1/2)"}) {
+        auto group = Newsgroup("alt.binaries.clash" + std::to_string(filename.size()));
+        StoreFile(*group, FamilyFile("clash", 1, 2), 2);
+        StoreFile(*group, FamilyFile("clash", 2, 2), 2);
+        const Attachment parent = Row(*group, key);
+        ASSERT_EQ(parent.state, STATE_MULTIGROUP);
+        const int64_t visible = group->visibleCount;
+        // It cannot have a row of its own, and the parent must not become that file.
+        for (int part : {1, 2}) {
+            Posted p = Post(key, part, 2);
+            p.record.filename = filename;
+            EXPECT_EQ(group->AddAttachment(&p.record, &p.article), 1);
+        }
+        EXPECT_EQ(StoredFields(Row(*group, key)), StoredFields(parent)) << filename;
+        EXPECT_EQ(Scalar(*group, "SELECT COUNT(*) FROM messages WHERE attachment='" + key + "'"), 0) << filename;
+        EXPECT_EQ(ListedIds(*group), std::vector<std::string>{key}) << filename;
+        EXPECT_EQ(group->visibleCount, visible) << filename;
+        std::vector<Attachment> children;
+        ASSERT_EQ(group->SetExpanded(&parent, 1, &children), 1);
+        EXPECT_EQ(children.size(), 2u) << filename;
+    }
 }
 
 TEST_F(GroupStore, ANewParentGathersEveryFileOfItsPostThatStandsAlone) {
