@@ -104,7 +104,7 @@ public:
     // post are gathered under a parent row (state 7). In the queue and the log it is a plain
     // insert; an Id already there only takes the record's state and dir, except a queue row in
     // hand (kInHandStates), which keeps both. An article whose MessageId is already stored changes
-    // nothing. Changes a's multigroup, state, bytes, lines, partcount, sortorder, ischild and
+    // nothing, and so does one of a new file whose Id a multigroup parent already holds. Changes a's multigroup, state, bytes, lines, partcount, sortorder, ischild and
     // visible. 1 on success (a duplicate included); 0 when a is null, the group is closed or a
     // write failed (reported).
     int AddAttachment(Attachment* a, const MessageVars* m = nullptr);
@@ -230,6 +230,12 @@ private:
     // Parts of AddAttachment; the caller holds the database lock.
     bool GrowKnownFile(SqlDatabase& database, const Attachment& a, const MessageVars& m, bool& known);
     bool PlaceInFamily(SqlDatabase& database, Attachment& a, bool& joined);
+    // Whether a row has the Id.
+    static bool IdTaken(SqlDatabase& database, const std::string& id);
+    // A new file whose Id a multigroup parent holds cannot have a row of its own (and must not
+    // grow or restate the parent): this takes back the article row just written for it, so
+    // nothing of it is stored. False when it failed.
+    static bool DropArticle(SqlDatabase& database, const MessageVars& m);
     // The rows whose multigroup key is `key`: a parent and its files.
     std::vector<Attachment> ReadFamily(SqlDatabase& database, const std::string& key);
 

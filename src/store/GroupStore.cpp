@@ -4,6 +4,7 @@
 
 #include "store/AttachmentColumns.h"
 #include "store/Group.h"
+#include "store/Log.h"
 #include "store/MessageSink.h"
 #include "store/ProcessSettings.h"
 #include "store/SqlTransaction.h"
@@ -76,8 +77,9 @@ bool Group::GrowKnownFile(SqlDatabase& database, const Attachment& a, const Mess
     SqlStatement grow(database);
     grow.Prepare(
         "UPDATE attachments SET bytes=bytes+?,lines=lines+?,isnew=?,partcount=partcount+1,"
-        "state=CASE WHEN partcount+1<parts THEN ? ELSE ? END WHERE Id=?");
-    grow.BindAll(m.bytes, int64_t{m.lines}, int64_t{a.isnew}, int64_t{a.state}, int64_t{STATE_COMPLETE}, a.Id);
+        "state=CASE WHEN partcount+1<parts THEN ? ELSE ? END WHERE Id=? AND state!=?");
+    grow.BindAll(m.bytes, int64_t{m.lines}, int64_t{a.isnew}, int64_t{a.state}, int64_t{STATE_COMPLETE}, a.Id,
+                 int64_t{STATE_MULTIGROUP});
     known = grow.StepChanges() > 0;
     if (grow.Failed()) return false;
     if (!known) return true;
@@ -91,6 +93,22 @@ bool Group::GrowKnownFile(SqlDatabase& database, const Attachment& a, const Mess
     parent.BindAll(m.bytes, int64_t{m.lines}, int64_t{a.isnew}, a.date, a.multigroup, int64_t{STATE_MULTIGROUP});
     parent.StepChanges();
     return !parent.Failed();
+}
+
+bool Group::IdTaken(SqlDatabase& database, const std::string& id) {
+    SqlStatement select(database);
+    select.Prepare("SELECT 1 FROM attachments WHERE Id=?");
+    select.Bind(1, id);
+    return select.Step();
+}
+
+bool Group::DropArticle(SqlDatabase& database, const MessageVars& m) {
+    Log("A file named like the key of a multi-file post is not listed: %s\n", m.attachment.c_str());
+    SqlStatement remove(database);
+    remove.Prepare("DELETE FROM messages WHERE MessageId=?");
+    remove.Bind(1, m.MessageId);
+    remove.StepChanges();
+    return !remove.Failed();
 }
 
 // Decides where a new file of a newsgroup goes: under the parent of its post, under a new
@@ -119,25 +137,44 @@ bool Group::PlaceInFamily(SqlDatabase& database, Attachment& a, bool& joined) {
         }
     }
 
-    Attachment sister;
+    {
+        SqlStatement any(database);
+        any.Prepare("SELECT 1 FROM attachments WHERE multigroup=? AND state!=? LIMIT 1");
+        any.BindAll(a.multigroup, int64_t{STATE_MULTIGROUP});
+        if (!any.Step()) {
+            a.visible = 1;  // the first file of its post stands alone
+            return !any.Failed();
+        }
+    }
+    // No parent has the key, so a row holding it is an ordinary one: this post can have no parent
+    // row, and its files stay listed on their own.
+    if (IdTaken(database, a.multigroup)) {
+        a.visible = 1;
+        return true;
+    }
+    // Usually one sister file; more when the post's files stand alone after its parent went in a
+    // purge, or after the row that held the key went. The new parent gathers them all.
+    std::vector<Attachment> sisters;
     {
         SqlStatement select(database);
-        select.Prepare(kSelectRows + "WHERE multigroup=? AND state!=? LIMIT 1");
+        select.Prepare(kSelectRows + "WHERE multigroup=? AND state!=? ORDER BY ROWID");
         select.BindAll(a.multigroup, int64_t{STATE_MULTIGROUP});
-        if (!select.Step()) {
-            a.visible = 1;  // the first file of its post stands alone
-            return !select.Failed();
-        }
-        sister = ReadAttachment(select);
+        while (select.Step()) sisters.push_back(ReadAttachment(select));
+        if (select.Failed() || sisters.empty()) return false;
     }
+    const Attachment& sister = sisters.front();
 
     Attachment parent;
     parent.Id = a.multigroup;
     parent.filename = a.filename;
     parent.email = a.email;
-    parent.bytes = a.bytes + sister.bytes;
-    parent.lines = a.lines + sister.lines;
-    parent.parts = 2;
+    parent.bytes = a.bytes;
+    parent.lines = a.lines;
+    for (const Attachment& s : sisters) {
+        parent.bytes += s.bytes;
+        parent.lines += s.lines;
+    }
+    parent.parts = static_cast<int32_t>(sisters.size()) + 1;
     parent.newsgroup = a.newsgroup;
     parent.state = STATE_MULTIGROUP;
     parent.isnew = 1;
@@ -146,17 +183,7 @@ bool Group::PlaceInFamily(SqlDatabase& database, Attachment& a, bool& joined) {
     parent.multigroup = a.multigroup;
     parent.sortorder = sister.sortorder;
     parent.visible = 1;
-    switch (InsertAttachment(database, parent)) {
-        case Write::Failed:
-            return false;
-        case Write::Duplicate:
-            // An ordinary row already has the key as its Id: this post can have no parent row,
-            // so its files stay listed on their own.
-            a.visible = 1;
-            return true;
-        case Write::Done:
-            break;
-    }
+    if (InsertAttachment(database, parent) != Write::Done) return false;  // the key is free, see above
 
     SqlStatement hide(database);
     hide.Prepare("UPDATE attachments SET visible=0,ischild=1 WHERE multigroup=? AND state!=?");
@@ -164,10 +191,14 @@ bool Group::PlaceInFamily(SqlDatabase& database, Attachment& a, bool& joined) {
     hide.StepChanges();
     if (hide.Failed()) return false;
 
-    Attachment hiddenSister = sister;
-    hiddenSister.visible = 0;
-    hiddenSister.ischild = 1;
-    visibleCount += int64_t{IsListed(parent)} + int64_t{IsListed(hiddenSister)} - int64_t{IsListed(sister)};
+    int64_t listed = IsListed(parent);
+    for (const Attachment& s : sisters) {
+        Attachment hidden = s;
+        hidden.visible = 0;
+        hidden.ischild = 1;
+        listed += int64_t{IsListed(hidden)} - int64_t{IsListed(s)};
+    }
+    visibleCount += listed;
 
     a.sortorder = sister.sortorder;
     a.ischild = 1;
@@ -194,6 +225,11 @@ int Group::AddAttachment(Attachment* a, const MessageVars* m) {
         bool known = false;
         if (!GrowKnownFile(*database, *a, *m, known)) return 0;
         if (known) return StoreParts(*database, *a) && transaction.Commit() ? 1 : 0;
+        // Not known as a file, yet the Id is taken: a multigroup parent holds it. A scanned file
+        // is named by its subject, so it meets its own post's parent only when its Id is its key;
+        // that one is caught before the parent would grow by it.
+        if (!reserved && a->Id == a->multigroup && IdTaken(*database, a->Id))
+            return DropArticle(*database, *m) && transaction.Commit() ? 1 : 0;
         a->bytes = m->bytes;
         a->lines = m->lines;
         a->partcount = 1;
@@ -214,6 +250,9 @@ int Group::AddAttachment(Attachment* a, const MessageVars* m) {
         case Write::Failed:
             return 0;
         case Write::Duplicate:
+            // A scanned file that is not known finds its Id taken only by a multigroup parent,
+            // which keeps its state.
+            if (m && !reserved) return DropArticle(*database, *m) && transaction.Commit() ? 1 : 0;
             // The Id is stored already (a file queued again): it takes the new state and dir,
             // unless a download slot has it in hand in the queue.
             if (!(IsQueue() ? SetStateUnlessInHand(a) : SetState(a))) return 0;

@@ -191,6 +191,51 @@ TEST_F(GroupStore, AnOrdinaryRowWhoseIdEqualsAKeyIsNeverGrownAsAParent) {
     EXPECT_EQ(group->visibleCount, 3);
 }
 
+TEST_F(GroupStore, AFileWhoseIdIsAParentsKeyLeavesTheParentAndItsFamilyAlone) {
+    const std::string key = FamilyKey("clash");
+    // A file posted later whose Id happens to be the post's key, named by that Id as the scanner
+    // names it (so its own key is the same), or by a longer subject with a key of its own.
+    for (const std::string& filename : {key, key + " (1/2)"}) {
+        auto group = Newsgroup("alt.binaries.clash" + std::to_string(filename.size()));
+        StoreFile(*group, FamilyFile("clash", 1, 2), 2);
+        StoreFile(*group, FamilyFile("clash", 2, 2), 2);
+        const Attachment parent = Row(*group, key);
+        ASSERT_EQ(parent.state, STATE_MULTIGROUP);
+        const int64_t visible = group->visibleCount;
+        // It cannot have a row of its own, and the parent must not become that file.
+        for (int part : {1, 2}) {
+            Posted p = Post(key, part, 2);
+            p.record.filename = filename;
+            EXPECT_EQ(group->AddAttachment(&p.record, &p.article), 1);
+        }
+        EXPECT_EQ(StoredFields(Row(*group, key)), StoredFields(parent)) << filename;
+        EXPECT_EQ(Scalar(*group, "SELECT COUNT(*) FROM messages WHERE attachment='" + key + "'"), 0) << filename;
+        EXPECT_EQ(ListedIds(*group), std::vector<std::string>{key}) << filename;
+        EXPECT_EQ(group->visibleCount, visible) << filename;
+        std::vector<Attachment> children;
+        ASSERT_EQ(group->SetExpanded(&parent, 1, &children), 1);
+        EXPECT_EQ(children.size(), 2u) << filename;
+    }
+}
+
+TEST_F(GroupStore, ANewParentGathersEveryFileOfItsPostThatStandsAlone) {
+    auto group = Newsgroup();
+    // The purge takes the parent (dated by its last file) and leaves files 1 and 2 on their own.
+    StoreFile(*group, FamilyFile("trip", 1, 4), 1, 5000);
+    StoreFile(*group, FamilyFile("trip", 2, 4), 1, 5000);
+    StoreFile(*group, FamilyFile("trip", 3, 4), 1, 100);
+    ASSERT_EQ(group->DeleteOlderThan(1000), 1);
+    ASSERT_EQ(ListedIds(*group), (std::vector<std::string>{FamilyFile("trip", 1, 4), FamilyFile("trip", 2, 4)}));
+
+    StoreFile(*group, FamilyFile("trip", 4, 4), 1, 6000);
+    const Attachment parent = Row(*group, FamilyKey("trip"));
+    EXPECT_EQ(std::make_tuple(parent.parts, parent.bytes), std::make_tuple(3, int64_t{30000}));
+    const int64_t kept = group->visibleCount;
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(group->Count(), 1);
+    EXPECT_EQ(ListedIds(*group), std::vector<std::string>{FamilyKey("trip")});
+}
+
 TEST_F(GroupStore, ANewRowCountsWhenItsSubjectMatchesTheFilterInAnyCase) {
     auto group = Newsgroup();
     group->SetFilter("abc");
