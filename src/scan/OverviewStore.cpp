@@ -5,6 +5,7 @@
 #include "download/RunState.h"
 #include "scan/OverviewLine.h"
 #include "store/Group.h"
+#include "store/MessageSink.h"
 #include "store/SqlDatabase.h"
 
 OverviewStore::OverviewStore(Group& target)
@@ -26,7 +27,10 @@ void OverviewStore::Flush() {
     inBatch = false;
     if (!database) return;
     std::lock_guard guard(database->lock);
-    if (!sqlite3_get_autocommit(database->handle)) database->Execute("COMMIT");
+    if (!sqlite3_get_autocommit(database->handle) && database->Execute("COMMIT") != SQLITE_DONE) {
+        ShowMessage(MessageKind::Error, "SQL error: " + database->ErrorMessage());
+        allStored = false;
+    }
 }
 
 void OverviewStore::Store(const OverviewLine& line) {
@@ -56,7 +60,7 @@ void OverviewStore::Store(const OverviewLine& line) {
     article.lines = line.lines;
     article.bytes = line.bytes;
     article.partnum = line.part;
-    group.AddAttachment(&a, &article);
+    if (!group.AddAttachment(&a, &article)) allStored = false;
 
     // The clock is read once per thousand lines only.
     if (++linesInBatch >= kBatchLines || (linesInBatch % 1000 == 0 && TickCount() - batchStart >= kBatchMilliseconds))

@@ -35,6 +35,9 @@ public:
     void Store(const OverviewLine& line);
     // Commits the batch in progress.
     void Flush();
+    // False once an article could not be stored or a batch could not be committed: the lines
+    // read since must be read again, so the server's resume point must not pass them.
+    bool AllStored() const { return allStored; }
 
 private:
     void BeginBatch();
@@ -48,4 +51,5 @@ private:
     int64_t linesInBatch = 0;
     int64_t batchStart = 0;  // TickCount() when the batch began
     bool inBatch = false;
+    bool allStored = true;
 };

@@ -176,7 +176,7 @@ PassResult ServerPass::ReadOverviews(int64_t start) {
     }
     store.Flush();
     // After the lines are committed: a point never runs ahead of what is stored.
-    if (highestStored > 0) group.SetResumePoint(host, port, highestStored);
+    if (highestStored > 0 && store.AllStored()) group.SetResumePoint(host, port, highestStored);
     core.m_scannedLines.fetch_add(dataLines, std::memory_order_relaxed);
 
     result.host = host;

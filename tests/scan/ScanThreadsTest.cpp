@@ -194,6 +194,31 @@ TEST_F(ScanThreads, AResumePointStaysWithItsServer) {
     EXPECT_EQ(Scalar("SELECT partcount FROM attachments WHERE Id='from a '"), 10);
 }
 
+// Articles that could not be stored (the disk is full) are read again by the next scan: the
+// server's resume point does not pass them.
+TEST_F(ScanThreads, ArticlesThatCouldNotBeStoredAreReadAgain) {
+    FakeNntpServer server;
+    for (int i = 1; i <= 3; ++i) server.AddArticle(Article(i, "old " + std::to_string(i) + " (1/1)", "old" + std::to_string(i)));
+    UseServers({&server});
+    Scan();
+    ASSERT_EQ(Scalar("SELECT COUNT(*) FROM messages"), 3);
+
+    const std::string longSubject(8000, 's');
+    for (int i = 4; i <= 6; ++i)
+        server.AddArticle(Article(i, longSubject + std::to_string(i) + " (1/1)", "new" + std::to_string(i)));
+    // No page may be added to the file: every new article fails to store.
+    const int64_t pages = Scalar("PRAGMA page_count");
+    group->Database()->Execute("PRAGMA max_page_count = " + std::to_string(pages));
+    Scan();
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM messages"), 3);
+    EXPECT_TRUE(messages.contains("SQL error: "));
+
+    group->Database()->Execute("PRAGMA max_page_count = 1073741823");
+    Scan();
+    EXPECT_EQ(Xovers(server), (std::vector<std::string>{"XOVER 1-", "XOVER 3-", "XOVER 3-"}));
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM messages"), 6);
+}
+
 TEST_F(ScanThreads, ARescanResumesEachServerAtItsOwnPoint) {
     FakeNntpServer a, b;  // A numbers its articles from 1001, B from 1
     for (int i = 0; i < 3; ++i) {
