@@ -49,15 +49,14 @@ bool AppCore::TakeQueueRow(Attachment& row) {
     std::lock_guard guard(m_queueLock);
     if (!m_queue->GetFirstWaiting(&row)) return false;
     m_queue->LoadParts(&row);
+    // A row that cannot be marked as taken stays for no one: another slot would take it too.
     if (row.state == STATE_SCANTASK) {
         // A scan task is run, not kept: a scan that finds no free slot queues itself again.
         std::vector<Attachment> taken{row};
-        m_queue->Delete(&taken);
-    } else {
-        row.state = STATE_DOWNLOADING;
-        m_queue->SetState(&row);
+        return m_queue->Delete(&taken) == 1;
     }
-    return true;
+    row.state = STATE_DOWNLOADING;
+    return m_queue->SetState(&row) == 1;
 }
 
 void AppCore::RunScanTask(int slot, Attachment& task) {

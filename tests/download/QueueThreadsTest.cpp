@@ -127,6 +127,22 @@ TEST_F(QueueThreads, TwoSlotsAndThreeRowsNoRowIsTakenTwiceNorARowInHand) {
 
 // The Queue tab lists a row being downloaded as downloading; it leaves the queue when the log
 // has it.
+// A row the queue cannot mark as taken (its database refuses writes) is not downloaded: another
+// slot could take it too. The slot ends and the row waits.
+TEST_F(QueueThreads, ARowThatCannotBeMarkedTakenIsLeft) {
+    const Attachment row = Queue("a.bin");
+    core.m_queue->Database()->Execute("PRAGMA query_only=1");
+    core.StartDownloadThreads();
+    WaitForSlots();
+    core.m_queue->Database()->Execute("PRAGMA query_only=0");
+    for (const auto& session : server.Commands()) EXPECT_TRUE(RowsFetched(session).empty());
+    const auto queued = Rows(*core.m_queue);
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].Id, row.Id);
+    EXPECT_EQ(queued[0].state, STATE_QUEUED);
+    EXPECT_EQ(LoggedState(row.Id), 0);
+}
+
 TEST_F(QueueThreads, ARowStaysInTheQueueAsDownloadingUntilTheLogHoldsIt) {
     core.m_CancelledBackInQueue = 0;
     FakeConnectionScript stalls;
