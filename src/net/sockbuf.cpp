@@ -131,7 +131,7 @@ sockbuf::BlockResult sockbuf::ReadBlock(LineBlock& block, size_t maxBytes, const
             lineStart = lfAt + 1;
             scanFrom = lineStart;
         }
-        if (block.data.size() > maxBytes) return BlockResult::TooLarge;
+        if (block.data.size() > maxBytes || block.lineEnds.size() > maxBytes / kLineCost) return BlockResult::TooLarge;
     }
 }
 

@@ -51,9 +51,11 @@ public:
     ReadResult ReadLine(std::string_view& line, size_t bufferSize);
 
     // Reads lines up to the line that starts with "." and CR (not included) into `block`.
-    // TooLarge when the data pass `maxBytes`; Broken when the connection ends first; Cancelled
+    // TooLarge when the data pass `maxBytes`, or the lines pass maxBytes / kLineCost (each line
+    // costs offsets besides its bytes, so a body of empty lines must not outgrow the cap); Broken when the connection ends first; Cancelled
     // when `onReceive` (called after each run of bytes taken in) returned false.
     BlockResult ReadBlock(LineBlock& block, size_t maxBytes, const ReceiveObserver& onReceive = {});
+    static constexpr size_t kLineCost = 16;
 
 protected:
     int_type overflow(int_type c) override;

@@ -189,13 +189,17 @@ TEST_F(Skstream, BlockObserverHearsEveryByteAndCanCancel) {
 }
 
 TEST_F(Skstream, BlockOverTheCapFailsTheStream) {
-    std::string body;
-    for (int i = 0; i < 2000; ++i) body += std::string(100, 'x') + "\r\n";
-    skstream stream;
-    RequestBody(stream, "<big@test>", body);
-    LineBlock block;
-    EXPECT_EQ(stream.ReadBlock(block, 50000), sockbuf::BlockResult::TooLarge);
-    EXPECT_TRUE(stream.fail());
+    // Too many bytes, or so many empty lines that their offsets would outgrow the cap.
+    std::string longLines, emptyLines;
+    for (int i = 0; i < 6000; ++i) longLines += std::string(100, 'x') + "\r\n";
+    for (int i = 0; i < 200000; ++i) emptyLines += "\r\n";
+    for (const std::string& body : {longLines, emptyLines}) {
+        skstream stream;
+        RequestBody(stream, "<big@test>", body);
+        LineBlock block;
+        EXPECT_EQ(stream.ReadBlock(block, 500000), sockbuf::BlockResult::TooLarge) << body.size();
+        EXPECT_TRUE(stream.fail());
+    }
 }
 
 TEST_F(Skstream, BreakInTheMiddleOfABody) {
