@@ -16,28 +16,32 @@
 namespace {
 class ScanThreads : public ScanFixture {};
 
-// Holds slots busy until released, as running downloads would.
+// Holds slots busy until released, as running downloads would. The gate is shared with the
+// threads, so that a thread still waking up after the release never reads a freed gate.
 class BusySlots {
 public:
     BusySlots(AppCore& core, int count) {
         for (int slot = 0; slot < count; ++slot)
-            core.m_slotThreads.Start(slot, [this] {
-                std::unique_lock guard(lock);
-                released.wait(guard, [this] { return done; });
+            core.m_slotThreads.Start(slot, [gate = gate] {
+                std::unique_lock guard(gate->lock);
+                gate->released.wait(guard, [&] { return gate->done; });
             });
     }
     ~BusySlots() {
         {
-            std::lock_guard guard(lock);
-            done = true;
+            std::lock_guard guard(gate->lock);
+            gate->done = true;
         }
-        released.notify_all();
+        gate->released.notify_all();
     }
 
 private:
-    std::mutex lock;
-    std::condition_variable released;
-    bool done = false;
+    struct Gate {
+        std::mutex lock;
+        std::condition_variable released;
+        bool done = false;
+    };
+    std::shared_ptr<Gate> gate = std::make_shared<Gate>();
 };
 
 void ServeGenerated(FakeNntpServer& server, const std::shared_ptr<OverviewGenerator>& generator) {
