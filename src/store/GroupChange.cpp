@@ -21,6 +21,19 @@ bool Run(SqlDatabase& database, const std::string& sql, const Values&... values)
     return !statement.Failed();
 }
 
+// Deletes the articles of every file dated before limit, file by file in date order. One
+// statement for them all would first gather every article row id in a temporary index (a
+// million for a large purge) and then seek each one again.
+bool DeleteArticlesOfFilesBefore(SqlDatabase& database, int64_t limit) {
+    SqlStatement files(database);
+    if (!files.Prepare("SELECT Id FROM attachments WHERE date<?")) return false;
+    files.Bind(1, limit);
+    bool written = true;
+    while (files.Step())
+        written = Run(database, "DELETE FROM messages WHERE attachment=?", files.ColumnText(0)) && written;
+    return written && !files.Failed();
+}
+
 // Reads a pragma's number (0 when it cannot be read).
 int64_t ReadPragma(SqlDatabase& database, const std::string& name) {
     SqlStatement pragma(database);
@@ -127,10 +140,7 @@ int Group::DeleteOlderThan(int64_t limit) {
             "(SELECT 1 FROM attachments AS file WHERE file.multigroup=attachments.Id AND file.state!=?2 "
             "AND file.date>=?1)",
             limit, parent) &&
-        Run(*database,
-            "DELETE FROM messages WHERE ROWID IN (SELECT messages.ROWID FROM attachments JOIN messages ON "
-            "messages.attachment=attachments.Id WHERE attachments.date<?1)",
-            limit) &&
+        DeleteArticlesOfFilesBefore(*database, limit) &&
         Run(*database, "DELETE FROM attachments WHERE date<?1", limit);
     ClearRowCache();
     return written && transaction.Commit() ? 1 : 0;
