@@ -1,5 +1,7 @@
 // Changing rows of a group: state and directory, deleting, the retention purge, moving and
 // exchanging rows, expanding and collapsing multigroup parents. Sorting is in GroupSort.cpp.
+#include <unistd.h>
+
 #include <algorithm>
 #include <iterator>
 
@@ -18,6 +20,51 @@ bool Run(SqlDatabase& database, const std::string& sql, const Values&... values)
     statement.StepChanges();
     return !statement.Failed();
 }
+
+// Deletes the articles of every file dated before limit, file by file in date order. One
+// statement for them all would first gather every article row id in a temporary index (a
+// million for a large purge) and then seek each one again.
+bool DeleteArticlesOfFilesBefore(SqlDatabase& database, int64_t limit) {
+    SqlStatement files(database);
+    if (!files.Prepare("SELECT Id FROM attachments WHERE date<?")) return false;
+    files.Bind(1, limit);
+    bool written = true;
+    while (files.Step())
+        written = Run(database, "DELETE FROM messages WHERE attachment=?", files.ColumnText(0)) && written;
+    return written && !files.Failed();
+}
+
+// Reads a pragma's number (0 when it cannot be read).
+int64_t ReadPragma(SqlDatabase& database, const std::string& name) {
+    SqlStatement pragma(database);
+    return pragma.PrepareUncached("PRAGMA " + name) ? pragma.StepScalar() : 0;
+}
+
+// A purge deletes keys spread over every B-tree of the file, so with the group's usual cache a
+// page is read and written back many times over. For the purge's length the cache may hold the
+// whole file, as far as a quarter of the free memory allows; the usual size comes back after.
+class WholeFileCache {
+public:
+    explicit WholeFileCache(SqlDatabase& database) : db(database), usual(ReadPragma(database, "cache_size")) {
+        const int64_t pageSize = ReadPragma(db, "page_size");
+        const long freePages = sysconf(_SC_AVPHYS_PAGES), systemPage = sysconf(_SC_PAGESIZE);
+        if (pageSize <= 0 || usual <= 0 || freePages <= 0 || systemPage <= 0) return;
+        const int64_t affordable = static_cast<int64_t>(freePages) * systemPage / 4 / pageSize;
+        const int64_t wanted = std::min(ReadPragma(db, "page_count"), affordable);
+        if (wanted <= usual) return;
+        raised = db.Execute("PRAGMA cache_size = " + std::to_string(wanted)) == SQLITE_DONE;
+    }
+    ~WholeFileCache() {
+        if (raised) db.Execute("PRAGMA cache_size = " + std::to_string(usual));
+    }
+    WholeFileCache(const WholeFileCache&) = delete;
+    WholeFileCache& operator=(const WholeFileCache&) = delete;
+
+private:
+    SqlDatabase& db;
+    const int64_t usual;
+    bool raised = false;
+};
 }  // namespace
 
 void Group::BindNotInHand(SqlStatement& statement, int first) {
@@ -80,6 +127,7 @@ int Group::DeleteOlderThan(int64_t limit) {
     auto database = Database();
     if (!database) return 0;
     SqlTransaction transaction(*database);
+    const WholeFileCache cache(*database);
     const int64_t parent = STATE_MULTIGROUP;
     const bool written =
         Run(*database,
@@ -92,10 +140,7 @@ int Group::DeleteOlderThan(int64_t limit) {
             "(SELECT 1 FROM attachments AS file WHERE file.multigroup=attachments.Id AND file.state!=?2 "
             "AND file.date>=?1)",
             limit, parent) &&
-        Run(*database,
-            "DELETE FROM messages WHERE ROWID IN (SELECT messages.ROWID FROM attachments JOIN messages ON "
-            "messages.attachment=attachments.Id WHERE attachments.date<?1)",
-            limit) &&
+        DeleteArticlesOfFilesBefore(*database, limit) &&
         Run(*database, "DELETE FROM attachments WHERE date<?1", limit);
     ClearRowCache();
     return written && transaction.Commit() ? 1 : 0;

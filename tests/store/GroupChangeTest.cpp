@@ -109,6 +109,19 @@ TEST_F(GroupChange, PurgeKeepsTheLimitAndLeavesNoOrphans) {
     EXPECT_EQ(group->Count(), 3);
 }
 
+TEST_F(GroupChange, PurgeLeavesTheGroupsCacheSizeAsItWas) {
+    auto group = Newsgroup();
+    for (int file = 0; file < 40; ++file) {
+        const std::string name{static_cast<char>('a' + file / 26), static_cast<char>('a' + file % 26)};
+        StoreFile(*group, name + ".jpg", 2, 1000 + file);  // no digits: no family gathers them
+    }
+    group->Database()->Execute("PRAGMA cache_size = 3");  // smaller than the file, so the purge raises it
+    ASSERT_EQ(group->DeleteOlderThan(1020), 1);
+    EXPECT_EQ(Scalar(*group, "PRAGMA cache_size"), 3);
+    EXPECT_EQ(Scalar(*group, "SELECT COUNT(*) FROM attachments"), 20);
+    EXPECT_EQ(Scalar(*group, "SELECT COUNT(*) FROM messages"), 40);
+}
+
 TEST_F(GroupChange, MoveToTopListsTheRowFirstAndForgetsTheSortColumn) {
     auto queue = Reserved("queue");
     for (int i = 1; i <= 3; ++i) Insert(*queue, Make("task" + std::to_string(i), STATE_QUEUED, i));
