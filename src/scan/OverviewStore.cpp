@@ -5,7 +5,6 @@
 #include "download/RunState.h"
 #include "scan/OverviewLine.h"
 #include "store/Group.h"
-#include "store/MessageSink.h"
 #include "store/SqlDatabase.h"
 
 OverviewStore::OverviewStore(Group& target)
@@ -28,7 +27,7 @@ void OverviewStore::Flush() {
     if (!database) return;
     std::lock_guard guard(database->lock);
     if (!sqlite3_get_autocommit(database->handle) && database->Execute("COMMIT") != SQLITE_DONE) {
-        ShowMessage(MessageKind::Error, "SQL error: " + database->ErrorMessage());
+        database->ReportError();
         allStored = false;
     }
 }

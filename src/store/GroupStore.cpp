@@ -5,7 +5,6 @@
 #include "store/AttachmentColumns.h"
 #include "store/Group.h"
 #include "store/Log.h"
-#include "store/MessageSink.h"
 #include "store/ProcessSettings.h"
 #include "store/SqlTransaction.h"
 
@@ -20,7 +19,7 @@ const std::string kSelectRows = std::string("SELECT ") + kAttachmentColumns + " 
 bool KeyTaken(const SqlStatement& insert, SqlDatabase& database) {
     const int result = insert.Result();
     if (result == SQLITE_CONSTRAINT_PRIMARYKEY || result == SQLITE_CONSTRAINT_UNIQUE) return true;
-    if (insert.WasConstraintClash()) ShowMessage(MessageKind::Error, "SQL error: " + database.ErrorMessage());
+    if (insert.WasConstraintClash()) database.ReportError();
     return false;
 }
 

@@ -40,13 +40,15 @@ std::string SqlDatabase::ErrorMessage() const {
     return handle ? sqlite3_errmsg(handle) : "no database";
 }
 
+void SqlDatabase::ReportError() const { ShowMessage(MessageKind::Error, "SQL error: " + ErrorMessage()); }
+
 int SqlDatabase::Execute(std::string_view sql) {
     std::lock_guard guard(lock);
     sqlite3_stmt* stmt = nullptr;
     const int prepared = handle ? sqlite3_prepare_v2(handle, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr)
                                 : SQLITE_MISUSE;
     if (prepared != SQLITE_OK) {
-        ShowMessage(MessageKind::Error, "SQL error: " + ErrorMessage());
+        ReportError();
         return prepared;
     }
     if (!stmt) return SQLITE_OK;  // an empty text
@@ -64,7 +66,7 @@ sqlite3_stmt* SqlDatabase::CachedStatement(const Site& site, std::string_view sq
                                                      SQLITE_PREPARE_PERSISTENT, &stmt, nullptr)
                                 : SQLITE_MISUSE;
     if (prepared != SQLITE_OK || !stmt) {
-        ShowMessage(MessageKind::Error, "SQL error: " + ErrorMessage());
+        ReportError();
         return nullptr;  // not cached: the next use prepares again
     }
     texts.push_back({std::string(sql), stmt});

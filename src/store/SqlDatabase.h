@@ -36,6 +36,8 @@ public:
     int Execute(std::string_view sql);
 
     std::string ErrorMessage() const;
+    // Shows "SQL error: " with the connection's last error.
+    void ReportError() const;
 
     sqlite3* handle = nullptr;
     std::recursive_mutex lock;

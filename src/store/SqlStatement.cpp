@@ -1,6 +1,5 @@
 #include "store/SqlStatement.h"
 
-#include "store/MessageSink.h"
 
 SqlStatement::SqlStatement(SqlDatabase& database) : db(database), held(database.lock) {}
 
@@ -19,7 +18,7 @@ void SqlStatement::Release() {
     hasRow = false;
 }
 
-void SqlStatement::Report() const { ShowMessage(MessageKind::Error, "SQL error: " + db.ErrorMessage()); }
+void SqlStatement::Report() const { db.ReportError(); }
 
 bool SqlStatement::Prepare(std::string_view sql, const char* site, int line) {
     Release();
