@@ -1,17 +1,9 @@
 #include "store/DurableWrites.h"
 
-#include <string>
+namespace {
+constexpr int64_t kSynchronousFull = 2;
+}  // namespace
 
-#include "store/SqlStatement.h"
-
-DurableWrites::DurableWrites(SqlDatabase& database) : db(database), held(database.lock) {
-    if (!db.handle || !sqlite3_get_autocommit(db.handle)) return;
-    SqlStatement read(db);
-    if (!read.PrepareUncached("PRAGMA synchronous") || !read.Step()) return;
-    usual = read.ColumnInt64(0);
-    db.Execute("PRAGMA synchronous = FULL");
-}
-
-DurableWrites::~DurableWrites() {
-    if (usual >= 0) db.Execute("PRAGMA synchronous = " + std::to_string(usual));
+DurableWrites::DurableWrites(SqlDatabase& database) : held(database.lock) {
+    if (database.handle && sqlite3_get_autocommit(database.handle)) full.emplace(database, "synchronous", kSynchronousFull);
 }

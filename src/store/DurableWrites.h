@@ -8,20 +8,20 @@
 // Holds the database's lock for its whole life, so that no other thread's commit runs under the
 // borrowed setting, and puts the connection's own setting back at its end. Inside an open
 // transaction it changes nothing (SQLite refuses the setting there): the outer commit decides.
-#include <cstdint>
 #include <mutex>
+#include <optional>
 
+#include "store/ScopedPragma.h"
 #include "store/SqlDatabase.h"
 
 class DurableWrites {
 public:
     explicit DurableWrites(SqlDatabase& database);
-    ~DurableWrites();
+    ~DurableWrites() = default;
     DurableWrites(const DurableWrites&) = delete;
     DurableWrites& operator=(const DurableWrites&) = delete;
 
 private:
-    SqlDatabase& db;
     std::unique_lock<std::recursive_mutex> held;
-    int64_t usual = -1;  // the connection's own setting; -1 when it could not be read
+    std::optional<ScopedPragma> full;  // after `held`: put back before the lock is let go
 };

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "store/DataDir.h"
+#include "store/FreeMemory.h"
 #include "store/Log.h"
 #include "store/MessageSink.h"
 #include "store/OpenGroups.h"
@@ -55,11 +56,9 @@ constexpr const char* kOldVersionText = "Old database version.\nResetting the gr
 constexpr int64_t kMaxCachePages = 16384;
 
 int64_t CacheSizeFromFreeMemory() {
-    const long pages = sysconf(_SC_AVPHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0) return 2000;
-    const int64_t cacheSize = static_cast<int64_t>(pages) * pageSize / 24000;
-    return std::clamp<int64_t>(cacheSize, 100, kMaxCachePages);
+    const int64_t freeBytes = FreeMemoryBytes();
+    if (freeBytes == 0) return 2000;
+    return std::clamp<int64_t>(freeBytes / 24000, 100, kMaxCachePages);
 }
 
 bool IsCorruption(int result) {

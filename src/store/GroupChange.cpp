@@ -1,13 +1,14 @@
 // Changing rows of a group: state and directory, deleting, the retention purge, moving and
 // exchanging rows, expanding and collapsing multigroup parents. Sorting is in GroupSort.cpp.
-#include <unistd.h>
-
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 #include "store/AttachmentColumns.h"
+#include "store/FreeMemory.h"
 #include "store/Group.h"
 #include "store/ProcessSettings.h"
+#include "store/ScopedPragma.h"
 #include "store/SqlTransaction.h"
 
 namespace {
@@ -34,37 +35,18 @@ bool DeleteArticlesOfFilesBefore(SqlDatabase& database, int64_t limit) {
     return written && !files.Failed();
 }
 
-// Reads a pragma's number (0 when it cannot be read).
-int64_t ReadPragma(SqlDatabase& database, const std::string& name) {
-    SqlStatement pragma(database);
-    return pragma.PrepareUncached("PRAGMA " + name) ? pragma.StepScalar() : 0;
-}
-
 // A purge deletes keys spread over every B-tree of the file, so with the group's usual cache a
 // page is read and written back many times over. For the purge's length the cache may hold the
-// whole file, as far as a quarter of the free memory allows; the usual size comes back after.
-class WholeFileCache {
-public:
-    explicit WholeFileCache(SqlDatabase& database) : db(database), usual(ReadPragma(database, "cache_size")) {
-        const int64_t pageSize = ReadPragma(db, "page_size");
-        const long freePages = sysconf(_SC_AVPHYS_PAGES), systemPage = sysconf(_SC_PAGESIZE);
-        if (pageSize <= 0 || usual <= 0 || freePages <= 0 || systemPage <= 0) return;
-        const int64_t affordable = static_cast<int64_t>(freePages) * systemPage / 4 / pageSize;
-        const int64_t wanted = std::min(ReadPragma(db, "page_count"), affordable);
-        if (wanted <= usual) return;
-        raised = db.Execute("PRAGMA cache_size = " + std::to_string(wanted)) == SQLITE_DONE;
-    }
-    ~WholeFileCache() {
-        if (raised) db.Execute("PRAGMA cache_size = " + std::to_string(usual));
-    }
-    WholeFileCache(const WholeFileCache&) = delete;
-    WholeFileCache& operator=(const WholeFileCache&) = delete;
-
-private:
-    SqlDatabase& db;
-    const int64_t usual;
-    bool raised = false;
-};
+// whole file, as far as a quarter of the free memory allows. The pages wanted, or 0 when the
+// usual cache is as large.
+int64_t WholeFileCachePages(SqlDatabase& database) {
+    const auto usual = ScopedPragma::Read(database, "cache_size");
+    const auto pageSize = ScopedPragma::Read(database, "page_size");
+    const auto pageCount = ScopedPragma::Read(database, "page_count");
+    if (!usual || !pageSize || !pageCount || *usual <= 0 || *pageSize <= 0) return 0;
+    const int64_t wanted = std::min(*pageCount, FreeMemoryBytes() / 4 / *pageSize);
+    return wanted > *usual ? wanted : 0;
+}
 }  // namespace
 
 void Group::BindNotInHand(SqlStatement& statement, int first) {
@@ -127,7 +109,8 @@ int Group::DeleteOlderThan(int64_t limit) {
     auto database = Database();
     if (!database) return 0;
     SqlTransaction transaction(*database);
-    const WholeFileCache cache(*database);
+    std::optional<ScopedPragma> wholeFileCache;
+    if (const int64_t pages = WholeFileCachePages(*database)) wholeFileCache.emplace(*database, "cache_size", pages);
     const int64_t parent = STATE_MULTIGROUP;
     const bool written =
         Run(*database,
