@@ -1,0 +1,87 @@
+#pragma once
+// What the GUI tests share: starting programs with a changed environment, a virtual display
+// (Xvfb), polling, xdotool, screenshots, and the real program on its own display with a
+// temporary data folder and its UI report (MORLAVINTEX_UI_REPORT).
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/TempDataDir.h"
+
+#ifndef MORLAVINTEX_PROGRAM
+#define MORLAVINTEX_PROGRAM ""
+#define MORLAVINTEX_BUILD_DIR ""
+#endif
+
+struct Launch {
+    std::vector<std::string> argv;
+    std::map<std::string, std::string> env;  // added to (or replacing) this process's environment
+    std::string cwd;
+    std::string output;  // stdout and stderr go here
+    int passFd = -1;     // handed to the child as descriptor 3
+};
+
+Launch Command(std::vector<std::string> argv, std::map<std::string, std::string> env = {}, std::string cwd = {},
+               std::string output = {}, int passFd = -1);
+// Starts the program without waiting; -1 when it could not start.
+pid_t Spawn(const Launch& launch);
+// Polls until the condition holds; the limit only keeps a broken run from hanging.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(60));
+// The exit code once the process has ended (128 + signal when killed), or -1 when it has not
+// ended within the limit.
+int WaitForExit(pid_t child, std::chrono::seconds limit = std::chrono::seconds(60));
+int RunToEnd(const Launch& launch);
+bool OnPath(const char* program);
+
+// An Xvfb server of its own, 1280x1024, for as long as the object lives.
+class VirtualDisplay {
+public:
+    VirtualDisplay();
+    ~VirtualDisplay();
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+    std::string name;  // ":N", empty when Xvfb did not start
+
+private:
+    pid_t server = -1;
+};
+
+// The value of "key: value" in a UI report ("<missing>" when the key is not there). The report
+// must start with a line end.
+std::string Line(const std::string& report, const std::string& key);
+void ExpectShows(const std::string& report, const std::vector<std::pair<std::string, std::string>>& lines);
+
+// The program under test, on its own virtual display, with a temporary data folder.
+class GuiProgramTest : public testing::Test {
+protected:
+    void SetUp() override;
+
+    // Starts the program and waits for its first report; returns its process id.
+    pid_t StartFirst(std::vector<std::string> arguments = {});
+    // What the window shows now: a later start without a file makes it write its report anew.
+    std::string ReportNow();
+    // The main window's X id.
+    std::string WindowId(const std::string& title = "^Morlavintex$");
+    int Xdotool(std::vector<std::string> arguments);
+    // Clicks at "x y" (screen coordinates from the report).
+    int Click(const std::string& where);
+    // Presses keys (xdotool names) in the focused window.
+    int Keys(std::vector<std::string> keys);
+    // Saves the whole screen as <build>/<name>.png.
+    void Screenshot(const std::string& name);
+    // Closes the window with its Exit key and waits for the process to end.
+    void ExitWithKey(pid_t child, const std::string& windowId);
+
+    TempDataDir temp;
+    const std::string runtime = temp.root() + "/run";
+    const std::string report = temp.root() + "/ui-report";
+    const std::string output = temp.root() + "/program-output";
+    VirtualDisplay display;
+    std::map<std::string, std::string> env;
+};
