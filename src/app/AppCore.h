@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "app/UiPort.h"
 #include "download/ListSelection.h"
 #include "download/LogMover.h"
 #include "download/RunState.h"
@@ -17,6 +16,7 @@
 #include "store/Group.h"
 #include "store/OptionValues.h"
 #include "store/PasswordStore.h"
+#include "store/UiPort.h"
 
 class HeaderFilter;
 struct PartBody;

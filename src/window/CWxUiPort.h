@@ -10,7 +10,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "app/UiPort.h"
+#include "store/UiPort.h"
 #include "window/OpenMessages.h"
 #include "window/PendingQuestions.h"
 

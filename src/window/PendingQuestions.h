@@ -10,7 +10,7 @@
 #include <map>
 #include <mutex>
 
-#include "app/UiPort.h"
+#include "store/UiPort.h"
 
 class PendingQuestions {
 public:

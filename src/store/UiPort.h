@@ -1,7 +1,10 @@
 #pragma once
 // Everything the display-free logic asks of the window. Any thread may call these; the window's
-// implementation carries each call to the UI thread, and tests use a recording fake.
-// Calls carry values, never pointers into core state.
+// implementation (window/CWxUiPort) carries each call to the UI thread, and tests use a
+// recording fake. Calls carry values, never pointers into core state.
+//
+// It sits here, beside MessageSink, at the bottom of the folders, so that the scan, download
+// and NZB code below the hub can report through it without reaching up.
 #include <future>
 #include <string>
 
