@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "net/SelectGroup.h"
 #include "store/Log.h"
 #include "store/OpenGroups.h"
 #include "store/OptionsFile.h"
@@ -42,3 +43,12 @@ void AppCore::CloseDatabases() {
     m_queue->Close();
     m_log->Close();
 }
+
+SlotHandle AppCore::Slot(int slot) { return SlotHandle(*this, *this, ui, slot); }
+
+std::unique_ptr<skstream> AppCore::Connect(int slot, StatusText* status) {
+    if (slot < 0 || slot >= kSlotCount) return nullptr;
+    return Slot(slot).Connect(status);
+}
+
+int AppCore::SetGroup(skstream& stream, const std::string& name) { return SelectGroup(stream, name) ? 1 : 0; }

@@ -10,6 +10,7 @@
 #include "download/ListSelection.h"
 #include "download/LogMover.h"
 #include "download/RunState.h"
+#include "download/SlotHandle.h"
 #include "download/SlotThreadParam.h"
 #include "download/StatusText.h"
 #include "net/skstream.h"
@@ -52,18 +53,15 @@ public:
     // stays as it was and the user is told why.
     int SaveOptions();
 
-    // Connects the slot to the news server its m_slotServer entry names (clamped into the
-    // active list), reads the greeting (200 or 201) and logs in with AUTHINFO USER/PASS when
-    // the server has a user name. A failed attempt moves the slot on to the next server and,
-    // up to m_ConnectionRetries attempts in all, tries again. With a status text, each step is
-    // shown there and failures pause (2 s, then 1 s; cut short by a stop). A stop (m_running
-    // cleared, the slot disabled or stopped) ends it with "Stopped.".
-    // Returns the connected, logged-in stream (the caller owns it), or null. Runs on the
-    // caller's thread; one caller per slot at a time.
+    // A handle on one slot's work (0 to kSlotCount - 1): what a worker on that slot may touch.
+    SlotHandle Slot(int slot);
+
+    // Connects the slot to its news server and logs in, moving on to the next server after a
+    // failure (SlotHandle::Connect). Returns the connected stream (the caller owns it), or null;
+    // null too for a slot out of range. Runs on the caller's thread; one caller per slot.
     std::unique_ptr<skstream> Connect(int slot, StatusText* status);
 
-    // Selects a newsgroup: "GROUP name". 1 when the server answers 211, else 0. A name holding
-    // CR, LF or NUL is refused before anything is sent (0).
+    // Selects a newsgroup: "GROUP name". 1 when the server answers 211, else 0 (SelectGroup).
     int SetGroup(skstream& stream, const std::string& name);
 
     // --- scanning (src/scan) ---
@@ -79,10 +77,6 @@ public:
     // stops, or the slot is disabled) and scans each with ScanServer; when the group's database
     // does not open, it scans nothing and its slot text says so. Returns 0.
     int ScanThreadProc(SlotThreadParam param);
-    // The new overviews of the group on the server that the slot's m_slotServer names, stored
-    // as attachments; reconnects after a broken connection. Shows its steps in the slot's
-    // status text and progress. Slot thread.
-    void ScanServer(Group& group, int slot, const HeaderFilter& filter);
     // The watcher's procedure: returns once no slot thread is left (0 when none ran).
     int WatchThreadProc(SlotThreadParam param);
 
@@ -128,10 +122,6 @@ public:
     // yes; any other is opened with the desktop's opener. Slot thread (it may wait for the
     // answer).
     void OpenAfterDownload(const std::string& path, int slot);
-    // The speed limit on a slot's received data: while m_speedUse is set and the rate is above
-    // m_speedLimit (OverSpeedLimit), pauses 50 ms at a time; a stop of the slot ends it. Slot
-    // workers, after each run of received bytes.
-    void KeepToSpeedLimit(int slot);
 
     // --- NZB import (src/nzb) ---
     // Puts the files that an NZB file lists into the queue, each as a row in state 3 with all

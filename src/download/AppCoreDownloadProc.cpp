@@ -90,12 +90,13 @@ std::unique_ptr<skstream> AppCore::DownloadRow(int slot, Attachment& row, std::u
     SetSourceState(row);
     EnsureDirectory(row.dir);
 
-    AttachmentDownload download(*this, slot, row, body);
-    int result = 0;
-    connection = download.Download(std::move(connection), result);
+    SlotHandle handle = Slot(slot);
+    AttachmentDownload download(handle, row, body, PartialFiles(m_queue));
+    const AttachmentDownload::Outcome outcome = download.Download(connection);
+    const int result = outcome.Done() ? 1 : 0;
     Log("Retval=%d\n", result);
     // Only a stop by the user puts the row back; a part missing everywhere would come back for ever.
-    const bool backInQueue = download.GetEnding() == AttachmentDownload::Ending::Stopped && m_CancelledBackInQueue;
+    const bool backInQueue = outcome.ending == AttachmentDownload::Ending::Stopped && m_CancelledBackInQueue;
     if (backInQueue) {
         Attachment queued = row;
         queued.state = STATE_QUEUED;
@@ -123,7 +124,7 @@ std::unique_ptr<skstream> AppCore::DownloadRow(int slot, Attachment& row, std::u
     }
     if (result == 1 && m_openAfter.Take(row.Id)) {
         m_logMover.Drain();  // opened once it is logged
-        OpenAfterDownload(download.OutputPath(), slot);
+        OpenAfterDownload(outcome.outputPath, slot);
     }
     return connection;
 }

@@ -3,6 +3,7 @@
 #include "app/AppCore.h"
 #include "scan/HeaderFilter.h"
 #include "scan/ScanServerList.h"
+#include "scan/ServerScan.h"
 #include "store/Log.h"
 
 int AppCore::ScanThreadProc(SlotThreadParam param) {
@@ -16,7 +17,8 @@ int AppCore::ScanThreadProc(SlotThreadParam param) {
     int server = 0;
     while (m_running.load() && m_slotEnabled[slot].load() && param.servers->Take(server)) {
         m_slotServer[slot].store(server);
-        ScanServer(group, slot, *param.filter);
+        SlotHandle handle = Slot(slot);
+        ServerScan(handle, group, *param.filter).Run();
         Log("Current newsserver scanned\n");
     }
     group.Commit();

@@ -133,7 +133,7 @@ TEST_F(DecoderChoice, AFailedCloseFailsTheFile) {
 }
 
 TEST_F(DecoderChoice, AFileThatCannotBeCreatedChoosesNoDecoder) {
-    DecoderSetup setup = DecoderSetup::ForAttachment("s", dir + "missing/", {});
+    DecoderSetup setup = DecoderSetup::ForAttachment("s", dir + "missing/", false, OutputFileOpener());
     EXPECT_FALSE(Decoder::Choose(ServerPart(YencPost("a.bin", "abc")), setup));
     EXPECT_TRUE(FileNames().empty());
 }

@@ -1,10 +1,9 @@
-// AppCore::ScanServer: the new overviews of one group on one server, fetched with GROUP and
-// XOVER and stored line by line; a broken connection is resumed after the last article read.
+#include "scan/ServerScan.h"
+
 #include <algorithm>
 #include <string>
 #include <string_view>
 
-#include "app/AppCore.h"
 #include "net/ReplyCode.h"
 #include "scan/GroupReply.h"
 #include "scan/HeaderFilter.h"
@@ -14,9 +13,6 @@
 
 namespace {
 constexpr size_t kLineBuffer = 8192;  // lines of at most 8191 characters, CR included
-constexpr int64_t kPauseAfterFailure = 2000;
-constexpr int64_t kPauseAfterRefusal = 1000;
-constexpr int64_t kSpeedPause = 50;
 constexpr int64_t kLinesPerStep = 100;
 
 // Where a thread resumes on one server: article numbers belong to their server, so a resume
@@ -40,10 +36,8 @@ bool IsEnd(std::string_view line) { return line.size() >= 2 && line[0] == '.' &&
 // One connection: connect, select the group, ask for the overviews and read them.
 class ServerPass {
 public:
-    ServerPass(AppCore& app, Group& scanned, int slotIndex, const HeaderFilter& headerFilter, ResumePoint& point)
-        : core(app), group(scanned), slot(slotIndex), filter(headerFilter), resume(point),
-          status(app.m_slotText[slotIndex]), progressRange(app.m_slotProgressRange[slotIndex]),
-          progressPosition(app.m_slotProgressPos[slotIndex]) {}
+    ServerPass(SlotHandle& slotHandle, Group& scanned, const HeaderFilter& headerFilter, ResumePoint& point)
+        : slot(slotHandle), group(scanned), filter(headerFilter), resume(point), status(slotHandle.Status()) {}
 
     PassResult Run(int64_t scanResumePoint);
 
@@ -51,34 +45,28 @@ private:
     bool SelectGroup(GroupReply& reply);
     bool RequestOverviews(int64_t start);
     PassResult ReadOverviews(int64_t start);
-    void KeepToSpeedLimit();
 
-    AppCore& core;
+    SlotHandle& slot;
     Group& group;
-    const int slot;
     const HeaderFilter& filter;
     ResumePoint& resume;
     StatusText& status;
-    std::atomic<int64_t>& progressRange;     // one step per 100 lines
-    std::atomic<int64_t>& progressPosition;
     std::unique_ptr<skstream> stream;
     std::string host;
     int64_t port = 0;
 };
 
 PassResult ServerPass::Run(int64_t scanResumePoint) {
-    stream = core.Connect(slot, &status);
+    stream = slot.Connect(&status);
     if (!stream) return {};  // Connect has left its own text in the status
     Log("WE ARE CONNECTED!\n");
 
     // Connect may have moved on from the server this thread took: the status names the one
     // connected to, and a resume point read on another server does not apply.
-    const ServerListSnapshot servers = core.Servers();
-    const int server = ClampServerIndex(core.m_slotServer[slot].load(), servers->size());
-    if (!servers->empty()) {
-        host = (*servers)[static_cast<size_t>(server)].host;
-        port = (*servers)[static_cast<size_t>(server)].port;
-    }
+    const int server = ClampServerIndex(slot.ServerIndex(), slot.Servers()->size());
+    const Newsserver connected = slot.CurrentServer();
+    host = connected.host;
+    port = connected.port;
     if (resume.server != server) {
         const int64_t kept = group.GetResumePoint(host, port);
         resume = {server, kept != 0 ? kept : scanResumePoint};
@@ -86,16 +74,15 @@ PassResult ServerPass::Run(int64_t scanResumePoint) {
 
     GroupReply reply;
     if (!SelectGroup(reply)) return {};
-    const int64_t start = XoverStart(resume.article, reply, core.m_MaxHeaders);
+    const int64_t start = XoverStart(resume.article, reply, slot.Settings().maxHeaders);
     Log("First: %lld\n", static_cast<long long>(start));
-    progressRange.store(ProgressSteps(reply, start));
-    progressPosition.store(0);
+    slot.StartProgress(ProgressSteps(reply, start));  // one step per 100 lines
     status.Set(host + ":Scanning " + group.Name() + "...");
     Log("Group info: %lld %lld %lld %lld\n", static_cast<long long>(reply.code), static_cast<long long>(reply.count),
         static_cast<long long>(reply.first), static_cast<long long>(reply.last));
     if (!RequestOverviews(start)) return {};
     // A stop request made before this point is dropped: it ends the pass from here on.
-    core.m_slotStop[slot].store(0);
+    slot.ClearStop();
     return ReadOverviews(start);
 }
 
@@ -109,7 +96,7 @@ bool ServerPass::SelectGroup(GroupReply& reply) {
     status.Set(host + ":Error Setting Group..." + line);
     Log("ERROR: %s\n", status.Get().c_str());
     stream.reset();  // QUIT first when graceful
-    core.Wait(slot, kPauseAfterFailure);
+    slot.PauseAfterFailure();
     return false;
 }
 
@@ -120,16 +107,8 @@ bool ServerPass::RequestOverviews(int64_t start) {
     if (ReplyCodeIn(line, 220, 229)) return true;
     status.Set(status.Get() + " " + line);
     stream.reset();
-    core.Wait(slot, kPauseAfterRefusal);
+    slot.PauseAfterRefusal();
     return false;
-}
-
-// Waits a little when the transfer rate of all slots is above the speed limit (one pause per
-// line: a scan's lines are short).
-void ServerPass::KeepToSpeedLimit() {
-    if (core.m_speedUse.load(std::memory_order_relaxed) && core.m_running.load() &&
-        core.OverSpeedLimit(core.m_speedLimit.load(std::memory_order_relaxed)))
-        core.Wait(slot, kSpeedPause);
 }
 
 PassResult ServerPass::ReadOverviews(int64_t start) {
@@ -142,13 +121,12 @@ PassResult ServerPass::ReadOverviews(int64_t start) {
     int64_t dataLines = 0;
     int64_t lastArticle = start;
     int64_t highestStored = 0;
-    auto& slotBytes = core.m_slotBytes[slot].value;
     std::string_view line;
     for (;;) {
         const bool read = stream->ReadLine(line, kLineBuffer);
-        if (++readCount % kLinesPerStep == 0) progressPosition.fetch_add(1, std::memory_order_relaxed);
+        if (++readCount % kLinesPerStep == 0) slot.StepProgress();
         if (read && IsEnd(line)) break;
-        if (core.SlotStopped(slot)) break;
+        if (slot.Stopped()) break;
         if (!read) {
             if (stream->SkipOverlongLine()) {  // passed over up to its LF; the connection stays
                 ++dataLines;
@@ -164,20 +142,20 @@ PassResult ServerPass::ReadOverviews(int64_t start) {
         }
         ++dataLines;
         if (line.empty() || line[0] < '0' || line[0] > '9') continue;  // notices, blank lines
-        slotBytes.fetch_add(static_cast<int64_t>(line.size()), std::memory_order_relaxed);
+        slot.CountReceived(static_cast<int64_t>(line.size()));
         const bool kept = ParseOverviewLine(line, record, activeFilter);
         lastArticle = record.articleNumber;
         if (lastArticle > resumedFrom) result.newLines = true;
         if (!kept) continue;
-        KeepToSpeedLimit();
+        slot.KeepToSpeedLimit(line);
         store.Store(record);
         highestStored = std::max(highestStored, record.articleNumber);
-        if (core.m_paused.IsPaused()) core.WaitWhilePaused(slot);
+        if (slot.Paused()) slot.WaitWhilePaused();
     }
     store.Flush();
     // After the lines are committed: a point never runs ahead of what is stored.
     if (highestStored > 0 && store.AllStored()) group.SetResumePoint(host, port, highestStored);
-    core.m_scannedLines.fetch_add(dataLines, std::memory_order_relaxed);
+    slot.CountScannedLines(dataLines);
 
     result.host = host;
     if (result.end == PassEnd::Broken) {
@@ -185,31 +163,35 @@ PassResult ServerPass::ReadOverviews(int64_t start) {
         stream.reset();  // a failed stream sends no QUIT
         Log("Socket error: lastid=%lld\n", static_cast<long long>(lastArticle));
         resume.article = lastArticle;
-        core.Wait(slot, kPauseAfterFailure);
+        slot.PauseAfterFailure();
         return result;
     }
     Log("Message retrieval complete...\n");
     stream.reset();
-    progressPosition.store(0);
+    slot.ClearProgress();
     return result;
 }
 }  // namespace
 
+ServerScan::ServerScan(SlotHandle& slotHandle, Group& scanned, const HeaderFilter& headerFilter)
+    : slot(slotHandle), group(scanned), filter(headerFilter) {}
+
 // Passes repeat while the connection keeps breaking, each resuming after the last article
 // read; a run of passes that break before any new article gives up after ConnectionRetries
 // retries, so a server that always breaks at the same place cannot keep the slot for ever.
-void AppCore::ScanServer(Group& group, int slot, const HeaderFilter& filter) {
+void ServerScan::Run() {
     const int64_t scanResumePoint = group.maxArticleId.load();
+    const int retries = slot.Settings().connectionRetries;
     ResumePoint resume;
     int fruitless = 0;
     for (;;) {
-        ServerPass pass(*this, group, slot, filter, resume);
+        ServerPass pass(slot, group, filter, resume);
         const PassResult result = pass.Run(scanResumePoint);
-        if (result.end != PassEnd::Broken || SlotStopped(slot)) return;
+        if (result.end != PassEnd::Broken || slot.Stopped()) return;
         fruitless = result.newLines ? 0 : fruitless + 1;
-        if (fruitless > m_ConnectionRetries) {
-            m_slotText[slot].Set(result.host + ":Socket error...giving up.");
-            Log("Socket error: giving up after %d retries\n", m_ConnectionRetries);
+        if (fruitless > retries) {
+            slot.Status().Set(result.host + ":Socket error...giving up.");
+            Log("Socket error: giving up after %d retries\n", retries);
             return;
         }
     }
