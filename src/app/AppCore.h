@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "download/DownloadDirectories.h"
 #include "download/ListSelection.h"
 #include "download/LogMover.h"
 #include "download/RunState.h"
@@ -78,24 +79,13 @@ public:
     // does not open, it scans nothing and its slot text says so. Returns 0.
     int ScanThreadProc(SlotThreadParam param);
     // The watcher's procedure: returns once no slot thread is left (0 when none ran).
-    int WatchThreadProc(SlotThreadParam param);
+    int WatchThreadProc(SlotThreadParam) { return m_watchThread.Watch(m_slotThreads); }
 
-    // --- download directories and group lookup (src/download) ---
-    // The open group of that name, else the first subscribed group of that name that opens;
-    // null when none. Any thread.
-    std::shared_ptr<Group> FindGroup(const std::string& name);
-    // The folder downloads of that newsgroup go to, ending in "/": the group's own download
-    // directory when it has one, else the base folder (m_BaseDir; when empty the desktop's
-    // download folder) with a sub-folder named after the group unless m_NoAutoSubdir is set.
-    // The name passes the file-name sanitiser, so the result stays inside the base. Any thread.
-    std::string GetDownloadDir(const std::string& name);
-    // 1 when the directory exists or was made, else 0. A missing one is made with its parents,
-    // after asking the user ("Directory does not exist...") unless m_AutoCreateDirs is set;
-    // several threads needing it at once ask once and share the outcome. A failure is shown
-    // ("Failed to create: "). Waits for the answer without holding any lock. Any thread; the UI
-    // thread never waits for another caller's question (its own event loop would have to show
-    // it) and asks its own instead.
-    int EnsureDirectory(std::string directory);
+    // --- download directories and group lookup: DownloadDirectories (src/download) ---
+    // Any thread.
+    std::shared_ptr<Group> FindGroup(const std::string& name) { return directories.FindGroup(name); }
+    std::string GetDownloadDir(const std::string& name) { return directories.GetDownloadDir(name); }
+    int EnsureDirectory(std::string directory) { return directories.EnsureDirectory(std::move(directory)); }
 
     // --- the queue and the download threads (src/download) ---
     // Puts the selected rows into the queue, in state 3 with their parts: a multigroup parent
@@ -155,6 +145,7 @@ private:
     // The row's state and dir on its row in its newsgroup, when that group is found.
     void SetSourceState(const Attachment& row);
 
+    DownloadDirectories directories;
     // Runs the slots' moves to the log. Declared last: it ends, with nothing pending, before the
     // queue and the log go.
     LogMover m_logMover;

@@ -50,11 +50,7 @@ void AppCore::StartDownloadThreads() {
         m_slotStop[slot].store(0);
         StartDownloadThread(slot);
     }
-    m_watchThread.Start([this] {
-        SlotThreadParam watch;
-        watch.flag = 0;  // started by a grab
-        WatchThreadProc(watch);
-    });
+    m_watchThread.StartWatching(m_slotThreads);
 }
 
 bool AppCore::StartDownloadThread(int slot) {

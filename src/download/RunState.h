@@ -75,9 +75,6 @@ public:
     std::mutex m_queueLock;       // taking the next row of the queue, as one step
     std::mutex m_dirLock;         // checking and creating a download directory
     std::mutex m_scanServerLock;  // taking the next server index of a scan
-    // Directories being asked about or created, with the outcome their askers wait for, so that
-    // several slots needing one directory ask once. Guarded by m_dirLock.
-    std::map<std::string, std::shared_future<int>> m_dirPending;
 
     // --- stop and waits ---
     // Sets the slot's stop flag, wakes its waits and shuts its socket down. Any thread.

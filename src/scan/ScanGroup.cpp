@@ -92,9 +92,5 @@ void AppCore::ScanGroup(const std::shared_ptr<Group>& group, int callerSlot) {
         }
     }
     ui.setStatusText("Ready...");
-    m_watchThread.Start([this] {
-        SlotThreadParam watch;
-        watch.flag = 1;  // no shutdown after a scan
-        WatchThreadProc(watch);
-    });
+    m_watchThread.StartWatching(m_slotThreads);
 }
