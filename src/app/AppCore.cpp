@@ -12,7 +12,8 @@ AppCore::AppCore(UiPort& port, std::unique_ptr<PasswordStore> passwords)
     : RunState([&port] { port.slotsChanged(); }),
       ui(port),
       m_passwords(passwords ? std::move(passwords) : std::make_unique<SecretServiceStore>()),
-      directories(*this, port, m_dirLock) {
+      directories(*this, port, m_dirLock),
+      scan(*this, *this, port, directories, *m_queue) {
     // The C library sets its time zone up on first use; done here, before any worker runs, the
     // log's and the scan's date conversions never race to do it.
     tzset();

@@ -15,12 +15,12 @@
 #include "download/SlotThreadParam.h"
 #include "download/StatusText.h"
 #include "net/skstream.h"
+#include "scan/GroupScan.h"
 #include "store/Group.h"
 #include "store/OptionValues.h"
 #include "store/PasswordStore.h"
 #include "store/UiPort.h"
 
-class HeaderFilter;
 struct PartBody;
 
 class AppCore : public OptionValues, public RunState {
@@ -65,19 +65,12 @@ public:
     // Selects a newsgroup: "GROUP name". 1 when the server answers 211, else 0 (SelectGroup).
     int SetGroup(skstream& stream, const std::string& name);
 
-    // --- scanning (src/scan) ---
-    // Scans a group for new headers on every active server: clears its "new" marks, purges
-    // headers older than m_RetentionDays, reads the resume point, prepares the header filter
-    // and starts ScanThreadProc on every enabled idle slot, then the watcher. With no free slot
-    // the scan becomes a scan task at the top of the queue, unless `callerSlot` names the slot
-    // of the download thread running that task: the scan then runs there, on this thread. May
-    // ask about the download directory (EnsureDirectory). Any thread; null does nothing, and a
-    // group whose database does not open is not scanned (the status bar says so).
-    void ScanGroup(const std::shared_ptr<Group>& group, int callerSlot = -1);
-    // A scan thread: takes server indexes from param.servers until none is left (or the run
-    // stops, or the slot is disabled) and scans each with ScanServer; when the group's database
-    // does not open, it scans nothing and its slot text says so. Returns 0.
-    int ScanThreadProc(SlotThreadParam param);
+    // --- scanning: GroupScan (src/scan) ---
+    // Scans a group for new headers on every enabled idle slot, or queues it as a scan task
+    // (GroupScan::Start). Any thread.
+    void ScanGroup(const std::shared_ptr<Group>& group, int callerSlot = -1) { scan.Start(group, callerSlot); }
+    // A scan thread's procedure (GroupScan::ThreadProc). Returns 0.
+    int ScanThreadProc(SlotThreadParam param) { return scan.ThreadProc(std::move(param)); }
     // The watcher's procedure: returns once no slot thread is left (0 when none ran).
     int WatchThreadProc(SlotThreadParam) { return m_watchThread.Watch(m_slotThreads); }
 
@@ -146,6 +139,7 @@ private:
     void SetSourceState(const Attachment& row);
 
     DownloadDirectories directories;
+    GroupScan scan;
     // Runs the slots' moves to the log. Declared last: it ends, with nothing pending, before the
     // queue and the log go.
     LogMover m_logMover;

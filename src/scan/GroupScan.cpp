@@ -1,20 +1,16 @@
-// AppCore::ScanGroup: prepares a group for a scan and starts a scan thread on every enabled
-// idle slot; with no free slot the scan waits in the queue as a scan task.
+#include "scan/GroupScan.h"
+
 #include <ctime>
 
-#include "app/AppCore.h"
+#include "download/SlotHandle.h"
 #include "scan/HeaderFilter.h"
 #include "scan/Retention.h"
 #include "scan/ScanServerList.h"
+#include "scan/ServerScan.h"
 #include "store/Log.h"
 #include "store/SqlStatement.h"
 
 namespace {
-bool AnySlotEnabled(const AppCore& core) {
-    for (const auto& enabled : core.m_slotEnabled)
-        if (enabled.load()) return true;
-    return false;
-}
 
 // Every row shown as new before this scan is shown as old from now on.
 void ClearNewMarks(Group& group) {
@@ -41,28 +37,38 @@ void QueueScanTask(Group& queue, const std::string& groupName, int64_t now) {
 }
 }  // namespace
 
-void AppCore::ScanGroup(const std::shared_ptr<Group>& group, int callerSlot) {
+GroupScan::GroupScan(RunState& runState, const OptionValues& optionValues, UiPort& port, DownloadDirectories& dirs,
+                     Group& queueGroup)
+    : run(runState), options(optionValues), ui(port), directories(dirs), queue(queueGroup) {}
+
+bool GroupScan::AnySlotEnabled() const {
+    for (const auto& enabled : run.m_slotEnabled)
+        if (enabled.load()) return true;
+    return false;
+}
+
+void GroupScan::Start(const std::shared_ptr<Group>& group, int callerSlot) {
     if (!group) return;
     ui.setStatusText("Preparing scan...");
     if (!group->Open()) {  // Open has said why; nothing is fetched that could not be stored
         ui.setStatusText("Cannot open the database of " + group->Name());
         return;
     }
-    if (!BeginRun()) return;  // the program is closing
-    if (!AnySlotEnabled(*this)) ui.showMessage(MessageKind::Error, "No threads enabled.");
-    m_lastTick.store(TickCount());
+    if (!run.BeginRun()) return;  // the program is closing
+    if (!AnySlotEnabled()) ui.showMessage(MessageKind::Error, "No threads enabled.");
+    run.m_lastTick.store(TickCount());
 
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
     ClearNewMarks(*group);
     group->lastscanned = now;
-    if (m_RetentionDays > 0) group->DeleteOlderThan(RetentionLimit(now, m_RetentionDays));
+    if (options.m_RetentionDays > 0) group->DeleteOlderThan(RetentionLimit(now, options.m_RetentionDays));
     group->GetMaxArticleId();  // the resume point of a server the group keeps none for
     ui.refreshList();
-    EnsureDirectory(group->DownloadDir());  // a refusal matters only when downloading
+    directories.EnsureDirectory(group->DownloadDir());  // a refusal matters only when downloading
 
     // One filter for all threads: a bad expression is reported once and ends the scan here.
     auto filter = std::make_shared<HeaderFilter>();
-    if (!filter->Prepare(*this)) {
+    if (!filter->Prepare(options)) {
         ui.setStatusText("Ready...");
         return;
     }
@@ -70,27 +76,49 @@ void AppCore::ScanGroup(const std::shared_ptr<Group>& group, int callerSlot) {
     SlotThreadParam param;
     param.flag = 1;
     param.group = group;
-    param.servers = std::make_shared<ScanServerList>(m_scanServerLock, Servers()->size());
+    param.servers = std::make_shared<ScanServerList>(run.m_scanServerLock, options.Servers()->size());
     param.filter = filter;
     bool started = false;
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        if (!m_slotEnabled[slot].load() || m_slotThreads.IsBusy(slot)) continue;
+        if (!run.m_slotEnabled[slot].load() || run.m_slotThreads.IsBusy(slot)) continue;
         param.slot = slot;
-        m_slotStop[slot].store(0);
-        if (m_slotThreads.Start(slot, [this, param] { ScanThreadProc(param); })) started = true;
+        run.m_slotStop[slot].store(0);
+        if (run.m_slotThreads.Start(slot, [this, param] { ThreadProc(param); })) started = true;
     }
     if (!started) {
         // A scan task taken by a download thread runs on that thread's slot rather than going
         // back into the queue, where the same thread would take it again at once.
-        if (callerSlot >= 0 && callerSlot < kSlotCount && m_slotEnabled[callerSlot].load()) {
+        if (callerSlot >= 0 && callerSlot < kSlotCount && run.m_slotEnabled[callerSlot].load()) {
             param.slot = callerSlot;
-            ScanThreadProc(param);
+            ThreadProc(param);
         } else {
             const std::string name = group->Name();
-            QueueScanTask(*m_queue, name, now);
+            QueueScanTask(queue, name, now);
             Log("No free slot: the scan of %s waits in the queue\n", name.c_str());
         }
     }
     ui.setStatusText("Ready...");
-    m_watchThread.StartWatching(m_slotThreads);
+    run.m_watchThread.StartWatching(run.m_slotThreads);
+}
+
+int GroupScan::ThreadProc(SlotThreadParam param) {
+    SlotHandle slot(run, options, ui, param.slot);
+    Group& group = *param.group;
+    if (!group.Open()) {
+        slot.Status().Set("Cannot open the database of " + group.Name());
+        Log("Scanproc%d: the group's database does not open\n", param.slot);
+        return 0;
+    }
+    int server = 0;
+    while (slot.Running() && slot.Enabled() && param.servers->Take(server)) {
+        slot.SetServerIndex(server);
+        ServerScan(slot, group, *param.filter).Run();
+        Log("Current newsserver scanned\n");
+    }
+    group.Commit();
+    slot.Status().Set("Ready...");
+    slot.ClearStop();
+    ui.refreshList();
+    Log("Scanproc%d finished\n", param.slot);
+    return 0;
 }
