@@ -1,27 +1,35 @@
 #pragma once
-// The run-time state of the program without a display: the settings values and servers (from
-// OptionValues), the slot table, flags, counters and shared locks (from RunState), the queue and
-// the log. The window (CMainFrame) owns one AppCore and forwards its commands to it; workers
-// reach the window only through `ui`.
+// The hub of the program, without a display: it owns the run-time state (the settings values and
+// servers, the slot table, flags, counters and shared locks, the queue and the log) and the
+// classes that do the work, and keeps the design's names for the commands as a thin facade:
+// each member below forwards to the class in the folder that does the work. The window
+// (CMainFrame) owns one AppCore and calls these; workers reach the window only through `ui`.
+//
+// OptionValues and RunState stay public bases, so the window, the commands and the tests read
+// the state under its design names (core.m_running, core.m_slotText[i], core.m_BaseDir ...).
+// The workers below the hub never see AppCore: a scan pass, a download and the queue loop take
+// a SlotHandle (what one slot's work may touch), and the drivers take only the parts of the hub
+// they use. A new command goes in its driver's folder, and AppCore gains one forwarding member.
 #include <atomic>
 #include <memory>
 #include <string>
 
+#include "app/GrabAndOpen.h"
 #include "download/DownloadDirectories.h"
+#include "download/DownloadThreads.h"
 #include "download/ListSelection.h"
-#include "download/LogMover.h"
+#include "download/QueueRows.h"
 #include "download/RunState.h"
 #include "download/SlotHandle.h"
 #include "download/SlotThreadParam.h"
 #include "download/StatusText.h"
 #include "net/skstream.h"
+#include "nzb/NzbImport.h"
 #include "scan/GroupScan.h"
 #include "store/Group.h"
 #include "store/OptionValues.h"
 #include "store/PasswordStore.h"
 #include "store/UiPort.h"
-
-struct PartBody;
 
 class AppCore : public OptionValues, public RunState {
 public:
@@ -34,12 +42,9 @@ public:
 
     // Opens the "queue" and "log" databases. 1 when both are open.
     int OpenQueueAndLog();
-    // The rows that a run cut short (killed, crashed, the power gone) left in hand in the queue:
-    // a finished row still there (state 5 or 6) is moved to the log; a row being downloaded
-    // (state 4) is queued again (state 3) in its place, and writes its partial file anew when it
-    // is taken. Their source rows follow. At start-up, after OpenQueueAndLog and LoadOptions,
-    // before any slot runs; UI thread.
-    void ResumeQueue();
+    // Finishes what a run cut short left in hand in the queue (QueueRows::Resume). At start-up,
+    // after OpenQueueAndLog and LoadOptions, before any slot runs; UI thread.
+    void ResumeQueue() { rows.Resume(); }
     // Closes every open group database, the queue and the log included. Only once no worker
     // thread runs (closing the window, after the workers have ended).
     void CloseDatabases();
@@ -54,24 +59,24 @@ public:
     // stays as it was and the user is told why.
     int SaveOptions();
 
-    // A handle on one slot's work (0 to kSlotCount - 1): what a worker on that slot may touch.
-    SlotHandle Slot(int slot);
-
-    // Connects the slot to its news server and logs in, moving on to the next server after a
-    // failure (SlotHandle::Connect). Returns the connected stream (the caller owns it), or null;
-    // null too for a slot out of range. Runs on the caller's thread; one caller per slot.
+    // --- a slot's work: SlotHandle (src/download) ---
+    // A handle on the work of one slot (0 to kSlotCount - 1), for a worker that borrows the
+    // slot. Made and used on the worker's thread.
+    SlotHandle Slot(int slot) { return SlotHandle(*this, *this, ui, slot); }
+    // Connects the slot to its news server and logs in (SlotHandle::Connect). The connected
+    // stream (the caller owns it), or null; null too for a slot out of range. The caller's
+    // thread; one caller per slot at a time.
     std::unique_ptr<skstream> Connect(int slot, StatusText* status);
-
-    // Selects a newsgroup: "GROUP name". 1 when the server answers 211, else 0 (SelectGroup).
+    // Selects a newsgroup (SelectGroup): 1 when the server answers 211, else 0.
     int SetGroup(skstream& stream, const std::string& name);
 
     // --- scanning: GroupScan (src/scan) ---
-    // Scans a group for new headers on every enabled idle slot, or queues it as a scan task
-    // (GroupScan::Start). Any thread.
+    // Scans a group on every enabled idle slot, or queues it as a scan task. Any thread.
     void ScanGroup(const std::shared_ptr<Group>& group, int callerSlot = -1) { scan.Start(group, callerSlot); }
-    // A scan thread's procedure (GroupScan::ThreadProc). Returns 0.
+    // A scan thread's procedure. Returns 0.
     int ScanThreadProc(SlotThreadParam param) { return scan.ThreadProc(std::move(param)); }
-    // The watcher's procedure: returns once no slot thread is left (0 when none ran).
+    // The watcher's procedure (WatchThread::Watch): returns once no slot thread is left; 0 when
+    // none ran.
     int WatchThreadProc(SlotThreadParam) { return m_watchThread.Watch(m_slotThreads); }
 
     // --- download directories and group lookup: DownloadDirectories (src/download) ---
@@ -80,39 +85,28 @@ public:
     std::string GetDownloadDir(const std::string& name) { return directories.GetDownloadDir(name); }
     int EnsureDirectory(std::string directory) { return directories.EnsureDirectory(std::move(directory)); }
 
-    // --- the queue and the download threads (src/download) ---
-    // Puts the selected rows into the queue, in state 3 with their parts: a multigroup parent
-    // brings its files instead of itself; rows already queued or being downloaded stay as they
-    // are unless they are taken from the log; scan tasks are left alone. With `open`, each row
-    // is marked for Grab And Open and moved to the top of the queue. The shown group's rows are
-    // marked queued. Any thread (the grab commands run it on the UI thread).
-    void EnqueueSelection(ListSelection selection, bool open);
+    // --- the queue and the download threads: QueueRows, DownloadThreads (src/download) ---
+    // Puts the selected rows into the queue (QueueRows::Enqueue); with `open`, for Grab And
+    // Open. Any thread (the grab commands run it on the UI thread).
+    void EnqueueSelection(ListSelection selection, bool open) { rows.Enqueue(std::move(selection), open, m_openAfter); }
     // EnqueueSelection, then StartDownloadThreads.
     void StartDownload(ListSelection selection, bool open);
-    // Sets the run going: the running flag and the statistics' start, every slot's stop request
-    // cleared, a download thread on every enabled idle slot, and the watcher. Any thread.
-    void StartDownloadThreads();
+    // Sets the run going with a download thread on every enabled idle slot. Any thread.
+    void StartDownloadThreads() { downloads.StartAll(); }
     // A download thread on the slot, when it is enabled and idle. True when one started.
-    bool StartDownloadThread(int slot);
-    // A download thread: the queue loop, then a short pause before the slot is free. Returns 0.
-    int DownloadThreadProc(SlotThreadParam param);
-    // The queue loop of a slot: takes the queue's first row, downloads it (or runs the scan it
-    // asks for) and logs it as done or failed, until the queue is empty, the run stops, or the
-    // slot is stopped between rows or switched off. Returns 1. Slot thread.
-    int DownloadProc(int slot);
-    // The last step of Grab And Open for a downloaded file: an NZB file is imported and the
-    // download threads started again; a file that could run is opened only after the user says
-    // yes; any other is opened with the desktop's opener. Slot thread (it may wait for the
-    // answer).
+    bool StartDownloadThread(int slot) { return downloads.Start(slot); }
+    // A download thread's procedure. Returns 0.
+    int DownloadThreadProc(SlotThreadParam param) { return downloads.ThreadProc(std::move(param)); }
+    // The queue loop of a slot (QueueLoop), on the calling thread. Returns 1.
+    int DownloadProc(int slot) { return downloads.RunQueue(slot); }
+    // The last step of Grab And Open for a file the slot downloaded (GrabAndOpen, src/app). The
+    // slot's thread.
     void OpenAfterDownload(const std::string& path, int slot);
 
-    // --- NZB import (src/nzb) ---
-    // Puts the files that an NZB file lists into the queue, each as a row in state 3 with all
-    // its parts, stored in one transaction, to be downloaded into <the group's download
-    // directory>/<the NZB file's base name>/. Any failure ends in "Error reading NZB file."
-    // (files read before it stay queued); then the Queue tab is shown. An empty path does
-    // nothing. Any thread.
-    void ImportNZB(const std::string& path);
+    // --- NZB import: NzbImport (src/nzb) ---
+    // Queues the files an NZB file lists, in one transaction; any failure ends in "Error
+    // reading NZB file.". Any thread.
+    void ImportNZB(const std::string& path) { nzb.Import(path); }
 
     UiPort& ui;
     std::shared_ptr<Group> m_queue = Group::MakeReserved("queue");
@@ -122,25 +116,13 @@ public:
     std::atomic<int> m_shutdownWhenFinished{0};
 
 private:
-    // The steps of the queue loop (src/download/AppCoreDownloadProc.cpp).
-    // Takes the queue's first waiting row with its parts: a download stays in the queue, in
-    // state 4; a scan task leaves it. False when no row waits.
-    bool TakeQueueRow(Attachment& row);
-    void RunScanTask(int slot, Attachment& task);
-    std::unique_ptr<skstream> DownloadRow(int slot, Attachment& row, std::unique_ptr<skstream> connection,
-                                          PartBody& body);
-    // Stores the finished row in the log. 1 when stored.
-    int LogRow(const Attachment& row);
-    // Moves the finished row (state 5 or 6) from the queue to the log, so that a crash or a power
-    // loss at any point leaves it either in hand in the queue or finished for ResumeQueue. Slot
-    // threads hand it to m_logMover.
-    void MoveToLog(const Attachment& row);
-    // The row's state and dir on its row in its newsgroup, when that group is found.
-    void SetSourceState(const Attachment& row);
-
+    // The classes that do the work, in the order they need each other. `rows` runs the slots'
+    // moves to the log on a thread of its own, which ends, with nothing pending, before the
+    // queue and the log go.
     DownloadDirectories directories;
     GroupScan scan;
-    // Runs the slots' moves to the log. Declared last: it ends, with nothing pending, before the
-    // queue and the log go.
-    LogMover m_logMover;
+    QueueRows rows;
+    DownloadThreads downloads;
+    NzbImport nzb;
+    GrabAndOpen grabAndOpen;
 };

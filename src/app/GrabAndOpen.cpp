@@ -1,28 +1,26 @@
-// AppCore::OpenAfterDownload: the last step of Grab And Open.
-#include <strings.h>
+#include "app/GrabAndOpen.h"
 
-#include "app/AppCore.h"
 #include "app/DesktopOpener.h"
 #include "app/RunnableFile.h"
+#include "nzb/NzbFileName.h"
 #include "store/Log.h"
 
 namespace {
 constexpr int64_t kPauseBeforeRestart = 400;
-
-bool EndsInNzb(const std::string& path) {
-    return path.size() >= 3 && strcasecmp(path.c_str() + path.size() - 3, "nzb") == 0;
-}
 }  // namespace
 
-void AppCore::OpenAfterDownload(const std::string& path, int slot) {
+GrabAndOpen::GrabAndOpen(UiPort& port, NzbImport& importer, DownloadThreads& threads)
+    : ui(port), nzb(importer), downloads(threads) {}
+
+void GrabAndOpen::Open(const std::string& path, SlotHandle& slot) {
     if (path.empty()) return;
-    if (EndsInNzb(path)) {
+    if (IsNzbPath(path)) {
         // An NZB file lists more to download: its files join the queue, and the slots that are
         // idle by now start again.
-        ImportNZB(path);
-        Wait(slot, kPauseBeforeRestart);
+        nzb.Import(path);
+        slot.Wait(kPauseBeforeRestart);
         // A stop meanwhile (the user's, or the close's) is not undone: the files stay queued.
-        if (!SlotStopped(slot)) StartDownloadThreads();
+        if (!slot.Stopped()) downloads.StartAll();
         return;
     }
     if (CouldRunFile(path)) {
