@@ -112,10 +112,10 @@ void AttachmentDownload::DecodeBody() {
         if (!decoder->DecodePart(body.lines)) ++errorCount;
         return;
     }
-    bool writeFailed = false;
-    decoder = Decoder::Choose(body.lines, setup, &writeFailed);
+    Decoder::Choice choice = Decoder::Choose(body.lines, setup);
+    decoder = std::move(choice.decoder);
     // A later part that chooses a decoder does not bring back data that could not be written.
-    if (writeFailed) partLost = true;
+    if (choice.writeFailed) partLost = true;
     errorCount = decoder ? 0 : 1;
     if (decoder) Log("Decoding as %s into %s\n", decoder->EncodingName(), decoder->OutputPath().c_str());
 }

@@ -1,6 +1,7 @@
 #include "scan/GroupScan.h"
 
 #include <ctime>
+#include <optional>
 
 #include "download/SlotHandle.h"
 #include "scan/HeaderFilter.h"
@@ -109,9 +110,10 @@ int GroupScan::ThreadProc(SlotThreadParam param) {
         Log("Scanproc%d: the group's database does not open\n", param.slot);
         return 0;
     }
-    int server = 0;
-    while (slot.Running() && slot.Enabled() && param.servers->Take(server)) {
-        slot.SetServerIndex(server);
+    while (slot.Running() && slot.Enabled()) {
+        const std::optional<int> server = param.servers->Take();
+        if (!server) break;
+        slot.SetServerIndex(*server);
         ServerScan(slot, group, *param.filter).Run();
         Log("Current newsserver scanned\n");
     }
