@@ -12,7 +12,6 @@
 #include "store/SqlStatement.h"
 
 namespace {
-
 // Every row shown as new before this scan is shown as old from now on.
 void ClearNewMarks(Group& group) {
     const auto database = group.Database();
