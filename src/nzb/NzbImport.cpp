@@ -20,17 +20,19 @@ void NzbImport::Import(const std::string& path) {
     // queue's database is held.
     const std::string base = NzbBaseName(path);
     for (Attachment& row : contents.files) row.dir = directories.GetDownloadDir(row.newsgroup) + base + "/";
-    if (const auto database = queue.Database(); database && !contents.files.empty()) {
-        // One transaction for the whole file. A row the queue does not take is a failed import,
-        // not a silent one.
-        SqlTransaction transaction(*database);
-        for (Attachment& row : contents.files)
-            if (!queue.AddAttachment(&row)) contents.error = true;
-        if (!transaction.Commit()) contents.error = true;
-    } else if (!contents.files.empty()) {
-        contents.error = true;  // the queue is closed: nothing could be stored
-    }
+    // A row the queue does not take is a failed import, not a silent one.
+    if (!contents.files.empty() && !Store(contents.files)) contents.error = true;
     if (contents.error) ui.showMessage(MessageKind::Error, "Error reading NZB file.");
     ui.refreshList();
     ui.selectTab(1);
+}
+
+bool NzbImport::Store(std::vector<Attachment>& rows) {
+    const auto database = queue.Database();
+    if (!database) return false;
+    SqlTransaction transaction(*database);
+    bool stored = true;
+    for (Attachment& row : rows)
+        if (!queue.AddAttachment(&row)) stored = false;
+    return transaction.Commit() && stored;
 }

@@ -7,6 +7,7 @@
 // Any thread. The rows of one NZB file are stored in one transaction of the queue's database,
 // which a download thread may take from as soon as it is committed.
 #include <string>
+#include <vector>
 
 #include "download/DownloadDirectories.h"
 #include "store/Group.h"
@@ -24,6 +25,10 @@ public:
     void Import(const std::string& path);
 
 private:
+    // Stores the rows in the queue in one transaction. False when the queue is closed, a row was
+    // not stored or the commit failed; the rows stored stay.
+    bool Store(std::vector<Attachment>& rows);
+
     Group& queue;
     DownloadDirectories& directories;
     UiPort& ui;
