@@ -28,21 +28,27 @@ TEST(OptionsSheetThreads, EditGroupsOkWhileWorkersRead) {
     values.SetServers({a, b});
     values.m_BaseDir = "/data/downloads";
 
+    // Relaxed atomics only, so that nothing but the sheet's own care orders its writes after
+    // the workers' reads.
     std::atomic<bool> stop{false};
     std::atomic<int64_t> reads{0};
     std::vector<std::thread> workers;
     for (int slot = 0; slot < 4; ++slot) {
         workers.emplace_back([&, slot] {
-            while (!stop.load()) {
-                // What a scan or download thread reads while it runs.
-                const ServerListSnapshot servers = values.Servers();
-                const int index = slotServer[static_cast<size_t>(slot)].load();
-                const size_t clamped = index < 0 || static_cast<size_t>(index) >= servers->size() ? 0 : static_cast<size_t>(index);
-                int64_t seen = servers->empty() ? 0 : static_cast<int64_t>((*servers)[clamped].host.size());
-                seen += values.m_MaxHeaders + values.m_ConnectionRetries + values.m_SetGroup + values.m_UseArticleId;
-                seen += static_cast<int64_t>(values.m_BaseDir.size() + values.m_FilterWords.size());
-                slotServer[static_cast<size_t>(slot)].store(servers->size() > 1 ? 1 : 0);
-                reads.fetch_add(seen > 0 ? 1 : 0);
+            auto& index = slotServer[static_cast<size_t>(slot)];
+            while (!stop.load(std::memory_order_relaxed)) {
+                // What a scan or download thread reads while it runs: the settings it uses, and
+                // (every other slot) the server its index names in the current snapshot.
+                int64_t seen = values.m_MaxHeaders + values.m_ConnectionRetries + values.m_SetGroup + values.m_UseArticleId;
+                seen += static_cast<int64_t>(values.m_BaseDir.size() + values.m_FilterWords.size() + values.m_UserInfoName.size());
+                if (slot % 2) {
+                    const ServerListSnapshot servers = values.Servers();
+                    const int at = index.load(std::memory_order_relaxed);
+                    const size_t clamped = at < 0 || static_cast<size_t>(at) >= servers->size() ? 0 : static_cast<size_t>(at);
+                    seen += servers->empty() ? 0 : static_cast<int64_t>((*servers)[clamped].host.size());
+                    index.store(servers->size() > 1 ? 1 : 0, std::memory_order_relaxed);
+                }
+                reads.fetch_add(seen > 0 ? 1 : 0, std::memory_order_relaxed);
             }
         });
     }
