@@ -39,12 +39,13 @@ std::string AttachmentDownload::CurrentHost() const {
 }
 
 std::unique_ptr<skstream> AttachmentDownload::Download(std::unique_ptr<skstream> connection, int& result) {
-    const int retries = static_cast<int>(core.Servers()->size()) * core.m_ConnectionRetries;
+    // Up to 999999999 retries per server: the product needs 64 bits.
+    const int64_t retries = static_cast<int64_t>(core.Servers()->size()) * core.m_ConnectionRetries;
     core.m_slotProgressRange[slot].store(attachment.parts);
     core.m_slotProgressPos[slot].store(0);
     Log("Parts %d\n", attachment.parts);
     result = 1;
-    int counter = retries;
+    int64_t counter = retries;
 
     for (size_t i = 0; i < attachment.partsArray.size();) {
         if (!core.m_running.load()) break;
@@ -118,9 +119,9 @@ std::unique_ptr<skstream> AttachmentDownload::Finish(std::unique_ptr<skstream> c
     return connection;
 }
 
-void AttachmentDownload::AfterFailedAttempt(int counter) {
+void AttachmentDownload::AfterFailedAttempt(int64_t counter) {
     StatusText& text = core.m_slotText[slot];
-    text.Set(text.Get() + " Error!! Retrying (" + std::to_string(int64_t{counter} + 1) + ")...");
+    text.Set(text.Get() + " Error!! Retrying (" + std::to_string(counter + 1) + ")...");
     const size_t servers = core.Servers()->size();
     const int next = core.m_slotServer[slot].load() + 1;
     core.m_slotServer[slot].store(servers == 0 || next >= static_cast<int>(servers) ? 0 : next);
@@ -140,7 +141,7 @@ void AttachmentDownload::DecodeBody() {
     if (decoder) Log("Decoding as %s into %s\n", decoder->EncodingName(), decoder->OutputPath().c_str());
 }
 
-std::unique_ptr<skstream> AttachmentDownload::DownloadPart(int counter, std::unique_ptr<skstream> connection,
+std::unique_ptr<skstream> AttachmentDownload::DownloadPart(int64_t counter, std::unique_ptr<skstream> connection,
                                                            const MessageVars& part, int& ok) {
     StatusText& text = core.m_slotText[slot];
     body.lines.Clear();
@@ -199,7 +200,8 @@ std::unique_ptr<skstream> AttachmentDownload::DownloadPart(int counter, std::uni
     Log("Download part complete.\n");
     ok = 1;
     if (part.lines != 0 && part.lines > linesRead) {
-        Log("Official lines: %d read: %lld teller2: %d\n", part.lines, static_cast<long long>(linesRead), counter);
+        Log("Official lines: %d read: %lld teller2: %lld\n", part.lines, static_cast<long long>(linesRead),
+            static_cast<long long>(counter));
         if (counter != 0) ok = 0;
     } else {
         Log("Returning OK from part retrieval function!\n");

@@ -53,7 +53,7 @@ public:
     // attachment's group is selected before its first part on every connection, a kept one
     // included. Returns the connection, possibly a new one; null when none could be made or it
     // was dropped.
-    std::unique_ptr<skstream> DownloadPart(int counter, std::unique_ptr<skstream> connection,
+    std::unique_ptr<skstream> DownloadPart(int64_t counter, std::unique_ptr<skstream> connection,
                                            const MessageVars& part, int& ok);
 
     Ending GetEnding() const { return ending; }
@@ -72,7 +72,7 @@ private:
     // After the last part: closes the file and judges the whole attachment.
     std::unique_ptr<skstream> Finish(std::unique_ptr<skstream> connection, int& result);
     // A failed attempt: the retry text, the next server, the pause.
-    void AfterFailedAttempt(int counter);
+    void AfterFailedAttempt(int64_t counter);
 
     AppCore& core;
     const int slot;

@@ -58,6 +58,11 @@ thread_local std::string loweredPoster;
 
 }  // namespace
 
+std::unique_ptr<CompiledRegex> CompileFilterExpression(const std::string& wordsText) {
+    RegErrorHook = RegexpError;
+    return RegCompile(Lowered(wordsText).c_str());
+}
+
 bool HeaderFilter::Prepare(const OptionValues& options) {
     return Prepare(options.m_FilterUse, options.m_FilterWords, options.m_FilterInclude, options.m_UseRegExpFilter);
 }
@@ -77,9 +82,7 @@ bool HeaderFilter::Prepare(int filterUse, const std::string& wordsText, int incl
         mode = Mode::Words;
         return true;
     }
-    // The expression is compiled lower-cased, so that it meets the lower-cased texts.
-    RegErrorHook = RegexpError;
-    expression = RegCompile(Lowered(wordsText).c_str());
+    expression = CompileFilterExpression(wordsText);
     mode = expression ? Mode::Expression : Mode::Broken;
     return expression != nullptr;
 }
