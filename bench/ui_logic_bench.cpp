@@ -147,13 +147,14 @@ void SelectAll(benchmark::State& state, const FindRequest& request) {
     // One search first: the group's page cache fills up to its bound, so that the growth
     // measured below is the search's own.
     FindResult result = RunFind(*group, request, 0, false);
-    int64_t heapGrowth = 0;
     for (auto _ : state) {
-        HeapPeak heap;
         result = RunFind(*group, request, 0, false);
-        heapGrowth = std::max(heapGrowth, heap.Stop());
         benchmark::DoNotOptimize(result.selectRows.data());
     }
+    // Measured apart, since the sampler slows the allocator down.
+    HeapPeak heap;
+    RunFind(*group, request, 0, false);
+    const int64_t heapGrowth = heap.Stop();
     state.counters["rows"] = static_cast<double>(group->visibleCount);
     state.counters["matches"] = static_cast<double>(result.selectRows.size());
     state.counters["heap_growth_MB"] = static_cast<double>(heapGrowth) / 1e6;
@@ -187,7 +188,7 @@ void BM_FindRemove(benchmark::State& state) {
     request.text = ".720P.";
     request.action = FindAction::RemoveAll;
     MessageCapture messages;
-    int64_t removed = 0, left = 0;
+    int64_t removed = 0, left = 0, heapGrowth = 0;
     int copy = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -206,8 +207,17 @@ void BM_FindRemove(benchmark::State& state) {
         OpenGroups().Clear();
         state.ResumeTiming();
     }
+    if (auto group = Groups().Copy("alt.binaries.remove" + std::to_string(++copy))) {
+        HeapPeak heap;
+        DeleteFoundRows(*group, RunFind(*group, request, 0, false).deleteIds);
+        heapGrowth = heap.Stop();
+        group.reset();
+        OpenGroups().Clear();
+    }
     state.counters["removed"] = static_cast<double>(removed);
     state.counters["left"] = static_cast<double>(left);
+    // The Ids of the rows to delete, and the database's page cache filling on a fresh copy.
+    state.counters["heap_growth_MB"] = static_cast<double>(heapGrowth) / 1e6;
     state.counters["peak_rss_MB"] = PeakRssMB();
 }
 BENCHMARK(BM_FindRemove)->Unit(benchmark::kMillisecond)->Iterations(3);
