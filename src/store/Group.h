@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "store/Attachment.h"
+#include "store/BindParam.h"
 #include "store/SqlDatabase.h"
 #include "store/SqlStatement.h"
 
@@ -129,6 +130,12 @@ public:
         SqlStatement statement;
     };
     static constexpr int64_t kCountForm = -1;
+    // The list order: every row has its own place in it (the row id settles ties).
+    static constexpr const char* kListKeyColumns = "sortorder,ischild,date,ROWID";
+    // The condition of the list query, "WHERE ... " (empty in the queue and the log), with its
+    // parameters appended to params in their order; for readers that walk the list with queries
+    // of their own (ListPages).
+    std::string ListCondition(std::vector<sqlite::BindParam>& params) const;
     // The list in order (sortorder, ischild, date, row id): `count` rows from row `start`, or the
     // number of rows when start is kCountForm. A newsgroup lists the rows that UseMultiGroups,
     // ShowIncomplete and the filter let through; the queue and the log list every row. Null

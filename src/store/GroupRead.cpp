@@ -11,7 +11,7 @@
 
 namespace {
 const std::string kSelectRows = std::string("SELECT ") + kAttachmentColumns + " FROM attachments ";
-constexpr const char* kListOrder = "ORDER BY sortorder,ischild,date,ROWID";
+const std::string kListOrder = std::string("ORDER BY ") + Group::kListKeyColumns;
 
 // Fills the stored fields of *out; its parts, status text and body lines stay as they are.
 void FillStoredFields(const Attachment& row, Attachment* out) {
@@ -23,27 +23,31 @@ void FillStoredFields(const Attachment& row, Attachment* out) {
 
 // The WHERE clause below and IsListed must agree: visibleCount is kept in step with IsListed
 // between two counts.
+std::string Group::ListCondition(std::vector<sqlite::BindParam>& params) const {
+    if (reserved) return {};
+    std::string where;
+    if (UseMultiGroups) {
+        where = "WHERE visible=1 ";
+    } else {
+        where = "WHERE state!=? ";
+        params.push_back(sqlite::BindParam::Int(STATE_MULTIGROUP));
+    }
+    if (std::string pattern = ActiveLikePattern(); !pattern.empty()) {
+        where += "AND filename LIKE ? ";
+        params.push_back(sqlite::BindParam::Str(std::move(pattern)));
+    }
+    if (!ShowIncomplete) {
+        where += "AND state!=? ";
+        params.push_back(sqlite::BindParam::Int(STATE_INCOMPLETE));
+    }
+    return where;
+}
+
 std::unique_ptr<Group::ListQuery> Group::Query(int64_t start, int64_t count) {
     auto database = Database();
     if (!database) return nullptr;
-    std::string where;
     std::vector<sqlite::BindParam> params;
-    if (!reserved) {
-        if (UseMultiGroups) {
-            where = "WHERE visible=1 ";
-        } else {
-            where = "WHERE state!=? ";
-            params.push_back(sqlite::BindParam::Int(STATE_MULTIGROUP));
-        }
-        if (std::string pattern = ActiveLikePattern(); !pattern.empty()) {
-            where += "AND filename LIKE ? ";
-            params.push_back(sqlite::BindParam::Str(std::move(pattern)));
-        }
-        if (!ShowIncomplete) {
-            where += "AND state!=? ";
-            params.push_back(sqlite::BindParam::Int(STATE_INCOMPLETE));
-        }
-    }
+    const std::string where = ListCondition(params);
     std::string sql;
     if (start == kCountForm) {
         sql = "SELECT COUNT(*) FROM attachments " + where;
