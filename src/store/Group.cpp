@@ -1,6 +1,5 @@
 #include "store/Group.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "store/DataDir.h"
@@ -47,16 +46,6 @@ constexpr const char* kResumePoints =
 constexpr const char* kCorruptText = "Possible database corruption.\nResetting the group and retrying...";
 constexpr const char* kGiveUpText = "Sorry, didn't work out. Please restart Morlavintex ASAP...";
 constexpr const char* kOldVersionText = "Old database version.\nResetting the group and retrying...";
-
-// One page of cache per 24000 bytes of free memory, as a page count. Capped, because up to
-// twenty group databases and the queue and the log can be open at once, each with its own cache.
-constexpr int64_t kMaxCachePages = 16384;
-
-int64_t CacheSizeFromFreeMemory() {
-    const int64_t freeBytes = FreeMemoryBytes();
-    if (freeBytes == 0) return 2000;
-    return std::clamp<int64_t>(freeBytes / 24000, 100, kMaxCachePages);
-}
 }  // namespace
 
 Group::Group() { Reset(); }
@@ -252,7 +241,7 @@ bool Group::ApplySettingsAndSchema(SqlDatabase& database) {
         "PRAGMA read_uncommitted = ON",
         reserved ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = OFF",
         "PRAGMA legacy_file_format = OFF",
-        "PRAGMA cache_size = " + std::to_string(CacheSizeFromFreeMemory()),
+        "PRAGMA cache_size = " + std::to_string(CachePagesFromFreeMemory()),
     };
     for (const auto& statement : settings)
         if (IsCorruption(database.Execute(statement))) return false;

@@ -3,6 +3,7 @@
 
 #include "store/DataDir.h"
 #include "store/DatabaseFile.h"
+#include "store/FreeMemory.h"
 #include "store/Log.h"
 #include "store/MessageSink.h"
 #include "store/SqlStatement.h"
@@ -11,7 +12,6 @@ namespace {
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS groups (name VARCHAR PRIMARY KEY, first INT, last INT, amount INT, state INT, "
     "downloaddir VARCHAR, lastscanned INT,sortorder INT)";
-constexpr const char* kCreateIndex = "CREATE INDEX IF NOT EXISTS groups_index ON groups (sortorder)";
 
 constexpr DatabaseFileTexts kTexts = {
     "Possible database corruption.\nClearing grouplist and retrying...",
@@ -41,16 +41,19 @@ int Groups::Open() {
 // live here until the page's OK: WAL with synchronous NORMAL keeps a crash or a power loss from
 // damaging what was committed.
 bool Groups::ApplySettingsAndSchema(SqlDatabase& database) {
-    constexpr const char* kSetup[] = {
+    // A server's whole list (tens of thousands of rows, a few megabytes) fits the cache, so a
+    // retrieval and a sort never wait on reads of pages they wrote a moment ago.
+    const std::string kSetup[] = {
         "PRAGMA encoding = \"UTF-8\"",
         "PRAGMA synchronous = NORMAL",
         "PRAGMA journal_mode = WAL",
         "PRAGMA read_uncommitted = 1",
+        "PRAGMA cache_size = " + std::to_string(CachePagesFromFreeMemory()),
         kCreateTable,
         kCreateIndex,
         "BEGIN",
     };
-    for (const char* statement : kSetup)
+    for (const auto& statement : kSetup)
         if (IsCorruption(database.Execute(statement))) return false;
     return true;
 }

@@ -112,6 +112,8 @@ public:
     int ClearSubscriptions();
 
 private:
+    static constexpr const char* kCreateIndex = "CREATE INDEX IF NOT EXISTS groups_index ON groups (sortorder)";
+
     struct Row {
         std::string name;
         int64_t first = 0;

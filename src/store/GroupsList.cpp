@@ -163,16 +163,24 @@ int Groups::Sort(const std::string& column) {
     if (!db) return 0;
     sortColumn = column;
     const bool ascending = sortDirection != 0;
-    SqlStatement update(*db);
-    // The column is one of kSortColumns: no outside text reaches the statement.
-    if (!update.Prepare("UPDATE groups SET sortorder=ordered.number FROM (SELECT ROWID AS id,?+?*ROW_NUMBER() OVER "
-                        "(ORDER BY state DESC," + column + " DESC,name DESC) AS number FROM groups) AS ordered "
-                        "WHERE groups.ROWID=ordered.id"))
-        return 0;
-    update.BindAll(ascending ? int64_t{1} : rowCount.load(), ascending ? int64_t{-1} : int64_t{1});
-    update.StepChanges();
+    // Renumbering every row moves every entry of the sortorder index: building the index anew
+    // afterwards costs less.
+    db->Execute("DROP INDEX IF EXISTS groups_index");
+    bool renumbered = false;
+    {
+        SqlStatement update(*db);
+        // The column is one of kSortColumns: no outside text reaches the statement.
+        if (update.Prepare("UPDATE groups SET sortorder=ordered.number FROM (SELECT ROWID AS id,?+?*ROW_NUMBER() "
+                           "OVER (ORDER BY state DESC," + column + " DESC,name DESC) AS number FROM groups) AS ordered "
+                           "WHERE groups.ROWID=ordered.id")) {
+            update.BindAll(ascending ? int64_t{1} : rowCount.load(), ascending ? int64_t{-1} : int64_t{1});
+            update.StepChanges();
+            renumbered = update.Result() == SQLITE_DONE;
+        }
+    }
+    db->Execute(kCreateIndex);
     rowCache.clear();
-    return update.Result() == SQLITE_DONE ? 1 : 0;
+    return renumbered ? 1 : 0;
 }
 
 std::string Groups::SortColumn() const {
