@@ -51,33 +51,46 @@ void GroupListRetrieval::Stop() {
 
 GroupListOutcome GroupListRetrieval::Run(const ServerList& pageServers, const std::vector<Group>& subscribed,
                                          const ProgressSink& progress) {
-    auto report = [&](std::string text, int64_t stored) {
-        if (progress) progress(GroupListProgress{std::move(text), stored});
-    };
     const ServerList servers = EnabledServers(pageServers);
     if (servers.empty()) return Failure(GroupListOutcome::Result::NoServer, kNoServerText);
     const std::string name = servers.front().host;
-
-    report("Connecting...", 0);
-    std::unique_ptr<skstream> stream = StopRequested() ? nullptr : connect(servers, socket);
-    GroupListOutcome outcome;
-    if (StopRequested()) return outcome;  // Stopped, the store untouched
+    if (progress) progress(GroupListProgress{"Connecting...", 0});
+    GroupListOutcome failure;
+    auto stream = AskForList(servers, name, failure);
     if (!stream) {
-        report("", 0);
-        return Failure(GroupListOutcome::Result::ConnectFailed, "Can't connect to server!\n" + name);
+        if (progress && !failure.message.empty()) progress(GroupListProgress{"", 0});
+        return failure;
+    }
+    return StoreList(std::move(stream), name, subscribed, progress);
+}
+
+std::unique_ptr<skstream> GroupListRetrieval::AskForList(const ServerList& servers, const std::string& name,
+                                                         GroupListOutcome& failure) {
+    // `failure` keeps its Stopped result when the run was stopped meanwhile.
+    std::unique_ptr<skstream> stream = StopRequested() ? nullptr : connect(servers, socket);
+    if (StopRequested()) return nullptr;
+    if (!stream) {
+        failure = Failure(GroupListOutcome::Result::ConnectFailed, "Can't connect to server!\n" + name);
+        return nullptr;
     }
     std::string reply;
     if (stream->SendCommand("LIST")) reply = stream->GetLine(kReplyBuffer);
     const auto code = ReplyCode(reply);
     Log("error: %d\n", code.value_or(0));
-    if (StopRequested()) return outcome;
+    if (StopRequested()) return nullptr;
     if (!code || *code < 200 || *code > 299) {
-        report("", 0);
-        return Failure(GroupListOutcome::Result::Refused,
-                       "Can't connect to server!\n" + name + "\n" + WithoutLineEnd(reply));
+        failure = Failure(GroupListOutcome::Result::Refused,
+                          "Can't connect to server!\n" + name + "\n" + WithoutLineEnd(reply));
+        return nullptr;
     }
+    return stream;
+}
 
-    // From here on the store holds the new list, whatever becomes of the connection.
+// From the reset on, the store holds the new list, whatever becomes of the connection; the
+// subscribed groups are marked again however the list ended.
+GroupListOutcome GroupListRetrieval::StoreList(std::unique_ptr<skstream> stream, const std::string& name,
+                                               const std::vector<Group>& subscribed, const ProgressSink& progress) {
+    GroupListOutcome outcome;
     store->Open();
     store->ResetDatabase();
     store->SetFilter("");
@@ -110,7 +123,7 @@ GroupListOutcome GroupListRetrieval::Run(const ServerList& pageServers, const st
             outcome.result = GroupListOutcome::Result::Stopped;
             break;
     }
-    report(outcome.countText, outcome.stored);
+    if (progress) progress(GroupListProgress{outcome.countText, outcome.stored});
     return outcome;
 }
 

@@ -74,6 +74,12 @@ public:
     bool StopRequested() const { return stopRequested.load(); }
 
 private:
+    // Connects and sends LIST. The stream when the server answered 2xx; else null, with
+    // `failure` saying why (left as it is when the run was stopped).
+    std::unique_ptr<skstream> AskForList(const ServerList& servers, const std::string& name,
+                                         GroupListOutcome& failure);
+    GroupListOutcome StoreList(std::unique_ptr<skstream> stream, const std::string& name,
+                               const std::vector<Group>& subscribed, const ProgressSink& progress);
     enum class ListEnd { Complete, Broken, Stopped };
     ListEnd ReadList(skstream& stream, GroupListOutcome& outcome, const ProgressSink& progress);
     // The subscribed groups take their rows back (state, directory, last-scan time), at the top.
