@@ -15,6 +15,7 @@
 
 #include "store/Attachment.h"
 #include "store/BindParam.h"
+#include "store/DatabaseFile.h"
 #include "store/SqlDatabase.h"
 #include "store/SqlStatement.h"
 
@@ -200,11 +201,6 @@ public:
     std::recursive_mutex lifecycleLock;  // open, close and reset
 
 private:
-    enum class OpenResult { Opened, Retry, Failed };
-    OpenResult OpenAttempt(bool lastAttempt);
-    // Returns 10 when the file is usable (a new file is stamped 10), -1 when it cannot be read,
-    // else the other version it holds.
-    static int StampVersion(SqlDatabase& database);
     bool ApplySettingsAndSchema(SqlDatabase& database);
     // The indexes that hold sortorder. A sort that renumbers most rows drops them first and
     // builds them anew afterwards: one build costs less than moving every row's entries.
@@ -256,7 +252,3 @@ private:
     std::string likePattern;
     std::string sortColumn;
 };
-
-// Removes the database file of a group and its WAL side files. False when the file exists and
-// could not be removed.
-bool DeleteDatabaseFiles(const std::string& path);

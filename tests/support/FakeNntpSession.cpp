@@ -91,7 +91,8 @@ bool FakeNntpSession::HandleCommand(const std::string& line) {
     std::string argument;
     const std::string verb = VerbOf(line, argument);
     if (script.unanswered.count(verb)) return true;
-    if (const auto fixed = script.replies.find(verb); fixed != script.replies.end()) return Reply(fixed->second);
+    if (const auto fixed = script.replies.find(verb); fixed != script.replies.end())
+        return Reply(fixed->second) && !script.closeAfterReply.count(verb);
 
     const auto& options = server.options;
     if (verb == "QUIT") {
