@@ -42,7 +42,7 @@ protected:
     }
     PostOutcome Post(const std::string& editorText) {
         const ArticleTextResult article = ArticleText(editorText);
-        EXPECT_EQ(article.error, "");
+        if (!article.error.empty()) return {PostOutcome::Result::Refused, article.error};
         StatusText status;
         std::unique_ptr<skstream> stream = PlainConnect(server, status, cancel);
         if (!stream) return {PostOutcome::Result::NotConnected, status.Get()};
@@ -89,7 +89,13 @@ TEST_F(InnMessage, APostedTextComesBackAsTypedAndItsReplyIsAccepted) {
     EXPECT_EQ(reply.m_subject, "Re: Message " + tag + " =?UTF-8?B?Y2Fmw6k=?=");
     EXPECT_EQ(reply.m_references, messageId);
     const std::string replyId = "<" + tag + ".reply@morlavintex.test>";
-    const PostOutcome answered = Post(Typed(reply.InitialText(), replyId) + "My answer.\n");
+    std::string answer = Typed(reply.InitialText(), replyId) + "My answer.\n";
+    // The quoted 998-byte lines have grown past the limit: Post! names the first, and the user
+    // shortens them.
+    EXPECT_EQ(ArticleText(answer).error, "Line 15 is 1000 bytes long; a line may hold at most 998 bytes.");
+    for (size_t at; (at = answer.find("> " + std::string(998, 'a'))) != std::string::npos;) answer.erase(at + 10, 990);
+    for (size_t at; (at = answer.find(std::string(996, 'b'))) != std::string::npos;) answer.erase(at, 990);
+    const PostOutcome answered = Post(answer);
     ASSERT_EQ(answered.result, PostOutcome::Result::Posted) << answered.MessageText();
 
     const FetchOutcome fetchedReply = Fetch(replyId);
@@ -99,8 +105,11 @@ TEST_F(InnMessage, APostedTextComesBackAsTypedAndItsReplyIsAccepted) {
     const std::string references = HeaderValue(replyArticle.head, "References").value_or("");
     EXPECT_GE(references.size(), messageId.size());
     EXPECT_EQ(references.substr(references.size() - messageId.size()), messageId);
-    EXPECT_EQ(replyArticle.body.front(), "");
-    EXPECT_EQ(replyArticle.body[1], "> .");
+    // The quote's leading empty line is the one after the headers.
+    ASSERT_GE(replyArticle.body.size(), 3u);
+    EXPECT_EQ(replyArticle.body[0], "> .");
+    EXPECT_EQ(replyArticle.body[1], "> ..");
+    EXPECT_EQ(replyArticle.body[2], "> .sig");
 }
 
 TEST_F(InnMessage, AnEmptyFromIsTheServersErrorNotSuccess) {
