@@ -38,31 +38,21 @@ ArticleReply RequestArticle(skstream& stream, const ArticleRequest& request, std
     return ReplyCode(reply) == 220 ? ArticleReply::Ready : ArticleReply::Refused;
 }
 
-FetchOutcome FetchArticle(const ArticleRequest& request, const ServerList& servers, size_t firstServer,
-                          const ArticleConnect& connect, const StatusReport& report, CancelToken& cancel) {
-    FetchOutcome outcome;
-    auto show = [&](std::string text) {
-        outcome.status = std::move(text);
-        if (report && !cancel.Cancelled()) report(outcome.status);
-    };
-    // The last status goes to the caller with the outcome (and the text) instead.
-    auto finish = [&](FetchOutcome::End end, const char* status) {
-        outcome.end = end;
-        outcome.status = status;
-    };
-    if (!IsArticleId(request.id)) {
-        finish(FetchOutcome::End::InvalidId, kInvalidArticleId);
-        return outcome;
-    }
+namespace {
+using Show = std::function<void(std::string status)>;
+
+// Tries each server once, from `firstServer` on, until one answers ARTICLE with 220: that
+// stream, positioned at the article's lines, and its index in `server`. Null when none did or
+// the fetch was cancelled.
+std::unique_ptr<skstream> FindArticle(const ArticleRequest& request, const ServerList& servers, size_t firstServer,
+                                      const ArticleConnect& connect, const Show& show, CancelToken& cancel,
+                                      size_t& server) {
     StatusText connectStatus;
     connectStatus.SetObserver([&](const std::string& text) { show(text); });
-
-    std::unique_ptr<skstream> stream;
-    for (size_t attempt = 0; attempt < servers.size() && !stream; ++attempt) {
-        if (cancel.Cancelled()) break;
+    for (size_t attempt = 0; attempt < servers.size() && !cancel.Cancelled(); ++attempt) {
         const size_t index = (firstServer + attempt) % servers.size();
         show(kConnectingToPrefix + servers[index].host + "...");
-        stream = connect(servers[index], index, connectStatus, cancel);
+        std::unique_ptr<skstream> stream = connect(servers[index], index, connectStatus, cancel);
         if (cancel.Cancelled()) break;
         if (!stream) {
             show(kErrorConnecting);
@@ -72,33 +62,41 @@ FetchOutcome FetchArticle(const ArticleRequest& request, const ServerList& serve
         std::string reply;
         const ArticleReply answer = RequestArticle(*stream, request, reply);
         if (answer == ArticleReply::Ready) {
-            outcome.server = index;
-            break;
+            server = index;
+            return stream;
         }
         if (answer == ArticleReply::GroupRefused) show(kErrorSettingGroup);
-        stream.reset();
     }
-    if (cancel.Cancelled()) {
-        outcome.end = FetchOutcome::End::Cancelled;
+    return nullptr;
+}
+}  // namespace
+
+FetchOutcome FetchArticle(const ArticleRequest& request, const ServerList& servers, size_t firstServer,
+                          const ArticleConnect& connect, const StatusReport& report, CancelToken& cancel) {
+    FetchOutcome outcome;
+    const Show show = [&](std::string text) {
+        outcome.status = std::move(text);
+        if (report && !cancel.Cancelled()) report(outcome.status);
+    };
+    // The last status goes to the caller with the outcome (and the text) instead.
+    auto finish = [&](FetchOutcome::End end, const char* status) {
+        outcome.end = cancel.Cancelled() ? FetchOutcome::End::Cancelled : end;
+        outcome.status = status;
         return outcome;
-    }
-    if (!stream) {
-        finish(FetchOutcome::End::NotFound, kErrorRetrieving);
-        return outcome;
-    }
+    };
+    if (!IsArticleId(request.id)) return finish(FetchOutcome::End::InvalidId, kInvalidArticleId);
+
+    std::unique_ptr<skstream> stream = FindArticle(request, servers, firstServer, connect, show, cancel, outcome.server);
+    if (!stream) return finish(FetchOutcome::End::NotFound, kErrorRetrieving);
 
     show(kReadingStatus);
     ArticleRead read = ReadArticleText(*stream);
     stream->close();
     outcome.text = std::move(read.text);
-    if (cancel.Cancelled()) {
-        outcome.end = FetchOutcome::End::Cancelled;
-        return outcome;
-    }
     switch (read.end) {
-    case ArticleRead::End::Complete: finish(FetchOutcome::End::Fetched, kReadyStatus); break;
-    case ArticleRead::End::Broken: finish(FetchOutcome::End::Broken, kErrorRetrieving); break;
-    case ArticleRead::End::TooLarge: finish(FetchOutcome::End::TooLarge, kArticleTooLarge); break;
+    case ArticleRead::End::Complete: return finish(FetchOutcome::End::Fetched, kReadyStatus);
+    case ArticleRead::End::Broken: return finish(FetchOutcome::End::Broken, kErrorRetrieving);
+    case ArticleRead::End::TooLarge: return finish(FetchOutcome::End::TooLarge, kArticleTooLarge);
     }
-    return outcome;
+    return finish(FetchOutcome::End::Broken, kErrorRetrieving);
 }
