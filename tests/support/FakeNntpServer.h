@@ -39,6 +39,7 @@ struct FakeConnectionScript {
     int64_t replyDelayMs = 0;         // wait before every reply (slow server)
     int64_t breakBodyAfterBytes = -1;  // BODY/ARTICLE: close after this many bytes of the reply
     int64_t breakOverviewAfterLines = -1;  // XOVER: close after sending this many overview lines
+    std::string postedReply = "240 Article posted";  // the answer to a POSTed article
 };
 
 struct FakeArticle {

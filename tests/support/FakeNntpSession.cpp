@@ -242,7 +242,7 @@ bool FakeNntpSession::TakePost() {
         if (line == ".") {
             std::lock_guard guard(server.lock);
             server.posted.push_back(article);
-            return Reply("240 Article posted");
+            return Reply(script.postedReply);
         }
         article += line + "\r\n";
     }
