@@ -3,7 +3,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -11,9 +13,11 @@
 #include <vector>
 
 #include "net/TlsContext.h"
+#include "options/DeadlineLookup.h"
 #include "options/ServerCandidates.h"
 #include "options/ServerDetection.h"
 #include "options/StopSignal.h"
+#include "store/ProcessSettings.h"
 #include "support/FakeNntpServer.h"
 #include "support/TempDataDir.h"
 #include "support/TestCertificates.h"
@@ -213,7 +217,23 @@ TEST(ServerDetection, AuthorizationRequiredAsksForALoginAndSendsNone) {
     for (const std::string& status : page.statuses) EXPECT_EQ(status.find("s3cret"), std::string::npos) << status;
 }
 
+TEST(ServerDetection, LimitsAreTheirOwnWhateverTheSocketTimeout) {
+    const ServerDetection::Config defaults;
+    EXPECT_EQ(defaults.limits.lookup, 5s);
+    EXPECT_EQ(defaults.limits.connect, 5s);
+    EXPECT_EQ(defaults.limits.reply, 10s);
+    EXPECT_EQ(defaults.searchLimit, 2min);
+    EXPECT_EQ(defaults.reverseLookupLimit, 5s);
+    EXPECT_EQ(defaults.plainPort, 119);
+    EXPECT_EQ(defaults.tlsPort, 563);
+}
+
 TEST(ServerDetection, SilentServersAreRefusedWhenTheirLimitRunsOut) {
+    // No socket time-out at all: the detection's own limits still end each wait.
+    SocketTimeout = 0;
+    struct Restore {
+        ~Restore() { SocketTimeout = kDefaultSocketTimeout; }
+    } restore;
     FakeConnectionScript silentGreeting, silentProbe;
     silentGreeting.greeting = std::nullopt;
     silentProbe.unanswered = {"GROUP"};
@@ -268,6 +288,34 @@ TEST(ServerDetection, StopDuringARealPauseEndsTheSearch) {
     EXPECT_TRUE(page.WaitForOutcome().stopped);
     EXPECT_FALSE(detection.Running());
     EXPECT_TRUE(detection.Servers().empty());
+}
+
+TEST(DeadlineLookupThreads, ALateLookupIsDroppedAndEndsOnItsOwn) {
+    StopSignal stop;
+    auto release = std::make_shared<std::promise<void>>();
+    auto finished = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    std::future<void> ended = finished->get_future();
+    // A lookup that hangs until released, like a resolver waiting for an absent name server.
+    const bool inTime = AwaitHelper(
+        [released, finished] {
+            released.wait();
+            finished->set_value();
+        },
+        std::chrono::steady_clock::now() + 50ms, stop);
+    EXPECT_FALSE(inTime);
+    release->set_value();
+    EXPECT_EQ(ended.wait_for(60s), std::future_status::ready);
+
+    // A stop ends the wait whatever the deadline.
+    StopSignal stopped;
+    stopped.Stop();
+    auto hold = std::make_shared<std::promise<void>>();
+    std::shared_future<void> held = hold->get_future().share();
+    EXPECT_FALSE(AwaitHelper([held] { held.wait(); }, std::chrono::steady_clock::now() + 1h, stopped));
+    hold->set_value();
+
+    EXPECT_TRUE(AwaitHelper([] {}, std::chrono::steady_clock::now() + 1h, stop));
 }
 
 TEST(StopSignalThreads, SleepEndsAtTheStop) {
