@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "app/CrashHandler.h"
+
 namespace {
 constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
@@ -72,6 +74,7 @@ TerminationSignals::~TerminationSignals() {
 }
 
 void TerminationSignals::Watch() {
+    CrashHandler::RegisterThread();
     for (;;) {
         pollfd watch[2] = {{pipeRead, POLLIN, 0}, {stopRead, POLLIN, 0}};
         if (poll(watch, 2, -1) < 0) {

@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "app/CrashHandler.h"
 #include "store/BuildNumber.h"
 
 namespace {
@@ -87,6 +88,7 @@ BannerFetch::Result BannerFetch::Fetch(const std::string& url, const Options& op
 
 BannerFetch::BannerFetch(std::string url, Options options, std::function<void(Result)> done)
     : worker([this, url = std::move(url), options = std::move(options), done = std::move(done)] {
+          CrashHandler::RegisterThread();
           Result result = Fetch(url, options, &cancelled);
           if (!cancelled.load() && done) done(std::move(result));
       }) {}

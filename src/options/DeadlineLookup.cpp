@@ -13,6 +13,7 @@
 #include <system_error>
 #include <thread>
 
+#include "app/CrashHandler.h"
 #include "options/PollDeadline.h"
 #include "options/StopSignal.h"
 
@@ -33,6 +34,7 @@ bool AwaitHelper(std::function<void()> work, std::chrono::steady_clock::time_poi
     if (state->fd < 0) return false;
     try {
         std::thread([state, work = std::move(work)] {
+            CrashHandler::RegisterThread();
             work();
             {
                 std::lock_guard guard(state->lock);

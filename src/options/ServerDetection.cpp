@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/CrashHandler.h"
 #include "net/ReplyCode.h"
 #include "options/DeadlineLookup.h"
 #include "options/GatewayRoutes.h"
@@ -40,7 +41,10 @@ bool ServerDetection::Start(const Request& request, Purpose purpose) {
         stop = std::make_unique<StopSignal>();
     }
     running = true;
-    worker = std::thread([this, request, purpose] { Run(request, purpose); });
+    worker = std::thread([this, request, purpose] {
+        CrashHandler::RegisterThread();
+        Run(request, purpose);
+    });
     return true;
 }
 
