@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "app/UiPort.h"
+#include "store/UiPort.h"
 
 class ConsoleUiPort : public UiPort {
 public:

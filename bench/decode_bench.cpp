@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "download/Base64Decoder.h"
-#include "download/OutputFile.h"
 #include "download/PartLines.h"
 #include "download/UUDecoder.h"
 #include "download/YencDecoder.h"
 #include "download/YencLineDecoder.h"
+#include "support/OutputFileOpener.h"
 #include "support/SampleEncoders.h"
 
 namespace {
@@ -41,11 +41,9 @@ public:
 };
 
 DecoderSetup NullSetup() {
-    DecoderSetup setup = DecoderSetup::ForAttachment("bench", "/tmp/", {});
-    setup.openCallback = [](std::string&, std::string&) -> std::unique_ptr<ByteSink> {
+    return DecoderSetup::ForAttachment("bench", "/tmp/", false, [](std::string&, std::string&) -> std::unique_ptr<ByteSink> {
         return std::make_unique<NullSink>();
-    };
-    return setup;
+    });
 }
 
 // Decodes the same received part over and over as a later part of one attachment.
@@ -123,7 +121,8 @@ void BM_PartPipeline(benchmark::State& state) {
         if (!decoder || partsInFile == 64) {
             if (decoder && !decoder->Finish()) state.SkipWithError("write failed");
             std::filesystem::remove(dir + "/bench.bin");
-            decoder = std::make_unique<YencDecoder>(DecoderSetup::ForAttachment("bench", dir + "/", {}));
+            decoder =
+                std::make_unique<YencDecoder>(DecoderSetup::ForAttachment("bench", dir + "/", false, OutputFileOpener()));
             partsInFile = 0;
         }
         part.AssignText(body);

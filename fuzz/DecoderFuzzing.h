@@ -25,10 +25,9 @@ private:
 
 template <class DecoderType>
 void FuzzDecoder(const uint8_t* data, size_t size) {
-    DecoderSetup setup = DecoderSetup::ForAttachment("fuzz subject", "/nonexistent/", {});
-    setup.openCallback = [](std::string&, std::string&) -> std::unique_ptr<ByteSink> {
-        return std::make_unique<MemorySink>();
-    };
+    DecoderSetup setup = DecoderSetup::ForAttachment(
+        "fuzz subject", "/nonexistent/", false,
+        [](std::string&, std::string&) -> std::unique_ptr<ByteSink> { return std::make_unique<MemorySink>(); });
     DecoderType decoder(setup);
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     PartLines part;

@@ -9,8 +9,8 @@
 #include <mutex>
 #include <string>
 
-#include "app/InstanceHandOver.h"
-#include "app/InstanceListener.h"
+#include "instance/InstanceHandOver.h"
+#include "instance/InstanceListener.h"
 
 namespace {
 std::mutex lock;  // the handler runs on the listener's thread

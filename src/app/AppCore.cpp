@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "net/SelectGroup.h"
 #include "store/Log.h"
 #include "store/OpenGroups.h"
 #include "store/OptionsFile.h"
@@ -10,7 +11,15 @@
 AppCore::AppCore(UiPort& port, std::unique_ptr<PasswordStore> passwords)
     : RunState([&port] { port.slotsChanged(); }),
       ui(port),
-      m_passwords(passwords ? std::move(passwords) : std::make_unique<SecretServiceStore>()) {
+      m_passwords(passwords ? std::move(passwords) : std::make_unique<SecretServiceStore>()),
+      directories(*this, port, m_dirLock),
+      scan(*this, *this, port, directories, *m_queue),
+      rows(m_queue, m_log, m_queueLock, directories, port),
+      downloads(*this, *this, port, rows, directories,
+                {[this](const std::shared_ptr<Group>& group, int slot) { ScanGroup(group, slot); },
+                 [this](const std::string& path, SlotHandle& slot) { grabAndOpen.Open(path, slot); }}),
+      nzb(*m_queue, directories, port),
+      grabAndOpen(port, nzb, downloads) {
     // The C library sets its time zone up on first use; done here, before any worker runs, the
     // log's and the scan's date conversions never race to do it.
     tzset();
@@ -41,4 +50,21 @@ void AppCore::CloseDatabases() {
     for (const auto& group : OpenGroups().All()) group->Close();
     m_queue->Close();
     m_log->Close();
+}
+
+std::unique_ptr<skstream> AppCore::Connect(int slot, StatusText* status) {
+    if (slot < 0 || slot >= kSlotCount) return nullptr;
+    return Slot(slot).Connect(status);
+}
+
+int AppCore::SetGroup(skstream& stream, const std::string& name) { return SelectGroup(stream, name) ? 1 : 0; }
+
+void AppCore::StartDownload(ListSelection selection, bool open) {
+    EnqueueSelection(std::move(selection), open);
+    StartDownloadThreads();
+}
+
+void AppCore::OpenAfterDownload(const std::string& path, int slot) {
+    SlotHandle handle = Slot(slot);
+    grabAndOpen.Open(path, handle);
 }

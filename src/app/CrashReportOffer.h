@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/UiPort.h"
+#include "store/UiPort.h"
 
 class CrashReportOffer {
 public:

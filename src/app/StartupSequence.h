@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "app/InstanceLock.h"
+#include "instance/InstanceLock.h"
 
 class StartupSequence {
 public:

@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/AppCore.h"
 #include "download/DownloadOutput.h"
 #include "net/ReplyCode.h"
+#include "net/SelectGroup.h"
 #include "store/Log.h"
 
 namespace {
-constexpr int64_t kPauseAfterFailure = 2000;
-constexpr int64_t kPauseAfterRefusal = 1000;
 constexpr size_t kReplyBuffer = 1024;
 }  // namespace
 
@@ -18,51 +16,38 @@ int64_t AttachmentDownload::PartSizeCap(int64_t announcedBytes) {
     return std::max(kMinPartCap, announcedBytes > INT64_MAX / 4 ? INT64_MAX : announcedBytes * 4);
 }
 
-AttachmentDownload::AttachmentDownload(AppCore& owner, int slotIndex, const Attachment& file, PartBody& partBody)
-    : core(owner),
-      slot(slotIndex),
-      attachment(file),
-      body(partBody),
-      setup(DecoderSetup::ForAttachment(
-          file.filename, file.dir,
-          OutputNaming{owner.m_FilenameIsSubject != 0, owner.m_RenameExisting != 0})) {
-    DownloadOutput output(PartialFiles(owner.m_queue), file.Id, file.dir, owner.m_RenameExisting != 0);
-    setup.openCallback = [output](std::string& path, std::string& error) mutable { return output.Open(path, error); };
+AttachmentDownload::AttachmentDownload(SlotHandle& slotHandle, const Attachment& file, PartBody& partBody,
+                                       PartialFiles partialFiles)
+    : slot(slotHandle), attachment(file), body(partBody) {
+    // The output is opened through the row's partial-file record, so that a download started
+    // again writes the file its earlier run began.
+    DownloadOutput output(std::move(partialFiles), file.Id, file.dir, slot.Settings().renameExisting != 0);
+    setup = DecoderSetup::ForAttachment(
+        file.filename, file.dir, slot.Settings().filenameIsSubject != 0,
+        [output](std::string& path, std::string& error) mutable { return output.Open(path, error); });
 }
 
-bool AttachmentDownload::StopRequested() const { return !core.m_running.load() || core.m_slotStop[slot].load(); }
-
-std::string AttachmentDownload::CurrentHost() const {
-    const ServerListSnapshot servers = core.Servers();
-    if (servers->empty()) return {};
-    return (*servers)[static_cast<size_t>(ClampServerIndex(core.m_slotServer[slot].load(), servers->size()))].host;
-}
-
-std::unique_ptr<skstream> AttachmentDownload::Download(std::unique_ptr<skstream> connection, int& result) {
+AttachmentDownload::Outcome AttachmentDownload::Download(std::unique_ptr<skstream>& connection) {
     // Up to 999999999 retries per server: the product needs 64 bits.
-    const int64_t retries = static_cast<int64_t>(core.Servers()->size()) * core.m_ConnectionRetries;
-    core.m_slotProgressRange[slot].store(attachment.parts);
-    core.m_slotProgressPos[slot].store(0);
+    const int64_t retries = static_cast<int64_t>(slot.Servers()->size()) * slot.Settings().connectionRetries;
+    slot.StartProgress(attachment.parts);
     Log("Parts %d\n", attachment.parts);
-    result = 1;
     int64_t counter = retries;
 
     for (size_t i = 0; i < attachment.partsArray.size();) {
-        if (!core.m_running.load()) break;
-        core.WaitWhilePaused(slot);
+        if (!slot.Running()) break;
+        slot.WaitWhilePaused();
         const MessageVars& part = attachment.partsArray[i];
         Log("Download message id: %s\n", part.MessageId.c_str());
-        int ok = 0;
-        connection = DownloadPart(counter, std::move(connection), part, ok);
+        const bool arrived = DownloadPart(counter, connection, part);
         Log("Download part really complete\n");
 
         // A stop cuts the part short: what arrived of it is not decoded.
-        if (StopRequested()) {
-            result = 0;
-            ending = Ending::Stopped;
+        if (slot.StopRequested()) {
+            outcome.ending = Ending::Stopped;
             break;
         }
-        if (!ok) {
+        if (!arrived) {
             connection.reset();
             AfterFailedAttempt(counter);
             if (counter >= 0) {
@@ -70,62 +55,57 @@ std::unique_ptr<skstream> AttachmentDownload::Download(std::unique_ptr<skstream>
                 continue;  // the same part again
             }
             counter = retries;
-            if (!core.m_SkipMissing) {
-                result = 0;
-                ending = Ending::MissingPart;
+            if (!slot.Settings().skipMissing) {
+                outcome.ending = Ending::MissingPart;
                 break;
             }
             // Given up: whatever the last attempt left goes on to the decoder.
         } else {
-            core.m_slotProgressPos[slot].fetch_add(1);
+            slot.StepProgress();
             counter = retries;
-            if (core.m_UseFirstServer == 1 && core.m_slotServer[slot].load() != 0) {
+            if (slot.Settings().useFirstServer == 1 && slot.ServerIndex() != 0) {
                 connection.reset();
-                core.m_slotServer[slot].store(0);
+                slot.SetServerIndex(0);
             }
         }
         DecodeBody();
         ++i;
     }
-    return Finish(std::move(connection), result);
+    Finish(connection);
+    return outcome;
 }
 
-std::unique_ptr<skstream> AttachmentDownload::Finish(std::unique_ptr<skstream> connection, int& result) {
+void AttachmentDownload::Finish(std::unique_ptr<skstream>& connection) {
     if (decoder) {
         if (!decoder->Finish()) ++errorCount;
-        outputPath = decoder->OutputPath();
-    } else if (ending == Ending::Done) {
+        outcome.outputPath = decoder->OutputPath();
+    } else if (outcome.ending == Ending::Done) {
         ++errorCount;  // no part was recognised, or there was none: nothing was written
     }
     if (partLost) ++errorCount;
-    if (!core.m_running.load()) {
-        result = 0;
-        if (ending == Ending::Done) ending = Ending::Stopped;
-        return connection;
+    if (!slot.Running()) {
+        if (outcome.ending == Ending::Done) outcome.ending = Ending::Stopped;
+        return;
     }
-    if (ending != Ending::Done) return connection;
+    if (outcome.ending != Ending::Done) return;
     if (errorCount != 0) {
         if (decoder && !decoder->ErrorText().empty()) Log("Decoding failed: %s\n", decoder->ErrorText().c_str());
-        StatusText& text = core.m_slotText[slot];
+        StatusText& text = slot.Status();
         text.Set(text.Get() + " Error!!");
-        result = 0;
-        ending = Ending::Failed;
-        core.Wait(slot, kPauseAfterFailure);
+        outcome.ending = Ending::Failed;
+        slot.PauseAfterFailure();
     }
-    if (core.m_UseFirstServer == 2 && core.m_slotServer[slot].load() != 0) {
+    if (slot.Settings().useFirstServer == 2 && slot.ServerIndex() != 0) {
         connection.reset();
-        core.m_slotServer[slot].store(0);
+        slot.SetServerIndex(0);
     }
-    return connection;
 }
 
 void AttachmentDownload::AfterFailedAttempt(int64_t counter) {
-    StatusText& text = core.m_slotText[slot];
+    StatusText& text = slot.Status();
     text.Set(text.Get() + " Error!! Retrying (" + std::to_string(counter + 1) + ")...");
-    const size_t servers = core.Servers()->size();
-    const int next = core.m_slotServer[slot].load() + 1;
-    core.m_slotServer[slot].store(servers == 0 || next >= static_cast<int>(servers) ? 0 : next);
-    core.Wait(slot, kPauseAfterFailure);
+    slot.MoveToNextServer();
+    slot.PauseAfterFailure();
 }
 
 void AttachmentDownload::DecodeBody() {
@@ -133,38 +113,37 @@ void AttachmentDownload::DecodeBody() {
         if (!decoder->DecodePart(body.lines)) ++errorCount;
         return;
     }
-    bool writeFailed = false;
-    decoder = Decoder::Choose(body.lines, setup, &writeFailed);
+    Decoder::Choice choice = Decoder::Choose(body.lines, setup);
+    decoder = std::move(choice.decoder);
     // A later part that chooses a decoder does not bring back data that could not be written.
-    if (writeFailed) partLost = true;
+    if (choice.writeFailed) partLost = true;
     errorCount = decoder ? 0 : 1;
     if (decoder) Log("Decoding as %s into %s\n", decoder->EncodingName(), decoder->OutputPath().c_str());
 }
 
-std::unique_ptr<skstream> AttachmentDownload::DownloadPart(int64_t counter, std::unique_ptr<skstream> connection,
-                                                           const MessageVars& part, int& ok) {
-    StatusText& text = core.m_slotText[slot];
+bool AttachmentDownload::DownloadPart(int64_t counter, std::unique_ptr<skstream>& connection, const MessageVars& part) {
+    StatusText& text = slot.Status();
     body.lines.Clear();
     body.received.Clear();
-    ok = 0;
     if (!connection) {
         Log("Connecting...\n");
-        connection = core.Connect(slot, &text);
+        connection = slot.Connect(&text);
         if (!connection) {
             Log("Connect FAILED!\n");
-            return nullptr;
+            return false;
         }
         groupSelected = false;
     }
-    if (!connection->good()) return connection;
+    if (!connection->good()) return false;
     // A connection kept from the attachment before may have another group selected, where the
     // article numbers name other articles.
-    if (core.m_SetGroup && !groupSelected) {
-        text.Set(CurrentHost() + ":Setting Group...");
+    if (slot.Settings().setGroup && !groupSelected) {
+        text.Set(slot.CurrentHost() + ":Setting Group...");
         Log("Setting group\n");
-        if (!core.SetGroup(*connection, attachment.newsgroup)) {
-            text.Set(CurrentHost() + ":Error Setting Group...Retrying...");
-            return nullptr;
+        if (!SelectGroup(*connection, attachment.newsgroup)) {
+            text.Set(slot.CurrentHost() + ":Error Setting Group...Retrying...");
+            connection.reset();
+            return false;
         }
         groupSelected = true;
     }
@@ -172,68 +151,64 @@ std::unique_ptr<skstream> AttachmentDownload::DownloadPart(int64_t counter, std:
     Log("Connect OK!\n");
     char progress[64];
     std::snprintf(progress, sizeof progress, " (%d/%d)", part.partnum, attachment.parts);
-    text.Set(CurrentHost() + ":" + attachment.filename + progress);
+    text.Set(slot.CurrentHost() + ":" + attachment.filename + progress);
 
     bool sent;
-    if (core.m_UseArticleId) {
+    if (slot.Settings().useArticleId) {
         if (part.ArticleId == 0) {
             text.Set(text.Get() + " No article number known");
-            return connection;
+            return false;
         }
         sent = connection->SendCommand("BODY", std::to_string(part.ArticleId));
     } else {
         sent = connection->SendCommand("BODY", part.MessageId);
     }
-    if (!sent) return connection;
+    if (!sent) return false;
 
     const std::string reply = connection->GetLine(kReplyBuffer);
     Log("First line after body request: %s\n", reply.c_str());
     Log("Body requested\n");
     if (!ReplyCodeIn(reply, 220, 229)) {
         text.Set(text.Get() + " " + reply);
-        core.Wait(slot, kPauseAfterRefusal);
-        return connection;
+        slot.PauseAfterRefusal();
+        return false;
     }
 
-    int64_t linesRead = 0;
-    if (!ReadBody(*connection, part, linesRead)) return connection;
+    const std::optional<int64_t> linesRead = ReadBody(*connection, part);
+    if (!linesRead) return false;
     Log("Download part complete.\n");
-    ok = 1;
-    if (part.lines != 0 && part.lines > linesRead) {
-        Log("Official lines: %d read: %lld teller2: %lld\n", part.lines, static_cast<long long>(linesRead),
+    if (part.lines != 0 && part.lines > *linesRead) {
+        Log("Official lines: %d read: %lld teller2: %lld\n", part.lines, static_cast<long long>(*linesRead),
             static_cast<long long>(counter));
-        if (counter != 0) ok = 0;
-    } else {
-        Log("Returning OK from part retrieval function!\n");
+        return counter == 0;
     }
-    return connection;
+    Log("Returning OK from part retrieval function!\n");
+    return true;
 }
 
-bool AttachmentDownload::ReadBody(skstream& connection, const MessageVars& part, int64_t& linesRead) {
+std::optional<int64_t> AttachmentDownload::ReadBody(skstream& connection, const MessageVars& part) {
     // A part far beyond its announced size is not a part: refuse it before it fills the memory.
     const int64_t cap = PartSizeCap(part.bytes);
-    auto& bytes = core.m_slotBytes[slot].value;
-    auto& remaining = core.m_slotRemaining[slot].value;
     const auto outcome = connection.ReadBlock(body.received, static_cast<size_t>(cap), [&](size_t count) {
-        bytes.fetch_add(static_cast<int64_t>(count), std::memory_order_relaxed);
-        remaining.fetch_sub(static_cast<int64_t>(count), std::memory_order_relaxed);
-        core.KeepToSpeedLimit(slot);
-        core.WaitWhilePaused(slot);
-        return !StopRequested();
+        slot.CountReceived(static_cast<int64_t>(count));
+        slot.LowerRemaining(static_cast<int64_t>(count));
+        const std::string& received = body.received.data;
+        slot.KeepToSpeedLimit(std::string_view(received).substr(received.size() - count));
+        slot.WaitWhilePaused();
+        return !slot.StopRequested();
     });
     switch (outcome) {
     case sockbuf::BlockResult::Complete:
         break;
     case sockbuf::BlockResult::TooLarge:
         Log("Part refused: more than %lld bytes\n", static_cast<long long>(cap));
-        return false;
+        return std::nullopt;
     case sockbuf::BlockResult::Broken:
         Log("Part broken off after %zu bytes\n", body.received.data.size());
-        return false;
+        return std::nullopt;
     case sockbuf::BlockResult::Cancelled:
-        return false;
+        return std::nullopt;
     }
-    linesRead = static_cast<int64_t>(body.received.LineCount()) + 1;  // the "." line counts
     body.lines.AssignText(body.received.data);
-    return true;
+    return static_cast<int64_t>(body.received.LineCount()) + 1;  // the "." line counts
 }

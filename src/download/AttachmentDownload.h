@@ -6,19 +6,20 @@
 // download of the same queue row began, when there is one (DownloadOutput).
 //
 // Runs on the slot's download thread; the queue loop makes one per attachment and hands it the
-// slot's connection and part buffers. It writes the slot's status text, byte counters and
-// server index; nothing else is shared.
+// slot's handle, connection and part buffers. Through the handle it writes the slot's status
+// text, byte counters, progress and server index; nothing else is shared.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "download/Decoder.h"
 #include "download/PartLines.h"
+#include "download/SlotHandle.h"
 #include "net/LineBlock.h"
 #include "net/skstream.h"
 #include "store/Attachment.h"
-
-class AppCore;
+#include "store/PartialFiles.h"
 
 // The body of the part in hand: the bytes as they arrived, and the same split into lines for
 // the decoder. One per slot, reused part after part, so its buffers grow once and stay.
@@ -37,45 +38,46 @@ public:
         Stopped,      // the user stopped the slot or the run while it was in hand
     };
 
+    // What a download came to.
+    struct Outcome {
+        Ending ending = Ending::Done;
+        std::string outputPath;  // the decoded file; empty when no decoder named one
+
+        // The attachment was downloaded and its file written whole.
+        bool Done() const { return ending == Ending::Done; }
+    };
+
     // A part larger than both this and four times its announced size is refused as broken.
     static constexpr int64_t kMinPartCap = int64_t(64) << 20;
     static int64_t PartSizeCap(int64_t announcedBytes);
 
-    AttachmentDownload(AppCore& core, int slot, const Attachment& attachment, PartBody& body);
+    // `partialFiles` (over the queue) names the file an earlier run of the same queue row began;
+    // the output is opened through it (DownloadOutput).
+    AttachmentDownload(SlotHandle& slot, const Attachment& attachment, PartBody& body, PartialFiles partialFiles);
 
-    // Fetches and decodes every part. `result` is 1 when the attachment was downloaded and its
-    // file written whole, else 0 (Ending() says why). Returns the connection to use for the
-    // next attachment, or null when none is left.
-    std::unique_ptr<skstream> Download(std::unique_ptr<skstream> connection, int& result);
+    // Fetches and decodes every part, over `connection` (null: connect first). Leaves in
+    // `connection` the one to use for the next attachment, or null when none is left.
+    Outcome Download(std::unique_ptr<skstream>& connection);
 
-    // Fetches one part into the part body. `ok` is 1 when the part arrived whole (a body with
-    // fewer lines than announced counts only on the attempt with counter 0). With SetGroup, the
-    // attachment's group is selected before its first part on every connection, a kept one
-    // included. Returns the connection, possibly a new one; null when none could be made or it
-    // was dropped.
-    std::unique_ptr<skstream> DownloadPart(int64_t counter, std::unique_ptr<skstream> connection,
-                                           const MessageVars& part, int& ok);
-
-    Ending GetEnding() const { return ending; }
-    // The decoded file; empty when no decoder named one.
-    const std::string& OutputPath() const { return outputPath; }
+    // Fetches one part into the part body, over `connection`, which it may replace (a new one)
+    // or drop (null: none could be made, or the group was refused). True when the part arrived
+    // whole; a body with fewer lines than announced counts only on the attempt with counter 0.
+    // With SetGroup, the attachment's group is selected before its first part on every
+    // connection, a kept one included.
+    bool DownloadPart(int64_t counter, std::unique_ptr<skstream>& connection, const MessageVars& part);
 
 private:
-    // The user stopped the slot or the whole run.
-    bool StopRequested() const;
-    // The host of the server the slot points at now.
-    std::string CurrentHost() const;
-    // Reads the body after a 22x reply. False when it did not end with the "." line.
-    bool ReadBody(skstream& connection, const MessageVars& part, int64_t& linesRead);
+    // Reads the body after a 22x reply: the number of lines read, the "." line counted; none
+    // when the body did not end with the "." line.
+    std::optional<int64_t> ReadBody(skstream& connection, const MessageVars& part);
     // Decodes the part in hand with the chosen decoder, or chooses one on it.
     void DecodeBody();
     // After the last part: closes the file and judges the whole attachment.
-    std::unique_ptr<skstream> Finish(std::unique_ptr<skstream> connection, int& result);
+    void Finish(std::unique_ptr<skstream>& connection);
     // A failed attempt: the retry text, the next server, the pause.
     void AfterFailedAttempt(int64_t counter);
 
-    AppCore& core;
-    const int slot;
+    SlotHandle& slot;
     const Attachment& attachment;
     PartBody& body;
     DecoderSetup setup;
@@ -85,6 +87,5 @@ private:
     bool partLost = false;
     // The attachment's group is selected on the connection in hand (with SetGroup).
     bool groupSelected = false;
-    std::string outputPath;
-    Ending ending = Ending::Done;
+    Outcome outcome;
 };

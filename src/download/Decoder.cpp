@@ -4,19 +4,22 @@
 #include "download/UUDecoder.h"
 #include "download/YencDecoder.h"
 
-std::unique_ptr<Decoder> Decoder::Choose(const PartLines& firstPart, const DecoderSetup& setup, bool* writeFailed) {
+Decoder::Choice Decoder::Choose(const PartLines& firstPart, const DecoderSetup& setup) {
     std::unique_ptr<Decoder> candidates[] = {
         std::make_unique<YencDecoder>(setup),
         std::make_unique<UUDecoder>(setup),
         std::make_unique<Base64Decoder>(setup),
     };
+    Choice choice;
     for (auto& candidate : candidates) {
-        if (candidate->DecodeFirstPart(firstPart) > 0 && !candidate->OutputPath().empty())
-            return std::move(candidate);
-        if (writeFailed && candidate->Status() == DecoderStatus::WriteFailed) *writeFailed = true;
+        if (candidate->DecodeFirstPart(firstPart) > 0 && !candidate->OutputPath().empty()) {
+            choice.decoder = std::move(candidate);
+            return choice;
+        }
+        if (candidate->Status() == DecoderStatus::WriteFailed) choice.writeFailed = true;
         candidate->Finish();
     }
-    return nullptr;
+    return choice;
 }
 
 int Decoder::DecodeFirstPart(const PartLines& lines) {

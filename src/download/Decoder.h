@@ -21,13 +21,18 @@ public:
     Decoder(const Decoder&) = delete;
     Decoder& operator=(const Decoder&) = delete;
 
-    // Tries yEnc, UUencode and base64 in that order on the first part that may be decodable.
-    // Returns the first decoder that found its header and wrote that part's data, or null
-    // when none did (the part is then not written). A decoder tried and not chosen has
-    // closed whatever it opened. When given, writeFailed is set when a decoder recognised the
-    // part but a write of its data failed: those bytes are missing from the file for good.
-    static std::unique_ptr<Decoder> Choose(const PartLines& firstPart, const DecoderSetup& setup,
-                                           bool* writeFailed = nullptr);
+    // What Choose found.
+    struct Choice {
+        // The first decoder that found its header and wrote that part's data; null when none
+        // did (the part is then not written).
+        std::unique_ptr<Decoder> decoder;
+        // A decoder recognised the part but a write of its data failed: those bytes are missing
+        // from the file for good.
+        bool writeFailed = false;
+    };
+    // Tries yEnc, UUencode and base64 in that order on the first part that may be decodable. A
+    // decoder tried and not chosen has closed whatever it opened.
+    static Choice Choose(const PartLines& firstPart, const DecoderSetup& setup);
 
     // The first part: the number of sections (headers with their data) decoded, 0 when this
     // decoder does not recognise the part or could not write it.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "download/OutputFile.h"
+#include "download/OutputName.h"
 #include "store/Log.h"
 
 namespace {
@@ -13,16 +13,15 @@ constexpr size_t kFlushBytes = size_t(4) << 20;
 constexpr size_t kMinBuffer = size_t(64) << 10;
 }  // namespace
 
-DecoderSetup DecoderSetup::ForAttachment(std::string subject, std::string dir, OutputNaming naming) {
+DecoderSetup DecoderSetup::ForAttachment(std::string subject, std::string dir, bool filenameIsSubject,
+                                         OpenCallback open) {
     DecoderSetup setup;
     setup.subject = std::move(subject);
     setup.dir = std::move(dir);
-    setup.nameCallback = [naming](const std::string& subject, std::string_view name, const std::string& dir) {
-        return DecoderOutputName(subject, name, dir, naming.filenameIsSubject);
+    setup.nameCallback = [filenameIsSubject](const std::string& subject, std::string_view name, const std::string& dir) {
+        return DecoderOutputName(subject, name, dir, filenameIsSubject);
     };
-    setup.openCallback = [naming](std::string& path, std::string& error) -> std::unique_ptr<ByteSink> {
-        return OutputFile::Open(path, naming.renameExisting, error);
-    };
+    setup.openCallback = std::move(open);
     return setup;
 }
 

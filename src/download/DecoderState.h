@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "download/ByteSink.h"
-#include "download/OutputName.h"
 #include "download/PartLines.h"
 
 // Turns a name found in the data into the output path; "" when the name is refused.
@@ -22,14 +21,17 @@ using NameCallback =
 using OpenCallback = std::function<std::unique_ptr<ByteSink>(std::string& path, std::string& error)>;
 
 // How the driver sets a decoder up for one attachment. Copyable: each decoder tried gets one.
+// The decoder never opens a file itself: it asks `openCallback`, which the download code
+// installs (DownloadOutput), for the sink its bytes go to.
 struct DecoderSetup {
     std::string subject;  // the attachment's subject text
     std::string dir;      // its download directory
     NameCallback nameCallback;
     OpenCallback openCallback;
 
-    // DecoderOutputName for names and OutputFile for the file, with the user's settings.
-    static DecoderSetup ForAttachment(std::string subject, std::string dir, OutputNaming naming);
+    // DecoderOutputName for names (after the subject with filenameIsSubject), and `open` for
+    // the output.
+    static DecoderSetup ForAttachment(std::string subject, std::string dir, bool filenameIsSubject, OpenCallback open);
 };
 
 enum class DecoderStatus {

@@ -1,7 +1,7 @@
 #pragma once
 // The moves of finished rows from the queue to the log, run one after another on a thread of
 // their own, so that a download slot goes on with its next row while a move's writes are synced
-// to the disk (AppCore::MoveToLog syncs twice per row).
+// to the disk (QueueRows::MoveToLog syncs twice per row).
 //
 // A slot posts a move and goes on. Until the move has run, its row stays in the queue in hand
 // (state 4), so that a crash before then only downloads it again. A slot waits for the moves

@@ -1,10 +1,10 @@
 #pragma once
 // The run-time state that the slot threads and the user-interface thread share: the slot table,
 // the slot threads, the running and paused flags, the transfer counters, the Grab And Open list
-// and the shared locks. AppCore inherits it, so code reads it as core.m_slotStop[i],
-// core.m_running, core.m_queueLock and so on. It has no display; the window reads the slot
-// texts and counters as a snapshot on its timer, and `slotsChanged` nudges it when a slot's
-// text changes.
+// and the shared locks. The hub (AppCore) inherits it, so the window reads it as
+// core.m_slotStop[i], core.m_running and so on; a worker reaches its own slot's part through a
+// SlotHandle. It has no display; the window reads the slot texts and counters as a snapshot on
+// its timer, and `slotsChanged` nudges it when a slot's text changes.
 //
 // Integers shared between threads are atomics; each slot's byte counters sit on their own cache
 // line. Stop requests go through RequestStop/StopAll, which also wake sleeping workers and cut
@@ -14,8 +14,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <future>
-#include <map>
 #include <mutex>
 #include <string>
 
@@ -75,9 +73,6 @@ public:
     std::mutex m_queueLock;       // taking the next row of the queue, as one step
     std::mutex m_dirLock;         // checking and creating a download directory
     std::mutex m_scanServerLock;  // taking the next server index of a scan
-    // Directories being asked about or created, with the outcome their askers wait for, so that
-    // several slots needing one directory ask once. Guarded by m_dirLock.
-    std::map<std::string, std::shared_future<int>> m_dirPending;
 
     // --- stop and waits ---
     // Sets the slot's stop flag, wakes its waits and shuts its socket down. Any thread.

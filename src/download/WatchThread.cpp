@@ -1,5 +1,6 @@
 #include "download/WatchThread.h"
 
+#include <chrono>
 #include <system_error>
 #include <utility>
 
@@ -22,6 +23,19 @@ bool WatchThread::Start(std::function<void()> proc) {
         return false;
     }
     return true;
+}
+
+bool WatchThread::StartWatching(SlotThreads& threads) {
+    return Start([this, &threads] { Watch(threads); });
+}
+
+int WatchThread::Watch(SlotThreads& threads) {
+    if (!threads.AnyBusy() && !TakeRewatchOrEnd()) return 0;
+    do {
+        while (!threads.WaitAllIdle(std::chrono::hours(1))) {
+        }
+    } while (TakeRewatchOrEnd());
+    return 1;
 }
 
 bool WatchThread::TakeRewatchOrEnd() {

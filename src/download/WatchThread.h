@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include "download/SlotThreads.h"
+
 class WatchThread {
 public:
     WatchThread() = default;
@@ -19,6 +21,12 @@ public:
     // Starts `proc` on the watcher thread when none runs and returns true. When one runs, it is
     // asked to look at the slots again and false is returned. Any thread but the watcher's.
     bool Start(std::function<void()> proc);
+    // Start with Watch over `threads`: what a scan or a grab starts.
+    bool StartWatching(SlotThreads& threads);
+
+    // The watcher's procedure: returns once no thread of `threads` is busy, having looked again
+    // for every start that found it running. 0 when none was busy when it began, else 1.
+    int Watch(SlotThreads& threads);
 
     // The watcher, when the slots are idle: true (once per start that found it running) when it
     // must look again; false when it counts as ended from now on, so that the next Start starts

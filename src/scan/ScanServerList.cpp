@@ -4,12 +4,12 @@ ScanServerList::ScanServerList(std::mutex& serverLock, size_t serverCount) : loc
     for (size_t i = 0; i < serverCount; ++i) indexes.push_back(static_cast<int>(i));
 }
 
-bool ScanServerList::Take(int& index) {
+std::optional<int> ScanServerList::Take() {
     std::lock_guard guard(lock);
-    if (indexes.empty()) return false;
-    index = indexes.front();
+    if (indexes.empty()) return std::nullopt;
+    const int index = indexes.front();
     indexes.pop_front();
-    return true;
+    return index;
 }
 
 bool ScanServerList::Empty() const {

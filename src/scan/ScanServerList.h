@@ -7,13 +7,14 @@
 #include <cstddef>
 #include <deque>
 #include <mutex>
+#include <optional>
 
 class ScanServerList {
 public:
     ScanServerList(std::mutex& lock, size_t serverCount);
 
-    // Takes the head into `index`. False when the list is empty.
-    bool Take(int& index);
+    // Takes the head: a server index; none when the list is empty.
+    std::optional<int> Take();
     bool Empty() const;
 
 private:

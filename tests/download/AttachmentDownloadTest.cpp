@@ -106,12 +106,12 @@ protected:
     }
 
     int Download(const Attachment& a, AttachmentDownload::Ending* ending = nullptr) {
-        AttachmentDownload download(core, 0, a, body);
-        int result = -1;
-        connection = download.Download(std::move(connection), result);
-        if (ending) *ending = download.GetEnding();
-        outputPath = download.OutputPath();
-        return result;
+        SlotHandle slot = core.Slot(0);
+        AttachmentDownload download(slot, a, body, PartialFiles(core.m_queue));
+        const AttachmentDownload::Outcome outcome = download.Download(connection);
+        if (ending) *ending = outcome.ending;
+        outputPath = outcome.outputPath;
+        return outcome.Done() ? 1 : 0;
     }
 
     // The BODY arguments each server received, in order.

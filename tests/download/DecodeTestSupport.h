@@ -10,7 +10,9 @@
 
 #include "download/Decoder.h"
 #include "download/DecoderState.h"
+#include "download/OutputName.h"
 #include "download/PartLines.h"
+#include "support/OutputFileOpener.h"
 #include "support/SampleEncoders.h"
 #include "support/TempDataDir.h"
 
@@ -57,7 +59,8 @@ protected:
     DecodeTest() : dir(temp.root() + "/downloads/") { std::filesystem::create_directories(dir); }
 
     DecoderSetup MakeSetup(OutputNaming naming = {}) const {
-        return DecoderSetup::ForAttachment("the subject (1/1)", dir, naming);
+        return DecoderSetup::ForAttachment("the subject (1/1)", dir, naming.filenameIsSubject,
+                                           OutputFileOpener(naming.renameExisting));
     }
     std::string FileText(const std::string& name) const { return ReadFile(dir + name); }
     std::vector<std::string> FileNames() const { return FileNamesIn(dir); }

@@ -78,7 +78,7 @@ TEST_F(DecoderChoice, TheFirstDecoderThatRecognisesThePartIsChosen) {
     for (const auto& c : cases) {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        auto decoder = Decoder::Choose(ServerPart(c.lines), MakeSetup());
+        auto decoder = Decoder::Choose(ServerPart(c.lines), MakeSetup()).decoder;
         if (c.encoding.empty()) {
             EXPECT_FALSE(decoder);
             EXPECT_TRUE(FileNames().empty());
@@ -101,7 +101,7 @@ TEST_F(DecoderChoice, AFullDiskOnTheFirstPartChoosesNoDecoder) {
         return OutputFile::Open(full, false, error);
     };
     for (const auto& lines : {YencPost("a.bin", data), UUPost("a.bin", data), Base64Post("a.bin", data)})
-        EXPECT_FALSE(Decoder::Choose(ServerPart(lines), setup));
+        EXPECT_FALSE(Decoder::Choose(ServerPart(lines), setup).decoder);
 }
 
 TEST_F(DecoderChoice, AWriteFailureOnALaterPartFailsTheFile) {
@@ -112,7 +112,7 @@ TEST_F(DecoderChoice, AWriteFailureOnALaterPartFailsTheFile) {
     std::vector<std::string> second = {"=ybegin part=2 line=128 size=3000 name=a.bin", "=ypart begin=1501 end=3000"};
     second.insert(second.end(), lines.begin() + lines.size() / 2, lines.end());
 
-    auto decoder = Decoder::Choose(ServerPart(first), FailingSetup(2000));
+    auto decoder = Decoder::Choose(ServerPart(first), FailingSetup(2000)).decoder;
     ASSERT_TRUE(decoder);
     EXPECT_EQ(decoder->Status(), DecoderStatus::Decoding);
     EXPECT_FALSE(decoder->DecodePart(ServerPart(second)));
@@ -125,7 +125,7 @@ TEST_F(DecoderChoice, AWriteFailureOnALaterPartFailsTheFile) {
 TEST_F(DecoderChoice, AFailedCloseFailsTheFile) {
     const std::string data = RandomBytes(100, 8);
     for (const auto& lines : {YencPost("a.bin", data), UUPost("a.bin", data), Base64Post("a.bin", data)}) {
-        auto decoder = Decoder::Choose(ServerPart(lines), FailingSetup(1 << 20, true));
+        auto decoder = Decoder::Choose(ServerPart(lines), FailingSetup(1 << 20, true)).decoder;
         ASSERT_TRUE(decoder);
         EXPECT_FALSE(decoder->Finish()) << decoder->EncodingName();
         EXPECT_EQ(decoder->Status(), DecoderStatus::WriteFailed);
@@ -133,7 +133,7 @@ TEST_F(DecoderChoice, AFailedCloseFailsTheFile) {
 }
 
 TEST_F(DecoderChoice, AFileThatCannotBeCreatedChoosesNoDecoder) {
-    DecoderSetup setup = DecoderSetup::ForAttachment("s", dir + "missing/", {});
-    EXPECT_FALSE(Decoder::Choose(ServerPart(YencPost("a.bin", "abc")), setup));
+    DecoderSetup setup = DecoderSetup::ForAttachment("s", dir + "missing/", false, OutputFileOpener());
+    EXPECT_FALSE(Decoder::Choose(ServerPart(YencPost("a.bin", "abc")), setup).decoder);
     EXPECT_TRUE(FileNames().empty());
 }

@@ -93,7 +93,7 @@ TEST_F(EncoderRoundTrip, DecodesWhatUuenviewWritesByteForByte) {
 
                 std::filesystem::remove_all(dir);
                 std::filesystem::create_directories(dir);
-                auto decoder = Decoder::Choose(Received(bodies[0]), MakeSetup());
+                auto decoder = Decoder::Choose(Received(bodies[0]), MakeSetup()).decoder;
                 ASSERT_TRUE(decoder);
                 EXPECT_STREQ(decoder->EncodingName(), encoding.name);
                 for (size_t part = 1; part < bodies.size(); ++part) EXPECT_TRUE(decoder->DecodePart(Received(bodies[part])));

@@ -186,6 +186,19 @@ TEST_F(GrabThreads, GrabAndOpenOfAnNzbImportsIt) {
     EXPECT_EQ(ui.selectedTabs(), std::vector<int>{1});
     EXPECT_TRUE(ui.messages().empty());
 }
+// Only a name ending in ".nzb" is an NZB file: a file whose name merely ends in "nzb" is opened
+// like any other, not handed to the import, which would refuse it.
+TEST_F(GrabThreads, FileEndingInNzbWithoutTheDotIsOpened) {
+    FakeOpener();
+    const std::string path = temp.root() + "/notes_nzb";
+    ASSERT_TRUE(WriteFile(path, "plain text"));
+    core.m_running = 1;
+    core.OpenAfterDownload(path, 0);
+    EXPECT_EQ(Opened(1), path + "\n");
+    EXPECT_TRUE(ui.messages().empty());
+    EXPECT_TRUE(ui.selectedTabs().empty());
+}
+
 // A stop that comes while a grabbed NZB finishes is not undone: its files stay queued and no slot
 // starts again. The user's stop and the close's stop are both kept; after the close's stop even
 // an explicit start is refused.

@@ -78,8 +78,8 @@ TEST_F(ImportNZB, OneQueuedRowPerFileWithItsPartsAndFolder) {
     EXPECT_EQ(row.partsArray[0].MessageId, "<c@x>");
 }
 
-// Each file goes in with all its parts in one transaction, never row by row.
-TEST_F(ImportNZB, EachFileIsOneTransaction) {
+// An NZB file goes in with all its files and their parts in one transaction, never row by row.
+TEST_F(ImportNZB, EachNzbFileIsOneTransaction) {
     const auto database = core.m_queue->Database();
     ASSERT_TRUE(database);
     int commits = 0;
@@ -93,7 +93,7 @@ TEST_F(ImportNZB, EachFileIsOneTransaction) {
     core.ImportNZB(Write("two.nzb", Nzb(File("one", "alt.x", {"1@x", "2@x", "3@x"}) +
                                         File("two", "alt.x", {"4@x", "5@x", "6@x", "7@x"}))));
     sqlite3_commit_hook(database->handle, nullptr, nullptr);
-    EXPECT_EQ(commits, 2);
+    EXPECT_EQ(commits, 1);
     EXPECT_EQ(Queue().size(), 2u);
 }
 

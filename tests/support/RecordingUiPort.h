@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/UiPort.h"
+#include "store/UiPort.h"
 
 class RecordingUiPort : public UiPort {
 public:

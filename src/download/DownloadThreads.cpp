@@ -1,0 +1,39 @@
+#include "download/DownloadThreads.h"
+
+#include "download/SlotHandle.h"
+
+namespace {
+constexpr int64_t kPauseBeforeThreadEnd = 200;
+}  // namespace
+
+DownloadThreads::DownloadThreads(RunState& runState, const OptionValues& optionValues, UiPort& port,
+                                 QueueRows& queueRows, DownloadDirectories& dirs, QueueLoop::Hooks loopHooks)
+    : run(runState), options(optionValues), ui(port), rows(queueRows), directories(dirs), hooks(std::move(loopHooks)) {}
+
+void DownloadThreads::StartAll() {
+    if (!run.BeginRun()) return;
+    run.m_lastTick.store(TickCount());
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        run.m_slotStop[slot].store(0);
+        Start(slot);
+    }
+    run.m_watchThread.StartWatching(run.m_slotThreads);
+}
+
+bool DownloadThreads::Start(int slot) {
+    if (slot < 0 || slot >= kSlotCount || !run.m_slotEnabled[slot].load()) return false;
+    SlotThreadParam param;
+    param.slot = slot;
+    return run.m_slotThreads.Start(slot, [this, param] { ThreadProc(param); });
+}
+
+int DownloadThreads::ThreadProc(SlotThreadParam param) {
+    RunQueue(param.slot);
+    run.Wait(param.slot, kPauseBeforeThreadEnd);
+    return 0;
+}
+
+int DownloadThreads::RunQueue(int slot) {
+    SlotHandle handle(run, options, ui, slot);
+    return QueueLoop(handle, rows, directories, ui, run.m_openAfter, hooks).Run();
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The download threads: a grab sets the run going and starts a download thread, which runs the
+// queue loop (QueueLoop), on every enabled idle slot, then the watcher.
+//
+// The hub owns one; any thread may start threads. Each thread makes its slot's handle and runs
+// the loop on it.
+#include "download/DownloadDirectories.h"
+#include "download/QueueLoop.h"
+#include "download/QueueRows.h"
+#include "download/RunState.h"
+#include "download/SlotThreadParam.h"
+#include "store/OptionValues.h"
+#include "store/UiPort.h"
+
+class DownloadThreads {
+public:
+    DownloadThreads(RunState& run, const OptionValues& options, UiPort& ui, QueueRows& rows,
+                    DownloadDirectories& directories, QueueLoop::Hooks hooks);
+
+    // Sets the run going (unless the program is closing): the running flag and the statistics'
+    // start, every slot's stop request cleared, a download thread on every enabled idle slot,
+    // and the watcher.
+    void StartAll();
+    // A download thread on the slot, when it is enabled and idle. True when one started.
+    bool Start(int slot);
+    // A download thread: the queue loop, then a short pause before the slot is free. Returns 0.
+    int ThreadProc(SlotThreadParam param);
+    // The queue loop of the slot, on the calling thread (QueueLoop::Run). Returns 1.
+    int RunQueue(int slot);
+
+private:
+    RunState& run;
+    const OptionValues& options;
+    UiPort& ui;
+    QueueRows& rows;
+    DownloadDirectories& directories;
+    const QueueLoop::Hooks hooks;
+};

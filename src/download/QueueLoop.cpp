@@ -1,0 +1,85 @@
+#include "download/QueueLoop.h"
+
+#include "download/FreeSpace.h"
+#include "store/Log.h"
+
+QueueLoop::QueueLoop(SlotHandle& slotHandle, QueueRows& queueRows, DownloadDirectories& dirs, UiPort& port,
+                     OpenAfterSet& openAfterSet, const Hooks& loopHooks)
+    : slot(slotHandle), rows(queueRows), directories(dirs), ui(port), openAfter(openAfterSet), hooks(loopHooks) {}
+
+int QueueLoop::Run() {
+    slot.ClearStop();
+    while (slot.Enabled()) {
+        slot.SetRemaining(0);
+        if (slot.StopRequested()) break;
+        Attachment row;
+        if (!rows.Take(row)) break;
+        slot.SetRemaining(row.bytes);
+        if (row.state == STATE_SCANTASK)
+            RunScanTask(row);
+        else
+            DownloadRow(row);
+    }
+    rows.DrainMoves();
+    slot.Status().Set("Ready...");
+    connection.reset();
+    slot.ClearProgress();
+    ui.refreshList();
+    slot.SetRemaining(0);
+    return 1;
+}
+
+void QueueLoop::RunScanTask(Attachment& task) {
+    slot.ClearStop();
+    if (hooks.scanGroup) hooks.scanGroup(directories.FindGroup(task.newsgroup), slot.Slot());
+    rows.LogRow(task);
+    ui.refreshList();
+}
+
+// A row stays in the queue while it is downloaded (state 4) and leaves it only once the log
+// holds it, so that a crash or a power loss never loses it (QueueRows::PostMoveToLog).
+void QueueLoop::DownloadRow(Attachment& row) {
+    ui.refreshList();
+    Log("Download attachment: %s\n", row.Id.c_str());
+    if (!slot.Running()) {
+        // Stopped before it began: queued again in its place, not logged.
+        row.state = STATE_QUEUED;
+        rows.Requeue(row);
+        rows.SetSourceState(row);
+        return;
+    }
+    // A row without a folder (its group had none when it was scanned) goes where the group's
+    // downloads go now, never into the current or the root folder.
+    if (row.dir.empty()) row.dir = directories.GetDownloadDir(row.newsgroup);
+    if (DiskAlmostFull(row.dir, row.bytes)) ui.showMessage(MessageKind::Warning, "Disk almost full...");
+    row.state = STATE_DOWNLOADING;
+    rows.SetSourceState(row);
+    directories.EnsureDirectory(row.dir);
+
+    AttachmentDownload download(slot, row, body, rows.Partials());
+    const AttachmentDownload::Outcome outcome = download.Download(connection);
+    Log("Retval=%d\n", outcome.Done() ? 1 : 0);
+    // Only a stop by the user puts the row back; a part missing everywhere would come back for ever.
+    const bool backInQueue =
+        outcome.ending == AttachmentDownload::Ending::Stopped && slot.Settings().cancelledBackInQueue;
+    if (backInQueue) rows.Requeue(row);
+    if (!outcome.Done()) {
+        slot.Status().Set("Error Downloading Attachment...It's not going to workout...");
+        slot.PauseAfterFailure();
+        connection.reset();
+        row.state = STATE_FAILED;
+    } else {
+        row.state = STATE_DOWNLOADED;
+    }
+    slot.ClearStop();
+    if (backInQueue) {
+        rows.LogRow(row);  // logged as failed, and waiting in the queue all the same
+        rows.SetSourceState(row);
+    } else {
+        rows.PostMoveToLog(row);  // the slot goes on while the move is synced to the disk
+    }
+    if (outcome.Done() && openAfter.Take(row.Id)) {
+        rows.DrainMoves();  // opened once it is logged
+        if (hooks.openAfterDownload) hooks.openAfterDownload(outcome.outputPath, slot);
+    }
+}

@@ -1,0 +1,110 @@
+#pragma once
+// What the work on one slot may touch, and no more: the slot's status text, byte counters and
+// progress; its server index and the connect routine; its stop flag, the pause gate, the waits
+// and the speed limit; and the settings its work reads (SlotSettings, copied when the handle is
+// made). A scan pass, the attachment download and the queue loop each take one of these
+// instead of the whole hub.
+//
+// A handle is a view: it owns nothing, and what it points at (the hub's RunState, settings and
+// UiPort) outlives every worker. It is made and used on the thread that does the slot's work
+// (the hub's Connect makes one for its caller); the shared state it reaches is made safe as
+// RunState says.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "download/RunState.h"
+#include "download/SlotSettings.h"
+#include "net/skstream.h"
+#include "store/Newsserver.h"
+#include "store/OptionValues.h"
+#include "store/UiPort.h"
+
+class SlotHandle {
+public:
+    // The pauses of the workers, each cut short by a stop: after a failed attempt (a connection,
+    // a part, a group that was refused, a broken scan) and after a command the server refused;
+    // and the speed limit's step.
+    static constexpr int64_t kPauseAfterFailure = 2000;
+    static constexpr int64_t kPauseAfterRefusal = 1000;
+    static constexpr int64_t kSpeedLimitPause = 50;
+
+    // `slot` is 0 to kSlotCount - 1.
+    SlotHandle(RunState& run, const OptionValues& options, UiPort& ui, int slot);
+
+    int Slot() const { return slot; }
+    const SlotSettings& Settings() const { return settings; }
+
+    // --- status text, counters and progress ---
+    StatusText& Status() { return run.m_slotText[slot]; }
+    // Bytes received on the slot, for the statistics and the speed limit.
+    void CountReceived(int64_t bytes) { run.m_slotBytes[slot].value.fetch_add(bytes, std::memory_order_relaxed); }
+    // Overview lines a scan pass read, for the count of every scan so far.
+    void CountScannedLines(int64_t lines) { run.m_scannedLines.fetch_add(lines, std::memory_order_relaxed); }
+    // The bytes still to come of the attachment in hand (0 when none); it goes below 0 when more
+    // arrives than announced.
+    void SetRemaining(int64_t bytes) { run.m_slotRemaining[slot].value.store(bytes); }
+    void LowerRemaining(int64_t bytes) { run.m_slotRemaining[slot].value.fetch_sub(bytes, std::memory_order_relaxed); }
+    // The progress bar: the size of the work (parts, or steps of 100 overview lines), from 0.
+    void StartProgress(int64_t range) {
+        run.m_slotProgressRange[slot].store(range);
+        run.m_slotProgressPos[slot].store(0);
+    }
+    void StepProgress() { run.m_slotProgressPos[slot].fetch_add(1, std::memory_order_relaxed); }
+    void ClearProgress() { run.m_slotProgressPos[slot].store(0); }
+
+    // --- servers ---
+    // The active servers: an immutable snapshot, read afresh at each call.
+    ServerListSnapshot Servers() const { return options.Servers(); }
+    // The slot's server index, as stored (Connect clamps it into the list).
+    int ServerIndex() const { return run.m_slotServer[slot].load(); }
+    void SetServerIndex(int index) { run.m_slotServer[slot].store(index); }
+    // The server rotation, after a failed attempt: the next active server, after the last one
+    // the first. Returns the new index.
+    int MoveToNextServer();
+    // The server the slot's index names (clamped into the list); an empty record when there is
+    // none.
+    Newsserver CurrentServer() const;
+    std::string CurrentHost() const { return CurrentServer().host; }
+
+    // Connects to the news server the slot's index names, reads the greeting (200 or 201) and
+    // logs in with AUTHINFO USER/PASS when the server has a user name. A failed attempt moves the
+    // slot on to the next server and, up to ConnectionRetries attempts in all, tries again. With a
+    // status text, each step is shown there and failures pause (2 s, then 1 s). A stop (the run
+    // ended, the slot disabled or stopped) ends it with "Stopped.". No active server: the user is
+    // told "No newsservers selected, go to Options->News Servers!". Returns the connected,
+    // logged-in stream (the caller owns it), or null.
+    std::unique_ptr<skstream> Connect(StatusText* status);
+
+    // --- stop, pause, waits and the speed limit ---
+    bool Running() const { return run.m_running.load() != 0; }
+    bool Enabled() const { return run.m_slotEnabled[slot].load() != 0; }
+    // The user stopped the slot's current work, or the whole run.
+    bool StopRequested() const { return !Running() || run.m_slotStop[slot].load() != 0; }
+    // The slot must stop: the run ended, the slot is disabled or asked to stop.
+    bool Stopped() const { return run.SlotStopped(slot); }
+    // Drops a stop request of the slot (its work takes the next task).
+    void ClearStop() { run.m_slotStop[slot].store(0); }
+
+    // Waits `milliseconds` unless the slot must stop already, and wakes early when it must.
+    void Wait(int64_t milliseconds) { run.Wait(slot, milliseconds); }
+    void PauseAfterFailure() { Wait(kPauseAfterFailure); }
+    void PauseAfterRefusal() { Wait(kPauseAfterRefusal); }
+    // Passes the pause gate (waiting while paused, unless the slot must stop).
+    void WaitWhilePaused() { run.WaitWhilePaused(slot); }
+    bool Paused() const { return run.m_paused.IsPaused(); }
+    // The speed limit, one rule for every worker: while it is on and the rate of all slots is
+    // above it (RunState::OverSpeedLimit), each line of the bytes just received may cost one
+    // pause of kSpeedLimitPause, so a run of bytes pauses at most once per line it holds (at
+    // least once), and goes on as soon as the rate falls. A scan calls it per stored overview
+    // line; a download per run of body bytes. Ends at a stop.
+    void KeepToSpeedLimit(std::string_view received);
+
+private:
+    RunState& run;
+    const OptionValues& options;
+    UiPort& ui;
+    const int slot;
+    const SlotSettings settings;
+};

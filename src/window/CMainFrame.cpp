@@ -1,0 +1,407 @@
+#include "window/CMainFrame.h"
+
+#include <wx/display.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/toolbar.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+#include "app/AppCore.h"
+#include "app/CoreCloseSteps.h"
+#include "app/DesktopOpener.h"
+#include "app/OptionalStep.h"
+#include "store/DataDir.h"
+#include "store/Log.h"
+#include "window/CFileDropTarget.h"
+#include "window/CMainStatusBar.h"
+#include "window/CSlotBar.h"
+#include "window/CSpeedBar.h"
+#include "window/CToolbarArt.h"
+#include "window/CWxText.h"
+#include "window/CWxUiPort.h"
+#include "window/ListColumns.h"
+#include "window/MainMenu.h"
+#include "window/ScreenPlacement.h"
+#include "window/SlotRow.h"
+#include "window/StatusPanes.h"
+
+namespace {
+// The commands that work in this build; every other command of the menus and the tool bar is
+// shown disabled until the part of the program behind it exists.
+const std::set<int> kWorkingCommands = {
+    Cmd::Exit,     Cmd::Help,        Cmd::ViewList,      Cmd::ViewQueue, Cmd::ViewLog,
+    Cmd::NextTab,  Cmd::ViewToolbar, Cmd::ViewStatusBar, Cmd::ViewSpeed, Cmd::ViewThreads,
+};
+
+bool IsFrameCommand(int id) {
+    for (const auto& menu : MainMenus())
+        for (const auto& entry : menu.entries)
+            if (entry.command != 0 && entry.command == id) return true;
+    for (const auto& button : ToolbarButtons())
+        if (button.command != 0 && button.command == id) return true;
+    return false;
+}
+
+int& BarSetting(AppCore& core, int command) {
+    switch (command) {
+    case Cmd::ViewToolbar: return core.m_Toolbar;
+    case Cmd::ViewStatusBar: return core.m_Statusbar;
+    case Cmd::ViewSpeed: return core.m_Speedbar;
+    default: return core.m_Threadbar;
+    }
+}
+
+std::vector<ScreenRect> DisplayWorkAreas() {
+    std::vector<ScreenRect> areas;
+    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
+        const wxRect area = wxDisplay(i).GetClientArea();
+        areas.push_back({area.x, area.y, area.width, area.height});
+    }
+    return areas;
+}
+
+wxPoint PrimaryWorkOrigin() { return wxDisplay(0u).GetClientArea().GetTopLeft(); }
+
+wxListCtrl* MakeList(wxWindow* parent, const std::vector<ListColumn>& columns, const std::vector<int>& widths,
+                     long extraStyle) {
+    auto* list = new wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                wxLC_REPORT | wxLC_VIRTUAL | extraStyle);
+    for (size_t i = 0; i < columns.size(); ++i)
+        list->AppendColumn(ToWx(columns[i].heading), columns[i].alignRight ? wxLIST_FORMAT_RIGHT : wxLIST_FORMAT_LEFT,
+                           i < widths.size() ? widths[i] : wxLIST_AUTOSIZE_USEHEADER);
+    list->SetItemCount(0);
+    return list;
+}
+}  // namespace
+
+CMainFrame::CMainFrame(AppCore& appCore, CWxUiPort& uiPort, std::function<void()> stopTakingFiles, Closed closed)
+    : wxFrame(nullptr, wxID_ANY, "Morlavintex"),
+      core(appCore),
+      port(uiPort),
+      stopHandOvers(std::move(stopTakingFiles)),
+      onClosed(std::move(closed)),
+      closing(CloseSteps()),
+      // A slot switched on while others work starts a download thread on it.
+      slotCommands(core, [this](int slot) { core.StartDownloadThread(slot); }),
+      statsTimer(this, TIMER_STATS) {
+    Log("Create Framewindow\n");
+    SetIcons(ProgramIcons());
+    BuildMenus();
+    BuildToolbar();
+    Log("Toolbar created\n");
+    BuildClientArea();
+    Log("Threadbar created\n");
+    statusBar = new CMainStatusBar(this, [this](int tab) { OnTabChanged(tab); });
+    SetStatusBar(statusBar);
+    SetStatusBarPane(kMessagePane);
+    Log("Statusbar created\n");
+    BuildKeys();
+    ShowBarsFromSettings();
+    Log("Show toolbars from options.\n");
+    SetDropTarget(new CFileDropTarget([this](const std::vector<std::string>& paths) {
+        Raise();
+        for (const std::string& path : paths) ImportNzbFile(path);
+    }));
+
+    Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);
+    Bind(wxEVT_MENU, &CMainFrame::OnExit, this, Cmd::Exit);
+    Bind(wxEVT_MENU, &CMainFrame::OnHelp, this, Cmd::Help);
+    for (int id : {Cmd::ViewList, Cmd::ViewQueue, Cmd::ViewLog}) Bind(wxEVT_MENU, &CMainFrame::OnViewTab, this, id);
+    Bind(wxEVT_MENU, &CMainFrame::OnNextTab, this, Cmd::NextTab);
+    Bind(wxEVT_CHECKBOX, &CMainFrame::OnThreadCheck, this, CSlotBar::kCheckId, CSlotBar::kCheckId + kSlotCount - 1);
+    Bind(wxEVT_BUTTON, &CMainFrame::OnKillThread, this, CSlotBar::kKillId, CSlotBar::kKillId + kSlotCount - 1);
+    Bind(wxEVT_TIMER, &CMainFrame::OnTimer, this, TIMER_STATS);
+    for (int id : {Cmd::ViewToolbar, Cmd::ViewStatusBar, Cmd::ViewSpeed, Cmd::ViewThreads})
+        Bind(wxEVT_MENU, &CMainFrame::OnToggleBar, this, id);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        TrackNormalRect();
+        event.Skip();
+    });
+    Bind(wxEVT_MOVE, [this](wxMoveEvent& event) {
+        TrackNormalRect();
+        event.Skip();
+    });
+    port.SetFrame(this);
+}
+
+CMainFrame::~CMainFrame() {
+    port.SetFrame(nullptr);
+    Log("DESTROYING!\n");
+}
+
+void CMainFrame::BuildMenus() {
+    auto* bar = new wxMenuBar;
+    const auto& menus = MainMenus();
+    for (size_t m = 0; m < menus.size(); ++m) {
+        auto* menu = new wxMenu;
+        for (size_t e = 0; e < menus[m].entries.size(); ++e) {
+            const MenuEntry& entry = menus[m].entries[e];
+            if (entry.command == 0) {
+                menu->AppendSeparator();
+                continue;
+            }
+            const bool checkable = entry.command == Cmd::ViewList || entry.command == Cmd::ViewQueue ||
+                                   entry.command == Cmd::ViewLog || entry.command == Cmd::ViewToolbar ||
+                                   entry.command == Cmd::ViewStatusBar || entry.command == Cmd::ViewSpeed ||
+                                   entry.command == Cmd::ViewThreads;
+            menu->Append(entry.command, ToWx(MenuLabel(m, e)), wxEmptyString, checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+        }
+        bar->Append(menu, ToWx(menus[m].title));
+    }
+    SetMenuBar(bar);
+}
+
+void CMainFrame::BuildToolbar() {
+    wxToolBar* toolbar = CreateToolBar(wxTB_HORIZONTAL | wxTB_TEXT | wxTB_FLAT | wxTB_NODIVIDER);
+    const wxSize imageSize = FromDIP(wxSize(32, 32));
+    toolbar->SetToolBitmapSize(imageSize);
+    for (const ToolButton& button : ToolbarButtons()) {
+        if (button.command == 0)
+            toolbar->AddSeparator();
+        else
+            toolbar->AddTool(button.command, ToWx(button.text), ToolbarImage(button.command, imageSize), ToWx(button.text));
+    }
+    toolbar->Realize();
+}
+
+void CMainFrame::BuildClientArea() {
+    root = new wxPanel(this);
+    speedBar = new CSpeedBar(root, core);
+    slotBar = new CSlotBar(root);
+    slotBar->ShowRows(core.m_UseThreads);
+    slotBar->ShowSlots(ReadSlotRows(core));
+    splitter = new wxSplitterWindow(root, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3DSASH);
+    splitter->SetMinimumPaneSize(20);
+    // Empty views of the right kind: the groups and article lists fill them.
+    groupsList = MakeList(splitter, GroupListColumns(), core.m_groupsColumnWidths, wxLC_SINGLE_SEL);
+    articleList = MakeList(splitter, ArticleListColumns(), core.m_viewColumnWidths, 0);
+    splitter->SplitHorizontally(groupsList, articleList, core.m_GroupsHeight);
+
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(speedBar, 0, wxEXPAND);
+    column->Add(slotBar, 0, wxEXPAND | wxLEFT | wxRIGHT, 2);
+    column->Add(splitter, 1, wxEXPAND);
+    root->SetSizer(column);
+}
+
+void CMainFrame::BuildKeys() {
+    std::vector<wxAcceleratorEntry> entries;
+    for (const KeyBinding& binding : KeysWithoutMenuItem()) {
+        wxAcceleratorEntry entry;
+        if (entry.FromString(ToWx(binding.key))) {
+            entry.Set(entry.GetFlags(), entry.GetKeyCode(), binding.command);
+            entries.push_back(entry);
+        }
+    }
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
+}
+
+void CMainFrame::ShowBarsFromSettings() {
+    GetToolBar()->Show(core.m_Toolbar != 0);
+    speedBar->Show(core.m_Speedbar != 0);
+    slotBar->Show(core.m_Threadbar != 0);
+    statusBar->Show(core.m_Statusbar != 0);
+    root->Layout();
+    SendSizeEvent();
+}
+
+void CMainFrame::ApplyPlacement() {
+    if (!core.m_pWindowPlacement) {
+        SetSize(FromDIP(wxSize(1000, 740)));
+        Centre();
+    } else {
+        const wxPoint origin = PrimaryWorkOrigin();
+        const ScreenRect saved = RectFromPlacement(*core.m_pWindowPlacement, origin.x, origin.y);
+        const ScreenRect placed = KeepTitleBarOnDisplay(saved, DisplayWorkAreas());
+        SetSize(placed.x, placed.y, placed.width, placed.height);
+        maximiseOnShow = core.m_pWindowPlacement->showCmd == kShowMaximised;
+    }
+    normalRect = GetRect();
+}
+
+void CMainFrame::ShowFromPlacement() {
+    Show();
+    if (maximiseOnShow) Maximize();
+    articleList->SetFocus();  // not the speed box, where typing would change the limit
+    Log("Main window shown\n");
+}
+
+void CMainFrame::TrackNormalRect() {
+    if (IsShown() && !IsMaximized() && !IsIconized()) normalRect = GetRect();
+}
+
+void CMainFrame::RememberWindow() {
+    const wxPoint origin = PrimaryWorkOrigin();
+    core.m_pWindowPlacement = PlacementFromRect({normalRect.x, normalRect.y, normalRect.width, normalRect.height},
+                                                IsMaximized(), origin.x, origin.y);
+    auto widths = [](wxListCtrl* list) {
+        std::vector<int> result;
+        for (int i = 0; i < list->GetColumnCount(); ++i) result.push_back(list->GetColumnWidth(i));
+        return result;
+    };
+    core.m_viewColumnWidths = widths(articleList);
+    core.m_groupsColumnWidths = widths(groupsList);
+    core.m_GroupsHeight = splitter->GetSashPosition();
+}
+
+// AppCore's steps (stop, wait, clear the log, save, close the databases) and the window's own.
+CloseSequence::Steps CMainFrame::CloseSteps() {
+    CloseSequence::Steps steps = CoreCloseSteps(core);
+    steps.confirmClose = [this] {
+        return wxMessageBox("There are still tasks,\nare you Sure?", "Morlavintex", wxOK | wxCANCEL | wxICON_QUESTION,
+                            this) == wxOK;
+    };
+    steps.stopHandOvers = [this] { RunIfSet(stopHandOvers); };
+    steps.answerPendingQuestions = [this] { port.AnswerPendingQuestions(); };
+    steps.setStatusText = [this](const std::string& text) {
+        SetMessageText(text);
+        Update();
+    };
+    steps.rememberWindow = [this] { RememberWindow(); };
+    return steps;
+}
+
+void CMainFrame::OnClose(wxCloseEvent& event) {
+    const bool insideQuestion = closing.Asking();
+    const CloseSequence::Outcome outcome = closing.Run(event.CanVeto());
+    if (outcome == CloseSequence::Outcome::Cancelled) {
+        event.Veto();
+        return;
+    }
+    // Closed from within the question's box: the first OnClose is still waiting for that box
+    // and ends the window once it returns; destroying it now would pull it from under that call.
+    if (insideQuestion) return;
+    statsTimer.Stop();
+    if (onClosed) onClosed(outcome);
+    Destroy();
+}
+
+void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
+    const int id = event.GetId();
+    if (!IsFrameCommand(id) && id != Cmd::NextTab) {
+        event.Skip();
+        return;
+    }
+    event.Enable(kWorkingCommands.count(id) != 0);
+    switch (id) {
+    case Cmd::ViewList: event.Check(statusBar->Tabs().Current() == 0); break;
+    case Cmd::ViewQueue: event.Check(statusBar->Tabs().Current() == 1); break;
+    case Cmd::ViewLog: event.Check(statusBar->Tabs().Current() == 2); break;
+    case Cmd::ViewToolbar:
+    case Cmd::ViewStatusBar:
+    case Cmd::ViewSpeed:
+    case Cmd::ViewThreads: event.Check(BarSetting(core, id) != 0); break;
+    default: break;
+    }
+}
+
+void CMainFrame::OnExit(wxCommandEvent&) { Close(false); }
+
+void CMainFrame::OnHelp(wxCommandEvent&) { OpenWithDesktop(GetProgramDir() + "Morlavintex.chm"); }
+
+void CMainFrame::OnViewTab(wxCommandEvent& event) {
+    SelectTab(event.GetId() == Cmd::ViewList ? 0 : event.GetId() == Cmd::ViewQueue ? 1 : 2);
+}
+
+void CMainFrame::SelectTab(int tab) { statusBar->Tabs().SelectItem(tab); }
+
+void CMainFrame::OnNextTab(wxCommandEvent&) { statusBar->Tabs().SelectItem(statusBar->Tabs().Next()); }
+
+void CMainFrame::OnToggleBar(wxCommandEvent& event) {
+    int& setting = BarSetting(core, event.GetId());
+    setting = setting ? 0 : 1;
+    ShowBarsFromSettings();
+}
+
+// The article list shows the current group, the queue or the log by tab; the list views put
+// that in place. Until then the tabs only change the selection they show.
+void CMainFrame::OnTabChanged(int) {}
+
+void CMainFrame::OnAppRefresh() {
+    // The article list reads its rows from the group it shows; it shows none yet.
+}
+
+void CMainFrame::SetMessageText(const std::string& text) { SetStatusText(ToWx(text), kMessagePane); }
+
+void CMainFrame::OnSlotsChanged() {
+    ShowSlotTable();
+    if (!statsTimer.IsRunning() && core.m_slotThreads.AnyBusy()) statsTimer.Start(1000);
+}
+
+void CMainFrame::ShowSlotTable() { slotBar->ShowSlots(ReadSlotRows(core)); }
+
+void CMainFrame::OnThreadCheck(wxCommandEvent& event) {
+    slotCommands.OnThreadCheck(event.GetId() - CSlotBar::kCheckId, event.IsChecked());
+    ShowSlotTable();
+}
+
+void CMainFrame::OnKillThread(wxCommandEvent& event) { slotCommands.OnKillThread(event.GetId() - CSlotBar::kKillId); }
+
+// The statistics tick: the slot rows (their gauges move without a text change), and it ends
+// itself once no slot is busy, after showing the rows one last time. The speed, the totals and
+// the remaining-time text of the tick go here with the transfer statistics.
+void CMainFrame::OnTimer(wxTimerEvent&) {
+    ShowSlotTable();
+    if (!core.m_slotThreads.AnyBusy()) statsTimer.Stop();
+}
+
+void CMainFrame::OnHandOver(const std::string& text) {
+    if (IsShown()) {
+        if (IsIconized()) Iconize(false);
+        Raise();
+    }
+    if (!text.empty())
+        ImportNzbFile(text);
+    else
+        WriteUiReport();
+}
+
+void CMainFrame::ImportNzbFile(const std::string& path) {
+    Log("NZB file received: %s\n", path.c_str());
+    receivedFiles.push_back(path);
+    core.ImportNZB(path);
+    WriteUiReport();
+}
+
+void CMainFrame::WriteUiReport() const {
+    const char* reportPath = std::getenv("MORLAVINTEX_UI_REPORT");
+    if (!reportPath || !*reportPath) return;
+    std::string report = "title: " + FromWx(GetTitle()) + "\n";
+    report += "shown: " + std::to_string(IsShown() ? 1 : 0) + "\n";
+    report += "panes: " + std::to_string(statusBar->GetFieldsCount()) + "\n";
+    for (int i = 0; i < statusBar->GetFieldsCount(); ++i)
+        report += "pane " + std::to_string(i) + ": " + FromWx(statusBar->GetStatusText(i)) + "\n";
+    report += "tabs width: " + std::to_string(statusBar->Tabs().DesiredWidth()) + "\n";
+    const wxRect rect = GetRect();
+    report += "window: " + std::to_string(rect.x) + " " + std::to_string(rect.y) + " " + std::to_string(rect.width) +
+              " " + std::to_string(rect.height) + "\n";
+    report += "maximised: " + std::to_string(IsMaximized() ? 1 : 0) + "\n";
+    auto at = [](const wxPoint& point) { return std::to_string(point.x) + " " + std::to_string(point.y); };
+    report += "speed: " + std::to_string(speedBar->SpeedShown()) + "\n";
+    report += "speed at: " + at(speedBar->SpeedTextPoint()) + "\n";
+    report += "max speed: " + std::to_string(speedBar->MaxSpeedShown() ? 1 : 0) + "\n";
+    report += "max speed at: " + at(speedBar->MaxSpeedCentre()) + "\n";
+    report += "slot rows: " + std::to_string(slotBar->VisibleRows()) + "\n";
+    for (int row = 0; row < slotBar->VisibleRows(); ++row) {
+        const SlotRow& shown = slotBar->Shown(row);
+        report += "slot " + std::to_string(row) + ": " + shown.text + "\n";
+        report += "slot " + std::to_string(row) + " on: " + std::to_string(shown.enabled ? 1 : 0) + "\n";
+        report += "slot " + std::to_string(row) + " check at: " + at(slotBar->CheckBoxCentre(row)) + "\n";
+    }
+    for (size_t i = 0; i < GetMenuBar()->GetMenuCount(); ++i)
+        report += "menu: " + FromWx(GetMenuBar()->GetMenuLabelText(i)) + "\n";
+    for (const std::string& file : receivedFiles) report += "received: " + file + "\n";
+
+    const std::string temporary = std::string(reportPath) + ".part";
+    if (FILE* out = std::fopen(temporary.c_str(), "w")) {
+        std::fwrite(report.data(), 1, report.size(), out);
+        std::fclose(out);
+        std::rename(temporary.c_str(), reportPath);
+    }
+}

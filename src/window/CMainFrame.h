@@ -1,0 +1,104 @@
+#pragma once
+// The program's main window: menus and keys, the tool bar, the speed bar, the slot bar, the
+// splitter with the groups list above the article list, and the status bar with the folder tabs
+// and the filter edit. It holds widgets and wiring only; the state it shows lives in AppCore,
+// the decisions in the display-free classes beside it (MainMenu, ScreenPlacement,
+// CloseSequence and CoreCloseSteps, SlotBarCommands, SlotRowsShown, FolderTabLayout).
+//
+// UI thread only. Workers reach it through CWxUiPort.
+#include <wx/frame.h>
+#include <wx/listctrl.h>
+#include <wx/splitter.h>
+#include <wx/timer.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/CloseSequence.h"
+#include "window/SlotBarCommands.h"
+
+class AppCore;
+class CMainStatusBar;
+class CSlotBar;
+class CSpeedBar;
+class CWxUiPort;
+
+class CMainFrame : public wxFrame {
+public:
+    using Closed = std::function<void(CloseSequence::Outcome outcome)>;
+
+    // Builds the window, hidden. `stopHandOvers` runs as the close begins (once confirmed): it
+    // stops taking files from later starts and imports the ones taken already. `onClosed` hears
+    // how the close ended, just before the window is destroyed.
+    CMainFrame(AppCore& core, CWxUiPort& port, std::function<void()> stopHandOvers, Closed onClosed);
+    ~CMainFrame() override;
+
+    // Places the window from the saved placement (kept on a display), or centres it.
+    void ApplyPlacement();
+    // Shows the window, maximised when it was saved so.
+    void ShowFromPlacement();
+
+    // A later start of the program handed over `text`: come to the front (unless hidden) and
+    // import the file it names, if any.
+    void OnHandOver(const std::string& text);
+    // Imports an NZB file (command line, drop, later start).
+    void ImportNzbFile(const std::string& path);
+    // The article list should re-read its rows.
+    void OnAppRefresh();
+    // The status bar's message pane.
+    void SetMessageText(const std::string& text);
+    // Shows a folder tab: 0 List, 1 Queue, 2 Log.
+    void SelectTab(int tab);
+    // A slot's status text changed: the slot bar shows the slot table anew, and the statistics
+    // tick runs while slots are busy.
+    void OnSlotsChanged();
+
+    // Test hook: when MORLAVINTEX_UI_REPORT names a file, writes what the window shows into it
+    // (title, placement, panes, slot rows, menus, received files) for the GUI smoke test. Written
+    // once the window is up and again after every hand-over from a later start.
+    void WriteUiReport() const;
+
+private:
+    void BuildMenus();
+    void BuildToolbar();
+    void BuildClientArea();
+    void BuildKeys();
+    void ShowBarsFromSettings();
+    CloseSequence::Steps CloseSteps();
+    void RememberWindow();
+    void TrackNormalRect();
+
+    void OnClose(wxCloseEvent& event);
+    void OnUpdateCommand(wxUpdateUIEvent& event);
+    void OnExit(wxCommandEvent& event);
+    void OnHelp(wxCommandEvent& event);
+    void OnViewTab(wxCommandEvent& event);
+    void OnNextTab(wxCommandEvent& event);
+    void OnToggleBar(wxCommandEvent& event);
+    void OnTabChanged(int newTab);
+    void OnThreadCheck(wxCommandEvent& event);
+    void OnKillThread(wxCommandEvent& event);
+    void OnTimer(wxTimerEvent& event);
+    void ShowSlotTable();
+
+    AppCore& core;
+    CWxUiPort& port;
+    std::function<void()> stopHandOvers;
+    Closed onClosed;
+    CloseSequence closing;
+    SlotBarCommands slotCommands;
+    wxTimer statsTimer;  // TIMER_STATS: every second while slots are busy
+
+    wxPanel* root = nullptr;
+    CSpeedBar* speedBar = nullptr;
+    CSlotBar* slotBar = nullptr;
+    wxSplitterWindow* splitter = nullptr;
+    wxListCtrl* groupsList = nullptr;
+    wxListCtrl* articleList = nullptr;
+    CMainStatusBar* statusBar = nullptr;
+
+    wxRect normalRect;  // the window's last rectangle while neither maximised nor minimised
+    bool maximiseOnShow = false;
+    std::vector<std::string> receivedFiles;
+};
