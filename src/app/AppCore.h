@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/BackgroundWork.h"
 #include "app/UiPort.h"
 #include "download/ListSelection.h"
 #include "download/LogMover.h"
@@ -41,6 +42,11 @@ public:
     // Closes every open group database, the queue and the log included. Only once no worker
     // thread runs (closing the window, after the workers have ended).
     void CloseDatabases();
+
+    // True while work runs that holds groups or reads the subscribed groups: a slot thread (scan
+    // or download) or a job of m_background, waiting or running. Removing or resetting a group,
+    // and every other change of the subscribed groups, waits until it is false. Any thread.
+    bool WorkIsRunning() const;
 
     // Reads the settings file (SettingsFilePath()) into the members, the process-wide settings,
     // the server arrays and the subscribed groups. Called once, on the UI thread, while the
@@ -147,6 +153,9 @@ public:
     std::unique_ptr<PasswordStore> m_passwords;
     // The speed bar's "Shutdown when finished" box, read by the watcher when the work is done.
     std::atomic<int> m_shutdownWhenFinished{0};
+    // The window's long work, one job at a time; each job ends with a list refresh. Declared
+    // after the queue and the log: its worker ends before they go.
+    BackgroundWork m_background{[this] { ui.refreshList(); }};
 
 private:
     // The steps of the queue loop (src/download/AppCoreDownloadProc.cpp).
