@@ -32,6 +32,12 @@ void CFolderTabCtrl::Load(const std::string& lines) {
 
 int CFolderTabCtrl::DesiredWidth() const { return layout ? layout->DesiredWidth() : 0; }
 
+wxPoint CFolderTabCtrl::TabCentre(int index) const {
+    if (!layout || index < 0 || index >= static_cast<int>(layout->Tabs().size())) return {};
+    const TabShape& tab = layout->Tabs()[index];
+    return {(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2};
+}
+
 int CFolderTabCtrl::Next() const { return layout ? layout->Next(current) : -1; }
 
 int CFolderTabCtrl::SelectItem(int index) {
