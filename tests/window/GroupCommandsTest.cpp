@@ -6,7 +6,7 @@
 #include "window/GroupCommands.h"
 
 namespace {
-class GroupCommandsTest : public CommandTest {
+class GroupCommandsThreads : public CommandTest {
 protected:
     // Holds a slot busy until the returned promise is set.
     std::promise<void> BusySlot(int slot) {
@@ -18,7 +18,7 @@ protected:
 };
 }  // namespace
 
-TEST_F(GroupCommandsTest, RemoveIsRefusedWhileWorkRuns) {
+TEST_F(GroupCommandsThreads, RemoveIsRefusedWhileWorkRuns) {
     auto group = Subscribed("alt.binaries.kept");
     StoreFile(*group, "file.bin", 1);
     auto slot = BusySlot(4);
@@ -42,7 +42,7 @@ TEST_F(GroupCommandsTest, RemoveIsRefusedWhileWorkRuns) {
     EXPECT_EQ(commands.Remove(nullptr), GroupCommands::Outcome::Nothing);
 }
 
-TEST_F(GroupCommandsTest, ARemovedGroupIsClosedAndUnregisteredButNotFreedUnderItsHolders) {
+TEST_F(GroupCommandsThreads, ARemovedGroupIsClosedAndUnregisteredButNotFreedUnderItsHolders) {
     auto kept = Subscribed("alt.binaries.first");
     auto removed = Subscribed("alt.binaries.second");
     auto last = Subscribed("alt.binaries.third");
@@ -65,7 +65,7 @@ TEST_F(GroupCommandsTest, ARemovedGroupIsClosedAndUnregisteredButNotFreedUnderIt
     EXPECT_TRUE(last->IsOpen());
 }
 
-TEST_F(GroupCommandsTest, ResetAsksFirstAndEmptiesTheDatabase) {
+TEST_F(GroupCommandsThreads, ResetAsksFirstAndEmptiesTheDatabase) {
     auto group = Subscribed("alt.binaries.reset");
     StoreFile(*group, "file.bin", 2);
     group->lastscanned = 1234;
@@ -88,7 +88,7 @@ TEST_F(GroupCommandsTest, ResetAsksFirstAndEmptiesTheDatabase) {
     EXPECT_EQ(core.m_subscribedGroups.size(), 1u);
 }
 
-TEST_F(GroupCommandsTest, ResetIsRefusedWhileWorkRunsOrWaits) {
+TEST_F(GroupCommandsThreads, ResetIsRefusedWhileWorkRunsOrWaits) {
     auto group = Subscribed("alt.binaries.busy");
     StoreFile(*group, "file.bin", 1);
     ui.setAnswer(Answer::Yes);
@@ -108,7 +108,7 @@ TEST_F(GroupCommandsTest, ResetIsRefusedWhileWorkRunsOrWaits) {
     EXPECT_EQ(group->Count(), 1);
 }
 
-TEST_F(GroupCommandsTest, TheCurrentGroupIsOpenedUnlessWorkHoldsIt) {
+TEST_F(GroupCommandsThreads, TheCurrentGroupIsOpenedUnlessWorkHoldsIt) {
     auto group = std::make_shared<Group>();
     group->SetName("alt.binaries.opened");
     EXPECT_EQ(commands.Opened(group), group);

@@ -3,7 +3,7 @@
 #include "window/ListCommands.h"
 
 namespace {
-class ListCommandsTest : public CommandTest {
+class ListCommandsThreads : public CommandTest {
 protected:
     // Two lone files and a collapsed post of three files.
     std::shared_ptr<Group> Filled(const std::string& name = "alt.binaries.test") {
@@ -24,7 +24,7 @@ protected:
 };
 }  // namespace
 
-TEST_F(ListCommandsTest, SelectAllThenRemoveEmptiesTheGroupParentsTakingTheirFiles) {
+TEST_F(ListCommandsThreads, SelectAllThenRemoveEmptiesTheGroupParentsTakingTheirFiles) {
     auto group = Filled();
     ASSERT_EQ(group->Count(), 3);
     const RowRuns all = AllRows(*group);
@@ -37,7 +37,7 @@ TEST_F(ListCommandsTest, SelectAllThenRemoveEmptiesTheGroupParentsTakingTheirFil
     EXPECT_GE(ui.refreshCount(), 1);
 }
 
-TEST_F(ListCommandsTest, RemovingOneRowKeepsTheSelectionSeveralDropIt) {
+TEST_F(ListCommandsThreads, RemovingOneRowKeepsTheSelectionSeveralDropIt) {
     auto group = Filled();
     const RowRuns one = Rows({0});
     EXPECT_FALSE(ListCommands::ClearsSelection(one));
@@ -53,7 +53,7 @@ TEST_F(ListCommandsTest, RemovingOneRowKeepsTheSelectionSeveralDropIt) {
     EXPECT_FALSE(commands.RemoveFromList({nullptr, one}));
 }
 
-TEST_F(ListCommandsTest, ExpandAllActsOnANewsgroupOnly) {
+TEST_F(ListCommandsThreads, ExpandAllActsOnANewsgroupOnly) {
     auto group = Filled();
     EXPECT_FALSE(commands.ExpandAll(core.m_queue, true));
     EXPECT_FALSE(commands.ExpandAll(core.m_log, true));
@@ -66,7 +66,7 @@ TEST_F(ListCommandsTest, ExpandAllActsOnANewsgroupOnly) {
     EXPECT_EQ(group->Count(), 3);
 }
 
-TEST_F(ListCommandsTest, MinusOnAChildChangesNothingOnItsParentCollapsesTheFamily) {
+TEST_F(ListCommandsThreads, MinusOnAChildChangesNothingOnItsParentCollapsesTheFamily) {
     auto group = Filled();
     Attachment parent = Row(*group, FamilyKey("post"));
     ASSERT_EQ(group->SetExpanded(&parent, 1), 1);
@@ -82,7 +82,7 @@ TEST_F(ListCommandsTest, MinusOnAChildChangesNothingOnItsParentCollapsesTheFamil
     EXPECT_EQ(Row(*group, FamilyKey("post")).expanded, 0);
 }
 
-TEST_F(ListCommandsTest, GrabQueuesTheSelectedRowsAParentItsFiles) {
+TEST_F(ListCommandsThreads, GrabQueuesTheSelectedRowsAParentItsFiles) {
     auto group = Filled();
     for (int slot = 0; slot < kSlotCount; ++slot) core.m_slotEnabled[slot] = 0;  // nothing downloads
     const auto ids = ListedIds(*group);
@@ -96,7 +96,7 @@ TEST_F(ListCommandsTest, GrabQueuesTheSelectedRowsAParentItsFiles) {
     EXPECT_FALSE(core.m_running.load());  // Enqueue Only starts nothing
 }
 
-TEST_F(ListCommandsTest, SortRunsAsBackgroundWork) {
+TEST_F(ListCommandsThreads, SortRunsAsBackgroundWork) {
     auto group = Filled();
     group->sortDirection = 0;
     commands.Sort(group, "date");
@@ -105,7 +105,7 @@ TEST_F(ListCommandsTest, SortRunsAsBackgroundWork) {
     EXPECT_EQ(ListedIds(*group).back(), "first.bin");  // the oldest last
 }
 
-TEST_F(ListCommandsTest, AnNzbThatCannotBeWrittenSaysSo) {
+TEST_F(ListCommandsThreads, AnNzbThatCannotBeWrittenSaysSo) {
     auto group = Filled();
     EXPECT_FALSE(commands.SaveAsNzb({group, RowRuns()}, dir.root() + "/none.nzb"));
     ASSERT_TRUE(commands.SaveAsNzb({group, Rows({0})}, dir.root() + "/missing-folder/out.nzb"));
