@@ -75,15 +75,21 @@ void CGroupsView::OnDoubleClick(wxMouseEvent& event) {
     if (HitTest(event.GetPosition(), flags) >= 0 && onScan) onScan();
 }
 
+// Delete removes the group (the frame decides by the focus); Enter grabs as everywhere else.
 void CGroupsView::OnKeyDown(wxKeyEvent& event) {
     const int key = event.GetKeyCode();
-    if (!event.HasAnyModifiers() && (key == WXK_DELETE || key == WXK_NUMPAD_DELETE)) {
-        wxCommandEvent remove(wxEVT_MENU, Cmd::RemoveGroup);
-        remove.SetEventObject(this);
-        GetEventHandler()->AddPendingEvent(remove);
+    int command = 0;
+    if (!event.HasAnyModifiers()) {
+        if (key == WXK_DELETE || key == WXK_NUMPAD_DELETE) command = Cmd::RemoveGroup;
+        if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) command = Cmd::Grab;
+    }
+    if (command == 0) {
+        event.Skip();
         return;
     }
-    event.Skip();
+    wxCommandEvent menu(wxEVT_MENU, command);
+    menu.SetEventObject(this);
+    GetEventHandler()->AddPendingEvent(menu);
 }
 
 // The toolkit's own type-ahead selects by a name's beginning; here only a whole name selects.

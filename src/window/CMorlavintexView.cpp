@@ -196,7 +196,8 @@ void CMorlavintexView::OnDoubleClick(wxMouseEvent& event) {
     const long row = RowAt(event.GetPosition(), &inBox);
     if (row < 0 || inBox) return;
     Attachment a;
-    if (model.ReadRow(row, a) && a.parts == 1) {
+    if (!model.ReadRow(row, a)) return;  // a row that cannot be read is neither read nor grabbed
+    if (a.parts == 1) {
         if (readMessage) readMessage(row);
         return;
     }

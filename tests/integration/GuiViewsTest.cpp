@@ -169,6 +169,10 @@ TEST_F(GuiMillionRows, OpenScrollAndSortWhileTheWindowAnswers) {
     EXPECT_EQ(Keys({"Home"}), 0);
     EXPECT_TRUE(WaitUntil([&] { return Line(shown = ReportNow(), "list top") == "0"; })) << shown;
     EXPECT_EQ(Line(shown, "list row 0"), firstRow);
+    // Typing selects the first row (it never searches the million rows for the letter).
+    EXPECT_EQ(Keys({"End", "p"}), 0);
+    EXPECT_TRUE(WaitUntil([&] { return Line(shown = ReportNow(), "selected") == "1" && Line(shown, "list top") == "0"; }))
+        << shown;
 
     const std::string beforeSort = PeakMemory(program);
 
