@@ -25,7 +25,10 @@ AppCore::AppCore(UiPort& port, std::unique_ptr<PasswordStore> passwords)
     tzset();
 }
 
-AppCore::~AppCore() { StopAndJoin(); }
+AppCore::~AppCore() {
+    m_background.Join();  // a job may start slot threads: it ends first
+    StopAndJoin();
+}
 
 int AppCore::OpenQueueAndLog() {
     const int queueOpen = m_queue->Open();

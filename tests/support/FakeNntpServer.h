@@ -32,11 +32,14 @@ struct FakeConnectionScript {
     // Fixed reply lines by command verb (upper case, e.g. "GROUP", "AUTHINFO PASS"); they win over
     // the normal handling.
     std::map<std::string, std::string> replies;
+    // Verbs whose fixed reply (above) is followed by the end of the connection: a drop.
+    std::set<std::string> closeAfterReply;
     // Verbs that are read and never answered (the client waits for its time-out).
     std::set<std::string> unanswered;
     int64_t replyDelayMs = 0;         // wait before every reply (slow server)
     int64_t breakBodyAfterBytes = -1;  // BODY/ARTICLE: close after this many bytes of the reply
     int64_t breakOverviewAfterLines = -1;  // XOVER: close after sending this many overview lines
+    std::string postedReply = "240 Article posted";  // the answer to a POSTed article
 };
 
 struct FakeArticle {

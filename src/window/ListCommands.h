@@ -1,0 +1,59 @@
+#pragma once
+// The commands that act on the rows selected in the article list: Grab, Grab And Open, Enqueue
+// Only, Remove From List, Expand and Collapse (all, or the selected parents), sorting by a
+// heading and Save Selection as NZB file. Each takes the list's selection as it is when the
+// command is given (the shown group and the selected row indexes) and does its work as
+// background work, which reads the rows with one paged query per run of selected rows and ends
+// with a list refresh; the group is busy meanwhile (see ArticleListModel).
+//
+// UI thread (the work itself runs on AppCore's background worker).
+#include <memory>
+#include <string>
+
+#include "window/RowRuns.h"
+
+class AppCore;
+class Group;
+
+// The article list's selection when a command is given.
+struct ListSnapshot {
+    std::shared_ptr<Group> group;  // the shown group; null when none is shown
+    RowRuns rows;                  // the selected rows
+};
+
+class ListCommands {
+public:
+    explicit ListCommands(AppCore& core);
+
+    // Queues the selected rows (a parent brings its files) and, unless `enqueueOnly`, starts the
+    // download threads, also when nothing is selected (the queue's rows are then downloaded).
+    // With `open` each downloaded file is opened (Grab And Open).
+    void Grab(ListSnapshot selection, bool open, bool enqueueOnly = false);
+    // Whether the queue holds rows (counted anew when stale): Grab without the list's focus
+    // starts only then.
+    bool QueueHoldsRows() const;
+
+    // Deletes the selected rows from the shown group, whatever group it is; a parent takes its
+    // files. False when nothing is selected.
+    bool RemoveFromList(ListSnapshot selection);
+    // After Remove From List the list keeps its selection (on the row that took the removed
+    // one's place) when one row was removed, and drops it when several were.
+    static bool ClearsSelection(const RowRuns& removed) { return removed.Count() > 1; }
+
+    // Expand all / Collapse all: only for a newsgroup (not the queue or the log). False when
+    // nothing is to be done.
+    bool ExpandAll(const std::shared_ptr<Group>& shown, bool expand);
+    // "+" / "-": the selected parents, from the last to the first; other rows are no parents and
+    // stay as they are. False when nothing is selected.
+    bool ExpandSelected(ListSnapshot selection, bool expand);
+
+    // Sorts the group by the column (its direction already set, ArticleListModel::BeginSort).
+    void Sort(const std::shared_ptr<Group>& group, const std::string& column);
+
+    // Writes the selected rows as an NZB file at `path`; a failure says "Error writing NZB
+    // file.". False when nothing is selected.
+    bool SaveAsNzb(ListSnapshot selection, const std::string& path);
+
+private:
+    AppCore& core;
+};
