@@ -114,8 +114,9 @@ public:
     enum class AddResult {
         Added,    // a new row, ticked; or an existing row, now ticked with its directory kept
         Empty,    // no name: nothing happens
-        Refused,  // a name that cannot be a group's file name: nothing happens
+        Refused,  // a name that cannot be a group's file name: nothing happens (say kRefusedNameText)
     };
+    static constexpr const char* kRefusedNameText = "This name cannot be a newsgroup name.";
     AddResult AddManual(const std::string& name);
 
     // --- the base download directory ------------------------------------------------------------
