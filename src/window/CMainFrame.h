@@ -23,6 +23,7 @@ class AppCore;
 class CGroupsView;
 class CMainStatusBar;
 class CMorlavintexView;
+class COptionsCommands;
 class CViewCommands;
 class ListCommands;
 class CSlotBar;
@@ -68,6 +69,11 @@ public:
     // once the window is up and again after every hand-over from a later start.
     void WriteUiReport() const;
 
+    // The window's placement, column widths and pane height into the settings (before a save).
+    void RememberWindow();
+    // The slot bar shows `rows` rows, their boxes from the slot table.
+    void ShowSlotRows(int rows);
+
 private:
     void BuildMenus();
     void BuildToolbar();
@@ -75,7 +81,6 @@ private:
     void BuildKeys();
     void ShowBarsFromSettings();
     CloseSequence::Steps CloseSteps();
-    void RememberWindow();
     void TrackNormalRect();
 
     void OnClose(wxCloseEvent& event);
@@ -108,6 +113,7 @@ private:
     CMorlavintexView* articleView = nullptr;
     CMainStatusBar* statusBar = nullptr;
     std::unique_ptr<CViewCommands> viewCommands;  // the lists' commands and wiring
+    std::unique_ptr<COptionsCommands> optionsCommands;  // Options... and Edit Groups
 
     wxRect normalRect;  // the window's last rectangle while neither maximised nor minimised
     bool maximiseOnShow = false;
