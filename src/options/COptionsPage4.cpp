@@ -24,7 +24,7 @@ COptionsPage4::COptionsPage4(wxWindow* parent, FilterPageModel& pageModel) : wxP
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(box, 0, wxEXPAND | wxALL, 10);
     auto* help = new wxStaticText(this, wxID_ANY, FilterPageModel::kHelpText);
-    help->Wrap(FromDIP(420));
+    help->Wrap(FromDIP(640));
     column->Add(help, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
     column->Add(new wxStaticText(this, wxID_ANY, FilterPageModel::kRegularExpressionHelpText), 0, wxLEFT | wxRIGHT, 10);
     SetSizer(column);

@@ -55,7 +55,7 @@ void COptionsPage5::Build() {
         ShowValue(i);
     }
     grid->ExpandAll();
-    if (!properties.empty()) grid->EnsureVisible(properties.front());
+    grid->Scroll(0, 0);  // "Appearance" first
 }
 
 void COptionsPage5::ShowValue(size_t item) {

@@ -1,7 +1,13 @@
 // The Options sheet in the real program: each page driven with the mouse and keys, its values
 // applied on OK and shown again when the sheet reopens; the groups page fetches the group list
 // from the real news server and subscribes a group.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "GuiSession.h"
 #include "InnServer.h"
@@ -60,6 +66,40 @@ protected:
         return ReportWhen("options", "closed");
     }
     void Exit() { ExitWithKey(program, windowId); }
+    // A point in the middle of a window's bottom edge, just inside (a message box's OK button).
+    std::string BottomCentre(const std::string& window) {
+        const std::string found = temp.root() + "/geometry";
+        std::remove(found.c_str());
+        RunToEnd(Command({"xdotool", "getwindowgeometry", "--shell", window}, env, {}, found));
+        std::map<std::string, int> values;
+        std::istringstream lines(ReadFile(found));
+        for (std::string line; std::getline(lines, line);)
+            if (const size_t equals = line.find('='); equals != std::string::npos)
+                values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
+        return std::to_string(values["X"] + values["WIDTH"] / 2) + " " + std::to_string(values["Y"] + values["HEIGHT"] - 20);
+    }
+    // The X ids of the visible windows with this title.
+    std::vector<std::string> VisibleWindows(const std::string& title) {
+        const std::string found = temp.root() + "/windows";
+        std::remove(found.c_str());  // the output is appended to
+        RunToEnd(Command({"xdotool", "search", "--onlyvisible", "--name", title}, env, {}, found));
+        std::istringstream ids(ReadFile(found));
+        std::vector<std::string> windows;
+        for (std::string id; std::getline(ids, id);) windows.push_back(id);
+        return windows;
+    }
+    // The Advanced page's report key of the item labelled `label` ("options item N").
+    static std::string AdvancedItem(const std::string& shown, const std::string& label) {
+        for (int item = 0; item < 64; ++item) {
+            const std::string key = "options item " + std::to_string(item);
+            if (Line(shown, key).rfind(label + " = ", 0) == 0) return key;
+        }
+        return "<no item " + label + ">";
+    }
+    static std::string ValueOf(const std::string& shown, const std::string& key) {
+        const std::string line = Line(shown, key);
+        return line.substr(line.find(" = ") + 3);
+    }
 
     const std::string settingsFile = temp.dataDir() + "Morlavintex.ini";
     pid_t program = -1;
@@ -105,5 +145,106 @@ TEST_F(GuiOptions, ServerAddedListRetrievedGroupSubscribed) {
     EXPECT_NE(saved.find("Server0=127.0.0.1"), std::string::npos) << saved;
     EXPECT_NE(saved.find("Group0=" + std::string(kGroup)), std::string::npos) << saved;
     EXPECT_TRUE(FileExists(downloads + "/" + kGroup)) << "the group's folder was made when it was ticked";
+    Exit();
+}
+
+// The User Information page: the name typed, OK, written to the settings file and shown again.
+TEST_F(GuiOptions, UserInformationNameIsKept) {
+    std::string shown = StartAndOpenOptions("[UserInfo]\nName=old@example.org\n");
+    shown = ShowPage(shown, 2);
+    EXPECT_EQ(Line(shown, "options name"), "old@example.org");
+    TypeInto(Line(shown, "options name at"), "poster@example.org");
+    shown = ReportWhen("options name", "poster@example.org");
+    Screenshot("gui-options-userinfo");
+    PressOk(shown);
+    EXPECT_NE(ReadFile(settingsFile).find("Name=poster@example.org"), std::string::npos) << ReadFile(settingsFile);
+
+    shown = ShowPage(OpenOptions(), 2);
+    EXPECT_EQ(Line(shown, "options name"), "poster@example.org");
+    EXPECT_EQ(Click(Line(shown, "options cancel at")), 0);
+    ReportWhen("options", "closed");
+    Exit();
+}
+
+// The Filters page: its controls follow "Use Filter"; an expression that does not compile keeps
+// the page from being left; a sound one is applied on OK and shown again.
+TEST_F(GuiOptions, FilterPageKeepsABadExpressionAndAppliesAGoodOne) {
+    std::string shown = ShowPage(StartAndOpenOptions("[Filter]\nUse=0\nWords=jpg\n"), 3);
+    EXPECT_EQ(Line(shown, "options words enabled"), "0");
+    EXPECT_EQ(Click(Line(shown, "options use at")), 0);
+    shown = ReportWhen("options words enabled", "1");
+    EXPECT_EQ(Click(Line(shown, "options regular expression at")), 0);
+    EXPECT_EQ(Click(Line(shown, "options exclude at")), 0);
+    TypeInto(Line(shown, "options words at"), "(unclosed");
+    shown = ReportWhen("options words", "(unclosed");
+    EXPECT_EQ(Line(shown, "options regular expression"), "1");
+    EXPECT_EQ(Line(shown, "options include"), "1");
+
+    const std::vector<std::string> before = VisibleWindows("^Morlavintex$");
+    EXPECT_EQ(Click(Line(shown, "options tab 4 at")), 0);  // refused: the engine's box says why
+    std::string box;
+    EXPECT_TRUE(WaitUntil([&] {
+        for (const std::string& window : VisibleWindows("^Morlavintex$"))
+            if (std::find(before.begin(), before.end(), window) == before.end()) box = window;
+        return !box.empty();
+    })) << "a message box";
+    EXPECT_EQ(Xdotool({"windowraise", box}), 0);
+    Screenshot("gui-options-filters-refused");
+    // The box's OK button, clicked until the box has gone (it may still be placing itself).
+    EXPECT_TRUE(WaitUntil([&] {
+        Xdotool({"windowraise", box});
+        Click(BottomCentre(box));
+        const auto windows = VisibleWindows("^Morlavintex$");
+        return std::find(windows.begin(), windows.end(), box) == windows.end();
+    })) << "the box closed";
+    shown = Shown();
+    EXPECT_EQ(Line(shown, "options page"), "3");
+
+    TypeInto(Line(shown, "options words at"), "sample.*jpg");
+    shown = ReportWhen("options words", "sample.*jpg");
+    Screenshot("gui-options-filters");
+    PressOk(shown);
+    const std::string saved = ReadFile(settingsFile);
+    for (const char* line : {"Use=1", "Words=sample.*jpg", "Include=1", "UseRegExpFilter=1"})
+        EXPECT_NE(saved.find(line), std::string::npos) << line << "\n" << saved;
+
+    shown = ShowPage(OpenOptions(), 3);
+    ExpectShows(shown, {{"options use", "1"}, {"options words", "sample.*jpg"}, {"options include", "1"},
+                        {"options regular expression", "1"}, {"options words enabled", "1"}});
+    PressOk(shown);
+    Exit();
+}
+
+// The Advanced page: a typed thread count is applied (the slot bar shows that many rows), and
+// ticking "Use article number instead of Message-Id" ticks "Set newsgroup before download".
+TEST_F(GuiOptions, AdvancedValuesAreAppliedAndShownAgain) {
+    std::string shown = ShowPage(StartAndOpenOptions("[Advanced]\nUseThreads=8\nSetGroup=0\nUseArticleId=0\n"), 4);
+    const std::string threads = AdvancedItem(shown, "Amount of threads");
+    const std::string articleNumbers = AdvancedItem(shown, "Use article number instead of Message-Id");
+    const std::string setGroup = AdvancedItem(shown, "Set newsgroup before download");
+    EXPECT_EQ(ValueOf(shown, threads), "8");
+    EXPECT_EQ(ValueOf(shown, setGroup), "False");
+
+    EXPECT_EQ(Click(Line(shown, threads + " value at")), 0);
+    EXPECT_EQ(Keys({"ctrl+a"}), 0);
+    EXPECT_EQ(Xdotool({"type", "--delay", "20", "3"}), 0);
+    EXPECT_EQ(Keys({"Return"}), 0);
+    shown = ReportWhen(threads, "Amount of threads = 3");
+    EXPECT_EQ(Click(Line(shown, articleNumbers + " value at")), 0);
+    shown = ReportWhen(articleNumbers, "Use article number instead of Message-Id = True");
+    EXPECT_EQ(ValueOf(shown, setGroup), "True") << "the article number needs the group set";
+    Screenshot("gui-options-advanced");
+
+    PressOk(shown);
+    shown = ReportWhen("slot rows", "3");
+    ExpectShows(shown, {{"slot 0 on", "1"}, {"slot 2 on", "1"}});
+    const std::string saved = ReadFile(settingsFile);
+    for (const char* line : {"UseThreads=3", "SetGroup=1", "UseArticleId=1", "Thread3=0"})
+        EXPECT_NE(saved.find(line), std::string::npos) << line << "\n" << saved;
+
+    shown = ShowPage(OpenOptions(), 4);
+    EXPECT_EQ(ValueOf(shown, AdvancedItem(shown, "Amount of threads")), "3");
+    EXPECT_EQ(ValueOf(shown, AdvancedItem(shown, "Use article number instead of Message-Id")), "True");
+    PressOk(shown);
     Exit();
 }
