@@ -248,3 +248,28 @@ TEST_F(GuiOptions, AdvancedValuesAreAppliedAndShownAgain) {
     PressOk(shown);
     Exit();
 }
+
+// Edit Groups from the groups list's menu opens the sheet at the Groups page, with the
+// subscribed group ticked at the top of the list; Cancel changes nothing.
+TEST_F(GuiOptions, EditGroupsOpensAtTheGroupsPage) {
+    const std::string downloads = temp.root() + "/downloads/";
+    ASSERT_TRUE(EnsureDataDir());
+    const std::string settings = "[Groups]\nGroup0=alt.binaries.edited\nGroupDir0=" + downloads + "\n";
+    ASSERT_TRUE(WriteFile(settingsFile, settings));
+    program = StartFirst();
+    windowId = WindowId();
+    std::string shown = Shown();
+    ASSERT_EQ(Line(shown, "group 0"), "alt.binaries.edited | Never...");
+    EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
+    EXPECT_EQ(Click(Line(shown, "group 0 at")), 0);
+    const std::string at = Line(shown, "group 0 at");
+    EXPECT_EQ(Xdotool({"mousemove", "--sync", at.substr(0, at.find(' ')), at.substr(at.find(' ') + 1), "click", "3"}), 0);
+    EXPECT_EQ(Keys({"Down", "Down", "Down", "Return"}), 0);  // Scan, Browse Dir..., Edit Groups
+    shown = ReportWhen("options page", "1");
+    ExpectShows(shown, {{"options row 0", "alt.binaries.edited | " + downloads}, {"options row 0 ticked", "1"}});
+    Screenshot("gui-options-edit-groups");
+    EXPECT_EQ(Click(Line(shown, "options cancel at")), 0);
+    ReportWhen("options", "closed");
+    EXPECT_EQ(ReadFile(settingsFile), settings) << "Cancel writes nothing";
+    Exit();
+}
