@@ -21,6 +21,7 @@
 #include "window/CGroupsView.h"
 #include "window/CMainStatusBar.h"
 #include "window/CMenus.h"
+#include "window/CMessageCommands.h"
 #include "window/CMorlavintexView.h"
 #include "window/CSlotBar.h"
 #include "window/CSpeedBar.h"
@@ -97,6 +98,7 @@ CMainFrame::CMainFrame(AppCore& appCore, CWxUiPort& uiPort, std::function<void()
     Log("Statusbar created\n");
     viewCommands = std::make_unique<CViewCommands>(*this, core, *listCommands, *groupsView, *articleView, *statusBar);
     viewCommands->importNzb = [this](const std::string& path) { ImportNzbFile(path); };
+    messageCommands = std::make_unique<CMessageCommands>(*this, core, *viewCommands, *articleView);
     BuildKeys();
     ShowBarsFromSettings();
     Log("Show toolbars from options.\n");
@@ -249,6 +251,14 @@ CloseSequence::Steps CMainFrame::CloseSteps() {
     };
     steps.stopHandOvers = [this] { RunIfSet(stopHandOvers); };
     steps.answerPendingQuestions = [this] { port.AnswerPendingQuestions(); };
+    // Posting and reading use connections of their own: they stop with the slots.
+    steps.shutDownSockets = [this, slots = steps.shutDownSockets] {
+        RunIfSet(slots);
+        messageCommands->CancelNetwork();
+    };
+    steps.joinThreads = [this, slots = steps.joinThreads](CloseSequence::Clock::time_point deadline) {
+        return messageCommands->JoinNetwork(deadline) && (!slots || slots(deadline));
+    };
     steps.setStatusText = [this](const std::string& text) {
         SetMessageText(text);
         Update();
@@ -258,6 +268,12 @@ CloseSequence::Steps CMainFrame::CloseSteps() {
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
+    // The modal Post Message window goes first; the close comes again once it has gone.
+    if (event.CanVeto() && messageCommands->EndPostWindow()) {
+        event.Veto();
+        CallAfter([this] { Close(); });
+        return;
+    }
     const bool insideQuestion = closing.Asking();
     const CloseSequence::Outcome outcome = closing.Run(event.CanVeto());
     if (outcome == CloseSequence::Outcome::Cancelled) {
@@ -278,6 +294,7 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
         event.Enable(viewCommands && viewCommands->Enabled(id));
         return;
     }
+    if (CMessageCommands::Handles(id)) return event.Enable(true);
     if (!IsFrameCommand(id) && id != Cmd::NextTab) {
         event.Skip();
         return;
@@ -394,6 +411,7 @@ void CMainFrame::WriteUiReport() const {
         report += "menu: " + FromWx(GetMenuBar()->GetMenuLabelText(i)) + "\n";
     for (const std::string& file : receivedFiles) report += "received: " + file + "\n";
     if (viewCommands) report += viewCommands->Report();
+    if (messageCommands) report += messageCommands->Report();
 
     const std::string temporary = std::string(reportPath) + ".part";
     if (FILE* out = std::fopen(temporary.c_str(), "w")) {
