@@ -1,0 +1,234 @@
+// The message windows against the real news server: with a group selected a text is posted up
+// to the server's 240 box; after a scan the one-part row it became is read with a double click
+// and answered; a multi-part row cannot be read, but its Properties list its parts and the
+// second part is read from there. A screenshot of each window.
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GuiSession.h"
+#include "InnServer.h"
+#include "store/DataDir.h"
+
+namespace {
+const char* const kGroup = "morlavintex.test.messages.window";
+const char* const kFrom = "Tester <tester@example.com>";
+
+class GuiMessages : public GuiProgramTest {
+protected:
+    static void SetUpTestSuite() { started = InnServer::PrepareGroup(kGroup); }
+
+    // Encodes and posts a file of three yEnc parts with uuenview through INN.
+    void PostFile(const std::string& name) {
+        const std::string path = temp.root() + "/" + name;
+        std::string data;
+        for (size_t i = 0; i < 150000; ++i) data += static_cast<char>((i * 7919) % 251);
+        ASSERT_TRUE(WriteFile(path, data));
+        const std::string log = temp.root() + "/uuenview.out";
+        ASSERT_EQ(RunToEnd(Command({"uuenview", "-y", "-1000", "-p", kGroup, path}, {{"NNTPSERVER", "127.0.0.1"}},
+                                   temp.root(), log)),
+                  0)
+            << ReadFile(log);
+    }
+
+    // Reports until `holds` is true of one.
+    std::string ReportWhen(const std::function<bool(const std::string&)>& holds, const std::string& what) {
+        std::string shown;
+        EXPECT_TRUE(WaitUntil([&] { return holds(shown = ReportNow()); })) << what << "\n" << shown;
+        return shown;
+    }
+    std::string ReportWhen(const std::string& key, const std::string& value) {
+        return ReportWhen([&](const std::string& shown) { return Line(shown, key) == value; }, key + ": " + value);
+    }
+
+    // Every visible window with the title.
+    std::vector<std::string> WindowIds(const std::string& title) {
+        const std::string found = temp.root() + "/window-ids";
+        RunToEnd(Command({"xdotool", "search", "--onlyvisible", "--name", title}, env, {}, found));
+        std::istringstream ids(ReadFile(found));
+        std::vector<std::string> result;
+        for (std::string id; std::getline(ids, id);)
+            if (!id.empty()) result.push_back(id);
+        return result;
+    }
+    // No window manager gives a new window the keyboard: the test does.
+    void Focus(const std::string& windowId) { EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0); }
+    // The box the commands raised, titled as the main window: OK closes it.
+    void CloseBox(const std::string& mainWindow) {
+        std::string box;
+        EXPECT_TRUE(WaitUntil([&] {
+            for (const std::string& id : WindowIds("^Morlavintex$"))
+                if (id != mainWindow) box = id;
+            return !box.empty();
+        }));
+        Focus(box);
+        EXPECT_EQ(Keys({"Return"}), 0);
+        ReportWhen("box open", "0");
+    }
+    int DoubleClick(const std::string& where) {
+        std::istringstream point(where);
+        std::string x, y;
+        point >> x >> y;
+        return Xdotool({"mousemove", "--sync", x, y, "click", "--repeat", "2", "--delay", "60", "1"});
+    }
+    int RightClick(const std::string& where) {
+        std::istringstream point(where);
+        std::string x, y;
+        point >> x >> y;
+        return Xdotool({"mousemove", "--sync", x, y, "click", "3"});
+    }
+    // The first listed row whose texts hold `text`, or -1.
+    static long RowWith(const std::string& report, const std::string& text) {
+        const long rows = std::stol(Line(report, "list rows"));
+        for (long row = 0; row < rows && row < 40; ++row)
+            if (Line(report, "list row " + std::to_string(row)).find(text) != std::string::npos) return row;
+        return -1;
+    }
+    static bool Holds(const std::string& report, const std::string& key, const std::string& text) {
+        return Line(report, key).find(text) != std::string::npos;
+    }
+
+    static inline std::string started;
+};
+}  // namespace
+
+TEST_F(GuiMessages, PostReadAndReadAPartFromProperties) {
+    ASSERT_EQ(started, "") << "INN is not usable";
+    const std::string tag = InnServer::RunTag();
+    PostFile("pic-" + tag + ".bin");
+    ASSERT_TRUE(EnsureDataDir());
+    ASSERT_TRUE(WriteFile(temp.dataDir() + "Morlavintex.ini",
+                          "[Groups]\nGroup0=" + std::string(kGroup) + "\n[Newsservers]\nServer0=127.0.0.1\nServer0Port=119\n" +
+                              "[UserInfo]\nName=" + kFrom + "\n[Advanced]\nRetentionDays=0\nConnectionRetries=2\n"));
+
+    const pid_t program = StartFirst();
+    const std::string windowId = WindowId();
+    std::string shown = "\n" + ReadFile(report);
+    Focus(windowId);
+
+    // Post Message needs a selected group.
+    EXPECT_EQ(Keys({"ctrl+p"}), 0);
+    shown = ReportWhen("box open", "1");
+    EXPECT_EQ(Line(shown, "box"), "Please select a newsgroup first");
+    EXPECT_EQ(Line(shown, "box icon"), "error");
+    CloseBox(windowId);
+
+    // With the group selected it opens, filled in; the subject and a body are typed.
+    EXPECT_EQ(Click(Line(shown, "group 0 at")), 0);
+    ReportWhen("list shows", kGroup);
+    EXPECT_EQ(Keys({"ctrl+p"}), 0);
+    shown = ReportWhen("post window", "1");
+    EXPECT_EQ(Line(shown, "post text"), std::string("Newsgroups: ") + kGroup +
+                                            "\\nDistribution: world\\nFollowup-To: \\nFrom: " + kFrom +
+                                            "\\nOrganization: \\nSubject: \\nKeywords: \\n\\n");
+    const std::vector<std::string> postWindows = WindowIds("^Post Message$");
+    ASSERT_EQ(postWindows.size(), 1u);
+    Focus(postWindows[0]);
+    EXPECT_EQ(Click(Line(shown, "post text at")), 0);
+    EXPECT_EQ(Keys({"ctrl+Home", "Down", "Down", "Down", "Down", "Down", "End"}), 0);
+    EXPECT_EQ(Xdotool({"type", "--delay", "20", "Hello " + tag}), 0);
+    EXPECT_EQ(Keys({"ctrl+End"}), 0);
+    EXPECT_EQ(Xdotool({"type", "--delay", "20", "Body of " + tag}), 0);
+    shown = ReportWhen([&](const std::string& s) { return Holds(s, "post text", "Body of " + tag); }, "typed");
+    EXPECT_TRUE(Holds(shown, "post text", "\\nSubject: Hello " + tag + "\\n")) << Line(shown, "post text");
+
+    // Post!: the server's 240 line alone, with the information icon.
+    EXPECT_EQ(Click(Line(shown, "post button at")), 0);
+    shown = ReportWhen("boxes", "2");
+    EXPECT_EQ(Line(shown, "box").substr(0, 4), "240 ") << Line(shown, "box");
+    EXPECT_EQ(Line(shown, "box icon"), "information");
+    EXPECT_EQ(Line(shown, "post status"), "Posting...");
+    Screenshot("gui-messages-post");
+    CloseBox(windowId);
+    shown = ReportWhen("post enabled", "1");
+    EXPECT_EQ(Click(Line(shown, "post close at")), 0);
+    ReportWhen("post window", "0");
+
+    // A scan lists the posted text as a one-part row and the file as a row of three parts.
+    Focus(windowId);
+    EXPECT_EQ(Keys({"ctrl+s"}), 0);
+    EXPECT_TRUE(WaitUntil([&] {
+        shown = ReportNow();
+        return Line(shown, "work running") == "0" && Line(shown, "group 0").find("Never") == std::string::npos;
+    })) << shown;
+    EXPECT_EQ(Click(Line(shown, "filter at")), 0);
+    EXPECT_EQ(Xdotool({"type", "--delay", "20", tag}), 0);
+    shown = ReportWhen("list rows", "2");
+    const long textRow = RowWith(shown, "Hello " + tag);
+    const long fileRow = RowWith(shown, "pic-" + tag + ".bin");
+    ASSERT_GE(textRow, 0) << shown;
+    ASSERT_GE(fileRow, 0) << shown;
+    const std::string textKey = "list row " + std::to_string(textRow);
+    const std::string fileKey = "list row " + std::to_string(fileRow);
+
+    // A double click reads the one-part row; it is marked read at once.
+    EXPECT_EQ(DoubleClick(Line(shown, textKey + " at")), 0);
+    shown = ReportWhen("read status", "Ready...");
+    EXPECT_EQ(Line(shown, "read window"), "1");
+    EXPECT_TRUE(Holds(shown, "read text", "Subject: Hello " + tag + "\\n")) << Line(shown, "read text");
+    EXPECT_TRUE(Holds(shown, "read text", "\\n\\nBody of " + tag + "\\n")) << Line(shown, "read text");
+    Screenshot("gui-messages-read");
+    shown = ReportWhen(textKey + " state", "5");
+
+    // Post Reply answers it: "Re: " and the quoted body.
+    EXPECT_EQ(Click(Line(shown, "read reply at")), 0);
+    shown = ReportWhen("post window", "1");
+    EXPECT_TRUE(Holds(shown, "post text", "\\nSubject: Re: Hello " + tag + "\\n")) << Line(shown, "post text");
+    EXPECT_TRUE(Holds(shown, "post text", "\\n> Body of " + tag + "\\n")) << Line(shown, "post text");
+    EXPECT_EQ(Click(Line(shown, "post close at")), 0);
+    shown = ReportWhen("post window", "0");
+
+    // The file cannot be read as one article.
+    Focus(windowId);
+    EXPECT_EQ(Click(Line(shown, fileKey + " at")), 0);
+    EXPECT_EQ(Keys({"ctrl+v"}), 0);
+    shown = ReportWhen("box open", "1");
+    EXPECT_EQ(Line(shown, "box"), "This is a multipart attachment, you can't read it.");
+    EXPECT_EQ(Line(shown, "box icon"), "error");
+    CloseBox(windowId);
+
+    // Properties (the row's menu, its last entry) lists its three parts.
+    EXPECT_EQ(RightClick(Line(shown, fileKey + " at")), 0);
+    EXPECT_EQ(Keys({"Up", "Return"}), 0);
+    shown = ReportWhen("properties rows", "3");
+    EXPECT_EQ(Line(shown, "properties window"), "1");
+    const std::string secondPart = Line(shown, "properties row 1");
+    EXPECT_EQ(secondPart.substr(0, 4), "2 | <") << secondPart;
+    Screenshot("gui-messages-properties");
+
+    // Its second part, read from the Properties window; the row's state stays.
+    const std::vector<std::string> propertiesWindows = WindowIds("^Properties$");
+    ASSERT_EQ(propertiesWindows.size(), 1u);
+    Focus(propertiesWindows[0]);
+    EXPECT_EQ(Click(Line(shown, "properties row 1 at")), 0);
+    EXPECT_EQ(RightClick(Line(shown, "properties row 1 at")), 0);
+    EXPECT_EQ(Keys({"Down", "Return"}), 0);
+    const std::string partId = secondPart.substr(4, secondPart.find(" | ", 4) - 4);
+    shown = ReportWhen([&](const std::string& s) {
+        return Line(s, "read status") == "Ready..." && Holds(s, "read text", "Message-ID: " + partId);
+    }, "the second part");
+    EXPECT_TRUE(Holds(shown, "read text", "=ybegin part=2")) << Line(shown, "read text");
+    EXPECT_EQ(Line(shown, fileKey + " state"), "1");
+    Screenshot("gui-messages-part");
+
+    // While visible, Properties follows the list's selection; twice as wide, its children
+    // keep their places, scaled.
+    Focus(windowId);
+    EXPECT_EQ(Click(Line(shown, textKey + " at")), 0);
+    shown = ReportWhen("properties rows", "1");
+    EXPECT_TRUE(Holds(shown, "properties row 0", "1 | <")) << Line(shown, "properties row 0");
+    std::istringstream client(Line(shown, "properties client"));
+    int width = 0, height = 0;
+    client >> width >> height;
+    const std::string before = Line(shown, "properties children");
+    EXPECT_EQ(Xdotool({"windowsize", "--sync", propertiesWindows[0], std::to_string(2 * width), std::to_string(height)}),
+              0);
+    shown = ReportWhen([&](const std::string& s) { return Line(s, "properties children") != before; }, "resized");
+    int x = 0, y = 0, w = 0, h = 0, x2 = 0, y2 = 0, w2 = 0, h2 = 0;
+    std::istringstream(before) >> x >> y >> w >> h;
+    std::istringstream(Line(shown, "properties children")) >> x2 >> y2 >> w2 >> h2;
+    EXPECT_NEAR(w2, 2 * w, 2) << before << " -> " << Line(shown, "properties children");
+    EXPECT_EQ(h2, h);
+
+    ExitWithKey(program, windowId);
+}
