@@ -1,5 +1,6 @@
 #include "window/CMainFrame.h"
 
+#include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -368,11 +369,22 @@ void CMainFrame::OnHandOver(const std::string& text) {
     if (IsShown()) {
         if (IsIconized()) Iconize(false);
         Raise();
+        RaiseOwnWindows();
     }
     if (!text.empty())
         ImportNzbFile(text);
     else
         WriteUiReport();
+}
+
+// The frame's own windows (the message windows, a modal dialog) stay above it when it comes to
+// the front, as a window manager keeps them; without one they would go under it.
+void CMainFrame::RaiseOwnWindows() {
+    for (wxWindow* window : wxTopLevelWindows) {
+        const auto* dialog = dynamic_cast<const wxDialog*>(window);
+        if (window != this && window->IsShown() && (window->GetParent() == this || (dialog && dialog->IsModal())))
+            window->Raise();
+    }
 }
 
 void CMainFrame::ImportNzbFile(const std::string& path) {

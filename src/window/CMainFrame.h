@@ -70,6 +70,7 @@ public:
     void WriteUiReport() const;
 
 private:
+    void RaiseOwnWindows();
     void BuildMenus();
     void BuildToolbar();
     void BuildClientArea();

@@ -18,7 +18,7 @@ class GuiMessages : public GuiProgramTest {
 protected:
     static void SetUpTestSuite() { started = InnServer::PrepareGroup(kGroup); }
 
-    // Encodes and posts a file of three yEnc parts with uuenview through INN.
+    // Encodes and posts a file of two yEnc parts with uuenview through INN.
     void PostFile(const std::string& name) {
         const std::string path = temp.root() + "/" + name;
         std::string data;
@@ -44,6 +44,7 @@ protected:
     // Every visible window with the title.
     std::vector<std::string> WindowIds(const std::string& title) {
         const std::string found = temp.root() + "/window-ids";
+        std::remove(found.c_str());  // the output is appended to
         RunToEnd(Command({"xdotool", "search", "--onlyvisible", "--name", title}, env, {}, found));
         std::istringstream ids(ReadFile(found));
         std::vector<std::string> result;
@@ -53,15 +54,19 @@ protected:
     }
     // No window manager gives a new window the keyboard: the test does.
     void Focus(const std::string& windowId) { EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0); }
-    // The box the commands raised, titled as the main window: OK closes it.
-    void CloseBox(const std::string& mainWindow) {
+    // The box the commands raised, titled as the main window.
+    std::string Box(const std::string& mainWindow) {
         std::string box;
         EXPECT_TRUE(WaitUntil([&] {
             for (const std::string& id : WindowIds("^Morlavintex$"))
                 if (id != mainWindow) box = id;
             return !box.empty();
         }));
-        Focus(box);
+        return box;
+    }
+    // OK closes it.
+    void CloseBox(const std::string& mainWindow) {
+        Focus(Box(mainWindow));
         EXPECT_EQ(Keys({"Return"}), 0);
         ReportWhen("box open", "0");
     }
@@ -134,17 +139,18 @@ TEST_F(GuiMessages, PostReadAndReadAPartFromProperties) {
 
     // Post!: the server's 240 line alone, with the information icon.
     EXPECT_EQ(Click(Line(shown, "post button at")), 0);
+    Box(windowId);
+    Screenshot("gui-messages-post");  // before a report brings the main window up
     shown = ReportWhen("boxes", "2");
     EXPECT_EQ(Line(shown, "box").substr(0, 4), "240 ") << Line(shown, "box");
     EXPECT_EQ(Line(shown, "box icon"), "information");
     EXPECT_EQ(Line(shown, "post status"), "Posting...");
-    Screenshot("gui-messages-post");
     CloseBox(windowId);
     shown = ReportWhen("post enabled", "1");
     EXPECT_EQ(Click(Line(shown, "post close at")), 0);
     ReportWhen("post window", "0");
 
-    // A scan lists the posted text as a one-part row and the file as a row of three parts.
+    // A scan lists the posted text as a one-part row and the file as a row of two parts.
     Focus(windowId);
     EXPECT_EQ(Keys({"ctrl+s"}), 0);
     EXPECT_TRUE(WaitUntil([&] {
@@ -177,6 +183,8 @@ TEST_F(GuiMessages, PostReadAndReadAPartFromProperties) {
     EXPECT_TRUE(Holds(shown, "post text", "\\n> Body of " + tag + "\\n")) << Line(shown, "post text");
     EXPECT_EQ(Click(Line(shown, "post close at")), 0);
     shown = ReportWhen("post window", "0");
+    EXPECT_EQ(Click(Line(shown, "read close at")), 0);
+    shown = ReportWhen("read window", "0");
 
     // The file cannot be read as one article.
     Focus(windowId);
@@ -187,13 +195,13 @@ TEST_F(GuiMessages, PostReadAndReadAPartFromProperties) {
     EXPECT_EQ(Line(shown, "box icon"), "error");
     CloseBox(windowId);
 
-    // Properties (the row's menu, its last entry) lists its three parts.
+    // Properties (the row's menu, its last entry) lists its two parts.
     EXPECT_EQ(RightClick(Line(shown, fileKey + " at")), 0);
     EXPECT_EQ(Keys({"Up", "Return"}), 0);
-    shown = ReportWhen("properties rows", "3");
+    shown = ReportWhen("properties rows", "2");
     EXPECT_EQ(Line(shown, "properties window"), "1");
     const std::string secondPart = Line(shown, "properties row 1");
-    EXPECT_EQ(secondPart.substr(0, 4), "2 | <") << secondPart;
+    EXPECT_EQ(secondPart.substr(0, 5), "2 | <") << secondPart;
     Screenshot("gui-messages-properties");
 
     // Its second part, read from the Properties window; the row's state stays.
@@ -213,8 +221,9 @@ TEST_F(GuiMessages, PostReadAndReadAPartFromProperties) {
 
     // While visible, Properties follows the list's selection; twice as wide, its children
     // keep their places, scaled.
+    // The list keeps the keyboard: the arrow key moves its selection to the text row.
     Focus(windowId);
-    EXPECT_EQ(Click(Line(shown, textKey + " at")), 0);
+    EXPECT_EQ(Keys({textRow > fileRow ? "Down" : "Up"}), 0);
     shown = ReportWhen("properties rows", "1");
     EXPECT_TRUE(Holds(shown, "properties row 0", "1 | <")) << Line(shown, "properties row 0");
     std::istringstream client(Line(shown, "properties client"));
