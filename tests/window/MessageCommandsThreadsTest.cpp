@@ -11,9 +11,11 @@
 #include "CommandFixture.h"
 #include "dialogs/ArticleFetchJob.h"
 #include "dialogs/ArticleText.h"
+#include "dialogs/CancelToken.h"
 #include "dialogs/MessageDialogTexts.h"
 #include "dialogs/PostJob.h"
 #include "dialogs/WaitFor.h"
+#include "download/StatusText.h"
 #include "store/ProcessSettings.h"
 #include "support/FakeNntpServer.h"
 #include "support/ProcessSettingsReset.h"
@@ -291,4 +293,17 @@ TEST_F(MessageCommandsThreads, TheCloseCancelsAndJoinsPostingAndReading) {
     std::lock_guard guard(lock);
     EXPECT_TRUE(finished.empty());
     EXPECT_TRUE(posted.empty());
+}
+
+// A cancel that comes before the socket exists (the name lookup) still ends the connect: the
+// server is never reached.
+TEST_F(MessageCommandsThreads, ACancelBeforeTheSocketIsMadeEndsTheConnect) {
+    FakeNntpServer& fake = AddServer("127.0.0.1");
+    CancelToken cancel;
+    cancel.Cancel();
+    StatusText status;
+    EXPECT_EQ(MessageCommands::ReadConnect()(servers[0], 0, status, cancel), nullptr);
+    StatusText postStatus;
+    EXPECT_EQ(commands.PostConnect()(postStatus, cancel), nullptr);
+    EXPECT_EQ(fake.Connections(), 0);
 }
