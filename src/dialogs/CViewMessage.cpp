@@ -35,6 +35,12 @@ CViewMessage::CViewMessage(wxWindow* parent, ArticleConnect connect)
     reply->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         if (onPostReply) onPostReply(FromWx(edit->GetValue()));
     });
+    // Close, Escape and the close box hide the window: a fetch still under way is no longer
+    // wanted, and its connection goes at once.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (!event.IsShown()) job.Cancel();
+    });
 }
 
 // The fetch threads must be gone before the window: their last CallAfter, if any, is dropped

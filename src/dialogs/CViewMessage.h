@@ -1,8 +1,9 @@
 #pragma once
 // The Read Message window: one article's whole text (headers, an empty line, the body),
 // read-only, with a status line, Post Reply and Close. Modeless and resizable; Close, the close
-// box and Escape only hide it, and the next Read Message shows it again with a new fetch. The
-// frame's message commands make it on the first Read Message and keep it as long as the frame.
+// box and Escape only hide it (a fetch under way is cancelled), and the next Read Message shows
+// it again with a new fetch. The frame's message commands make it on the first Read Message and
+// keep it as long as the frame.
 //
 // Fetches run on the window's ArticleFetchJob; their events reach the window through CallAfter
 // as copies, and an event of any fetch but the newest is dropped. The destructor stops every
