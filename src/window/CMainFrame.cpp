@@ -269,10 +269,10 @@ CloseSequence::Steps CMainFrame::CloseSteps() {
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
-    // The modal Post Message window goes first; the close comes again once it has gone.
-    if (event.CanVeto() && messageCommands->EndPostWindow()) {
-        event.Veto();
-        CallAfter([this] { Close(); });
+    // The modal Post Message window goes first; the close comes again once it has gone (its
+    // modal loop runs on a call below this one, so the frame must not go before it).
+    if (messageCommands->EndPostWindow([this] { Close(); })) {
+        if (event.CanVeto()) event.Veto();
         return;
     }
     const bool insideQuestion = closing.Asking();

@@ -4,6 +4,7 @@
 #include <wx/msgdlg.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "app/AppCore.h"
 #include "dialogs/CArticleProperties.h"
@@ -61,8 +62,9 @@ bool CMessageCommands::JoinNetwork(std::chrono::steady_clock::time_point deadlin
     return ended;
 }
 
-bool CMessageCommands::EndPostWindow() {
+bool CMessageCommands::EndPostWindow(std::function<void()> then) {
     if (!postWindow) return false;
+    afterPostWindow = std::move(then);
     if (postWindow->IsModal()) postWindow->EndModal(wxID_CANCEL);
     return true;
 }
@@ -97,6 +99,7 @@ void CMessageCommands::RunPostWindow(const PostMessageModel& model) {
     postWindow = &window;
     window.ShowModal();
     postWindow = nullptr;
+    if (afterPostWindow) frame.CallAfter(std::exchange(afterPostWindow, nullptr));
 }
 
 CViewMessage& CMessageCommands::ViewMessage() {

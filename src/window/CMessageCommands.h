@@ -13,6 +13,7 @@
 #include <wx/listctrl.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,9 +40,10 @@ public:
     // their threads at most until `deadline`. JoinNetwork is true when none is left.
     void CancelNetwork();
     bool JoinNetwork(std::chrono::steady_clock::time_point deadline);
-    // True while the modal Post Message window is open; it is asked to end. The frame's close
-    // waits for it to be gone, so that the window is never destroyed under its modal loop.
-    bool EndPostWindow();
+    // True while the modal Post Message window is open: it is asked to end, and `then` runs
+    // once it has gone (a box it shows is answered first). The frame's close comes again that
+    // way, so that the frame never goes under the window's modal loop.
+    bool EndPostWindow(std::function<void()> then);
 
     // The message windows and the last box, as "key: value" lines for the program's UI report.
     std::string Report() const;
@@ -68,6 +70,7 @@ private:
     CArticleProperties* properties = nullptr;  // made hidden with the frame
     CViewMessage* viewMessage = nullptr;       // made on the first Read Message
     CPostMessage* postWindow = nullptr;        // while the modal Post Message window is open
+    std::function<void()> afterPostWindow;     // what EndPostWindow asked for once it has gone
     // Calls that come back later (CallAfter, background work) run only while this lives.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     long selectedRow = -1;          // the list's newest selected row, for Properties
