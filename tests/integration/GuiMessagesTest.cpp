@@ -1,14 +1,20 @@
-// The message windows against the real news server: with a group selected a text is posted up
-// to the server's 240 box; after a scan the one-part row it became is read with a double click
-// and answered; a multi-part row cannot be read, but its Properties list its parts and the
-// second part is read from there. A screenshot of each window.
+// The message windows against the real news server, one session each: with a group selected a
+// text is posted up to the server's 240 box; a one-part text is read with a double click and
+// answered; a multi-part file cannot be read, but its Properties list its parts and the second
+// part is read from there. A screenshot of each window.
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "GuiSession.h"
 #include "InnServer.h"
+#include "dialogs/ArticleText.h"
+#include "dialogs/CancelToken.h"
+#include "dialogs/PostArticle.h"
+#include "download/StatusText.h"
+#include "net/skstream.h"
 #include "store/DataDir.h"
+#include "support/PlainConnect.h"
 
 namespace {
 const char* const kGroup = "morlavintex.test.messages.window";
@@ -17,6 +23,25 @@ const char* const kFrom = "Tester <tester@example.com>";
 class GuiMessages : public GuiProgramTest {
 protected:
     static void SetUpTestSuite() { started = InnServer::PrepareGroup(kGroup); }
+
+    // What the reading tests read, posted once per run under its own tag: a text of one part
+    // (posted as the Post Message window does) and a file of two yEnc parts (uuenview).
+    void EnsurePosted() {
+        if (!tag.empty()) return;
+        const std::string runTag = InnServer::RunTag();
+        Newsserver server;
+        server.host = InnServer::kOpenHost;
+        server.port = InnServer::kPort;
+        StatusText status;
+        CancelToken cancel;
+        std::unique_ptr<skstream> stream = PlainConnect(server, status, cancel);
+        ASSERT_TRUE(stream) << status.Get();
+        const ArticleTextResult text = ArticleText("Newsgroups: " + std::string(kGroup) + "\nFrom: " + kFrom +
+                                                   "\nSubject: Hello " + runTag + "\n\nBody of " + runTag + "\n");
+        ASSERT_EQ(PostArticle(*stream, text.wire).result, PostOutcome::Result::Posted);
+        ASSERT_NO_FATAL_FAILURE(PostFile("pic-" + runTag + ".bin"));
+        tag = runTag;
+    }
 
     // Encodes and posts a file of two yEnc parts with uuenview through INN.
     void PostFile(const std::string& name) {
@@ -30,6 +55,41 @@ protected:
                   0)
             << ReadFile(log);
     }
+
+    // The program with the group and the news server, its window focused.
+    pid_t Start() {
+        EXPECT_TRUE(EnsureDataDir());
+        EXPECT_TRUE(WriteFile(temp.dataDir() + "Morlavintex.ini",
+                              "[Groups]\nGroup0=" + std::string(kGroup) +
+                                  "\n[Newsservers]\nServer0=127.0.0.1\nServer0Port=119\n[UserInfo]\nName=" + kFrom +
+                                  "\n[Advanced]\nRetentionDays=0\nConnectionRetries=2\n"));
+        const pid_t program = StartFirst();
+        windowId = WindowId();
+        Focus(windowId);
+        return program;
+    }
+    std::string SelectGroup() {
+        EXPECT_EQ(Click(Line("\n" + ReadFile(report), "group 0 at")), 0);
+        return ReportWhen("list shows", kGroup);
+    }
+    // Scans the group and lists this run's two rows: the text (textRow) and the file (fileRow).
+    std::string ScanAndFilter() {
+        std::string shown = SelectGroup();
+        EXPECT_EQ(Keys({"ctrl+s"}), 0);
+        EXPECT_TRUE(WaitUntil([&] {
+            shown = ReportNow();
+            return Line(shown, "work running") == "0" && Line(shown, "group 0").find("Never") == std::string::npos;
+        })) << shown;
+        EXPECT_EQ(Click(Line(shown, "filter at")), 0);
+        EXPECT_EQ(Xdotool({"type", "--delay", "20", tag}), 0);
+        shown = ReportWhen("list rows", "2");
+        textRow = RowWith(shown, "Hello " + tag);
+        fileRow = RowWith(shown, "pic-" + tag + ".bin");
+        EXPECT_GE(textRow, 0) << shown;
+        EXPECT_GE(fileRow, 0) << shown;
+        return shown;
+    }
+    std::string RowKey(long row) const { return "list row " + std::to_string(row); }
 
     // Reports until `holds` is true of one.
     std::string ReportWhen(const std::function<bool(const std::string&)>& holds, const std::string& what) {
@@ -76,11 +136,13 @@ protected:
         point >> x >> y;
         return Xdotool({"mousemove", "--sync", x, y, "click", "--repeat", "2", "--delay", "60", "1"});
     }
+    // The pointer is often there already from a left click, and "mousemove --sync" then waits
+    // for a motion that never comes: the move is not waited for (the click follows it in order).
     int RightClick(const std::string& where) {
         std::istringstream point(where);
         std::string x, y;
         point >> x >> y;
-        return Xdotool({"mousemove", "--sync", x, y, "click", "3"});
+        return Xdotool({"mousemove", x, y, "click", "3"});
     }
     // The first listed row whose texts hold `text`, or -1.
     static long RowWith(const std::string& report, const std::string& text) {
@@ -94,33 +156,27 @@ protected:
     }
 
     static inline std::string started;
+    static inline std::string tag;  // of what EnsurePosted posted
+    std::string windowId;
+    long textRow = -1;
+    long fileRow = -1;
 };
 }  // namespace
 
-TEST_F(GuiMessages, PostReadAndReadAPartFromProperties) {
+TEST_F(GuiMessages, PostMessage) {
     ASSERT_EQ(started, "") << "INN is not usable";
-    const std::string tag = InnServer::RunTag();
-    PostFile("pic-" + tag + ".bin");
-    ASSERT_TRUE(EnsureDataDir());
-    ASSERT_TRUE(WriteFile(temp.dataDir() + "Morlavintex.ini",
-                          "[Groups]\nGroup0=" + std::string(kGroup) + "\n[Newsservers]\nServer0=127.0.0.1\nServer0Port=119\n" +
-                              "[UserInfo]\nName=" + kFrom + "\n[Advanced]\nRetentionDays=0\nConnectionRetries=2\n"));
-
-    const pid_t program = StartFirst();
-    const std::string windowId = WindowId();
-    std::string shown = "\n" + ReadFile(report);
-    Focus(windowId);
+    const std::string postTag = InnServer::RunTag();
+    const pid_t program = Start();
 
     // Post Message needs a selected group.
     EXPECT_EQ(Keys({"ctrl+p"}), 0);
-    shown = ReportWhen("box open", "1");
+    std::string shown = ReportWhen("box open", "1");
     EXPECT_EQ(Line(shown, "box"), "Please select a newsgroup first");
     EXPECT_EQ(Line(shown, "box icon"), "error");
     CloseBox(windowId);
 
     // With the group selected it opens, filled in; the subject and a body are typed.
-    EXPECT_EQ(Click(Line(shown, "group 0 at")), 0);
-    ReportWhen("list shows", kGroup);
+    SelectGroup();
     EXPECT_EQ(Keys({"ctrl+p"}), 0);
     shown = ReportWhen("post window", "1");
     EXPECT_EQ(Line(shown, "post text"), std::string("Newsgroups: ") + kGroup +
@@ -131,11 +187,11 @@ TEST_F(GuiMessages, PostReadAndReadAPartFromProperties) {
     Focus(postWindows[0]);
     EXPECT_EQ(Click(Line(shown, "post text at")), 0);
     EXPECT_EQ(Keys({"ctrl+Home", "Down", "Down", "Down", "Down", "Down", "End"}), 0);
-    EXPECT_EQ(Xdotool({"type", "--delay", "20", "Hello " + tag}), 0);
+    EXPECT_EQ(Xdotool({"type", "--delay", "20", "Posted " + postTag}), 0);
     EXPECT_EQ(Keys({"ctrl+End"}), 0);
-    EXPECT_EQ(Xdotool({"type", "--delay", "20", "Body of " + tag}), 0);
-    shown = ReportWhen([&](const std::string& s) { return Holds(s, "post text", "Body of " + tag); }, "typed");
-    EXPECT_TRUE(Holds(shown, "post text", "\\nSubject: Hello " + tag + "\\n")) << Line(shown, "post text");
+    EXPECT_EQ(Xdotool({"type", "--delay", "20", "Body of " + postTag}), 0);
+    shown = ReportWhen([&](const std::string& s) { return Holds(s, "post text", "Body of " + postTag); }, "typed");
+    EXPECT_TRUE(Holds(shown, "post text", "\\nSubject: Posted " + postTag + "\\n")) << Line(shown, "post text");
 
     // Post!: the server's 240 line alone, with the information icon.
     EXPECT_EQ(Click(Line(shown, "post button at")), 0);
@@ -150,31 +206,24 @@ TEST_F(GuiMessages, PostReadAndReadAPartFromProperties) {
     EXPECT_EQ(Click(Line(shown, "post close at")), 0);
     ReportWhen("post window", "0");
 
-    // A scan lists the posted text as a one-part row and the file as a row of two parts.
-    Focus(windowId);
-    EXPECT_EQ(Keys({"ctrl+s"}), 0);
-    EXPECT_TRUE(WaitUntil([&] {
-        shown = ReportNow();
-        return Line(shown, "work running") == "0" && Line(shown, "group 0").find("Never") == std::string::npos;
-    })) << shown;
-    EXPECT_EQ(Click(Line(shown, "filter at")), 0);
-    EXPECT_EQ(Xdotool({"type", "--delay", "20", tag}), 0);
-    shown = ReportWhen("list rows", "2");
-    const long textRow = RowWith(shown, "Hello " + tag);
-    const long fileRow = RowWith(shown, "pic-" + tag + ".bin");
-    ASSERT_GE(textRow, 0) << shown;
-    ASSERT_GE(fileRow, 0) << shown;
-    const std::string textKey = "list row " + std::to_string(textRow);
-    const std::string fileKey = "list row " + std::to_string(fileRow);
+    ExitWithKey(program, windowId);
+}
+
+TEST_F(GuiMessages, ReadMessage) {
+    ASSERT_EQ(started, "") << "INN is not usable";
+    ASSERT_NO_FATAL_FAILURE(EnsurePosted());
+    const pid_t program = Start();
+    std::string shown = ScanAndFilter();
+    ASSERT_GE(textRow, 0);
 
     // A double click reads the one-part row; it is marked read at once.
-    EXPECT_EQ(DoubleClick(Line(shown, textKey + " at")), 0);
+    EXPECT_EQ(DoubleClick(Line(shown, RowKey(textRow) + " at")), 0);
     shown = ReportWhen("read status", "Ready...");
     EXPECT_EQ(Line(shown, "read window"), "1");
     EXPECT_TRUE(Holds(shown, "read text", "Subject: Hello " + tag + "\\n")) << Line(shown, "read text");
     EXPECT_TRUE(Holds(shown, "read text", "\\n\\nBody of " + tag + "\\n")) << Line(shown, "read text");
     Screenshot("gui-messages-read");
-    shown = ReportWhen(textKey + " state", "5");
+    shown = ReportWhen(RowKey(textRow) + " state", "5");
 
     // Post Reply answers it: "Re: " and the quoted body.
     EXPECT_EQ(Click(Line(shown, "read reply at")), 0);
@@ -184,10 +233,20 @@ TEST_F(GuiMessages, PostReadAndReadAPartFromProperties) {
     EXPECT_EQ(Click(Line(shown, "post close at")), 0);
     shown = ReportWhen("post window", "0");
     EXPECT_EQ(Click(Line(shown, "read close at")), 0);
-    shown = ReportWhen("read window", "0");
+    ReportWhen("read window", "0");
+
+    ExitWithKey(program, windowId);
+}
+
+TEST_F(GuiMessages, PropertiesAndReadingAPart) {
+    ASSERT_EQ(started, "") << "INN is not usable";
+    ASSERT_NO_FATAL_FAILURE(EnsurePosted());
+    const pid_t program = Start();
+    std::string shown = ScanAndFilter();
+    ASSERT_GE(fileRow, 0);
+    const std::string fileKey = RowKey(fileRow);
 
     // The file cannot be read as one article.
-    Focus(windowId);
     EXPECT_EQ(Click(Line(shown, fileKey + " at")), 0);
     EXPECT_EQ(Keys({"ctrl+v"}), 0);
     shown = ReportWhen("box open", "1");
@@ -219,9 +278,9 @@ TEST_F(GuiMessages, PostReadAndReadAPartFromProperties) {
     EXPECT_EQ(Line(shown, fileKey + " state"), "1");
     Screenshot("gui-messages-part");
 
-    // While visible, Properties follows the list's selection; twice as wide, its children
-    // keep their places, scaled.
-    // The list keeps the keyboard: the arrow key moves its selection to the text row.
+    // While visible, Properties follows the list's selection (the list keeps the keyboard: the
+    // arrow key moves its selection to the text row); twice as wide, its children keep their
+    // places, scaled.
     Focus(windowId);
     EXPECT_EQ(Keys({textRow > fileRow ? "Down" : "Up"}), 0);
     shown = ReportWhen("properties rows", "1");
