@@ -39,21 +39,9 @@ protected:
         const ArticleTextResult text = ArticleText("Newsgroups: " + std::string(kGroup) + "\nFrom: " + kFrom +
                                                    "\nSubject: Hello " + runTag + "\n\nBody of " + runTag + "\n");
         ASSERT_EQ(PostArticle(*stream, text.wire).result, PostOutcome::Result::Posted);
-        ASSERT_NO_FATAL_FAILURE(PostFile("pic-" + runTag + ".bin"));
+        PostFile(kGroup, "pic-" + runTag + ".bin", 150000, 1000);  // two parts
+        ASSERT_FALSE(HasFailure());
         tag = runTag;
-    }
-
-    // Encodes and posts a file of two yEnc parts with uuenview through INN.
-    void PostFile(const std::string& name) {
-        const std::string path = temp.root() + "/" + name;
-        std::string data;
-        for (size_t i = 0; i < 150000; ++i) data += static_cast<char>((i * 7919) % 251);
-        ASSERT_TRUE(WriteFile(path, data));
-        const std::string log = temp.root() + "/uuenview.out";
-        ASSERT_EQ(RunToEnd(Command({"uuenview", "-y", "-1000", "-p", kGroup, path}, {{"NNTPSERVER", "127.0.0.1"}},
-                                   temp.root(), log)),
-                  0)
-            << ReadFile(log);
     }
 
     // The program with the group and the news server, its window focused.
@@ -74,12 +62,8 @@ protected:
     }
     // Scans the group and lists this run's two rows: the text (textRow) and the file (fileRow).
     std::string ScanAndFilter() {
-        std::string shown = SelectGroup();
-        EXPECT_EQ(Keys({"ctrl+s"}), 0);
-        EXPECT_TRUE(WaitUntil([&] {
-            shown = ReportNow();
-            return Line(shown, "work running") == "0" && Line(shown, "group 0").find("Never") == std::string::npos;
-        })) << shown;
+        SelectGroup();
+        std::string shown = ScanShownGroup();
         EXPECT_EQ(Click(Line(shown, "filter at")), 0);
         EXPECT_EQ(Xdotool({"type", "--delay", "20", tag}), 0);
         shown = ReportWhen("list rows", "2");
@@ -90,16 +74,6 @@ protected:
         return shown;
     }
     std::string RowKey(long row) const { return "list row " + std::to_string(row); }
-
-    // Reports until `holds` is true of one.
-    std::string ReportWhen(const std::function<bool(const std::string&)>& holds, const std::string& what) {
-        std::string shown;
-        EXPECT_TRUE(WaitUntil([&] { return holds(shown = ReportNow()); })) << what << "\n" << shown;
-        return shown;
-    }
-    std::string ReportWhen(const std::string& key, const std::string& value) {
-        return ReportWhen([&](const std::string& shown) { return Line(shown, key) == value; }, key + ": " + value);
-    }
 
     // Every visible window with the title.
     std::vector<std::string> WindowIds(const std::string& title) {
@@ -143,13 +117,6 @@ protected:
         std::string x, y;
         point >> x >> y;
         return Xdotool({"mousemove", x, y, "click", "3"});
-    }
-    // The first listed row whose texts hold `text`, or -1.
-    static long RowWith(const std::string& report, const std::string& text) {
-        const long rows = std::stol(Line(report, "list rows"));
-        for (long row = 0; row < rows && row < 40; ++row)
-            if (Line(report, "list row " + std::to_string(row)).find(text) != std::string::npos) return row;
-        return -1;
     }
     static bool Holds(const std::string& report, const std::string& key, const std::string& text) {
         return Line(report, key).find(text) != std::string::npos;
