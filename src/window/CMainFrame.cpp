@@ -258,7 +258,8 @@ CloseSequence::Steps CMainFrame::CloseSteps() {
         messageCommands->CancelNetwork();
     };
     steps.joinThreads = [this, slots = steps.joinThreads](CloseSequence::Clock::time_point deadline) {
-        return messageCommands->JoinNetwork(deadline) && (!slots || slots(deadline));
+        const bool messagesEnded = messageCommands->JoinNetwork(deadline);
+        return (!slots || slots(deadline)) && messagesEnded;  // the slots are waited for either way
     };
     steps.setStatusText = [this](const std::string& text) {
         SetMessageText(text);
