@@ -22,6 +22,7 @@
 class AppCore;
 class CGroupsView;
 class CMainStatusBar;
+class CMessageCommands;
 class CMorlavintexView;
 class COptionsCommands;
 class CViewCommands;
@@ -75,6 +76,7 @@ public:
     void ShowSlotRows(int rows);
 
 private:
+    void RaiseOwnWindows();
     void BuildMenus();
     void BuildToolbar();
     void BuildClientArea();
@@ -114,6 +116,7 @@ private:
     CMainStatusBar* statusBar = nullptr;
     std::unique_ptr<CViewCommands> viewCommands;  // the lists' commands and wiring
     std::unique_ptr<COptionsCommands> optionsCommands;  // Options... and Edit Groups
+    std::unique_ptr<CMessageCommands> messageCommands;  // Post and Read Message, Properties
 
     wxRect normalRect;  // the window's last rectangle while neither maximised nor minimised
     bool maximiseOnShow = false;
