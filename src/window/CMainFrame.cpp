@@ -27,6 +27,7 @@
 #include "window/CSlotBar.h"
 #include "window/CSpeedBar.h"
 #include "window/CToolbarArt.h"
+#include "window/COptionsCommands.h"
 #include "window/CViewCommands.h"
 #include "window/CWxText.h"
 #include "window/CWxUiPort.h"
@@ -43,6 +44,7 @@ namespace {
 const std::set<int> kWorkingCommands = {
     Cmd::Exit,     Cmd::Help,        Cmd::ViewList,      Cmd::ViewQueue, Cmd::ViewLog,
     Cmd::NextTab,  Cmd::ViewToolbar, Cmd::ViewStatusBar, Cmd::ViewSpeed, Cmd::ViewThreads,
+    Cmd::Options,
 };
 
 bool IsFrameCommand(int id) {
@@ -99,6 +101,7 @@ CMainFrame::CMainFrame(AppCore& appCore, CWxUiPort& uiPort, std::function<void()
     Log("Statusbar created\n");
     viewCommands = std::make_unique<CViewCommands>(*this, core, *listCommands, *groupsView, *articleView, *statusBar);
     viewCommands->importNzb = [this](const std::string& path) { ImportNzbFile(path); };
+    optionsCommands = std::make_unique<COptionsCommands>(*this, core);
     messageCommands = std::make_unique<CMessageCommands>(*this, core, *viewCommands, *articleView);
     BuildKeys();
     ShowBarsFromSettings();
@@ -350,6 +353,12 @@ void CMainFrame::OnSlotsChanged() {
 
 void CMainFrame::ShowSlotTable() { slotBar->ShowSlots(ReadSlotRows(core)); }
 
+void CMainFrame::ShowSlotRows(int rows) {
+    slotBar->ShowRows(rows);
+    ShowSlotTable();
+    root->Layout();
+}
+
 void CMainFrame::OnThreadCheck(wxCommandEvent& event) {
     slotCommands.OnThreadCheck(event.GetId() - CSlotBar::kCheckId, event.IsChecked());
     ShowSlotTable();
@@ -424,6 +433,7 @@ void CMainFrame::WriteUiReport() const {
         report += "menu: " + FromWx(GetMenuBar()->GetMenuLabelText(i)) + "\n";
     for (const std::string& file : receivedFiles) report += "received: " + file + "\n";
     if (viewCommands) report += viewCommands->Report();
+    if (optionsCommands) report += optionsCommands->Report();
     if (messageCommands) report += messageCommands->Report();
 
     const std::string temporary = std::string(reportPath) + ".part";

@@ -24,6 +24,7 @@ class CGroupsView;
 class CMainStatusBar;
 class CMessageCommands;
 class CMorlavintexView;
+class COptionsCommands;
 class CViewCommands;
 class ListCommands;
 class CSlotBar;
@@ -69,6 +70,11 @@ public:
     // once the window is up and again after every hand-over from a later start.
     void WriteUiReport() const;
 
+    // The window's placement, column widths and pane height into the settings (before a save).
+    void RememberWindow();
+    // The slot bar shows `rows` rows, their boxes from the slot table.
+    void ShowSlotRows(int rows);
+
 private:
     void RaiseOwnWindows();
     void BuildMenus();
@@ -77,7 +83,6 @@ private:
     void BuildKeys();
     void ShowBarsFromSettings();
     CloseSequence::Steps CloseSteps();
-    void RememberWindow();
     void TrackNormalRect();
 
     void OnClose(wxCloseEvent& event);
@@ -110,6 +115,7 @@ private:
     CMorlavintexView* articleView = nullptr;
     CMainStatusBar* statusBar = nullptr;
     std::unique_ptr<CViewCommands> viewCommands;  // the lists' commands and wiring
+    std::unique_ptr<COptionsCommands> optionsCommands;  // Options... and Edit Groups
     std::unique_ptr<CMessageCommands> messageCommands;  // Post and Read Message, Properties
 
     wxRect normalRect;  // the window's last rectangle while neither maximised nor minimised

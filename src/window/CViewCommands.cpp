@@ -26,7 +26,7 @@ const int kCommands[] = {
     Cmd::Scan,        Cmd::Grab,           Cmd::GrabAndOpen,       Cmd::EnqueueOnly,     Cmd::ResetGroup,
     Cmd::RemoveGroup, Cmd::BrowseDir,      Cmd::SelectAll,         Cmd::RemoveFromList,  Cmd::CopySubjects,
     Cmd::JumpToUrl,   Cmd::ExpandAll,      Cmd::CollapseAll,       Cmd::ExpandSelected,  Cmd::CollapseSelected,
-    Cmd::OpenNzbFile, Cmd::VersionHistory, Cmd::SaveSelectionAsNzb, Cmd::EditGroups,
+    Cmd::OpenNzbFile, Cmd::VersionHistory, Cmd::SaveSelectionAsNzb,
 };
 }  // namespace
 
@@ -89,7 +89,6 @@ bool CViewCommands::Enabled(int command) const {
     case Cmd::ExpandSelected:
     case Cmd::CollapseSelected:
     case Cmd::SaveSelectionAsNzb: return !listCommands.SelectionMoving(articles.ShownGroup());
-    case Cmd::EditGroups: return false;  // the groups page of the options comes with the Options sheet
     default: return true;
     }
 }

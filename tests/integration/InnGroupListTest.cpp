@@ -2,10 +2,12 @@
 // groups page's logic.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <string>
 #include <vector>
 
 #include "InnServer.h"
+#include "options/GroupListJob.h"
 #include "options/GroupsPageModel.h"
 #include "store/DataDir.h"
 #include "store/OpenGroups.h"
@@ -37,7 +39,7 @@ TEST_F(InnGroupList, FetchTheListAndSubscribeATestGroup) {
     std::vector<std::shared_ptr<Group>> subscribed;
     ASSERT_TRUE(page.Init(subscribed));
 
-    GroupListRetrieval retrieval(store, ConnectFirstServer);
+    GroupListRetrieval retrieval(store, ConnectWithoutLogIn);
     const GroupListOutcome outcome = retrieval.Run(servers, {}, {});
     ASSERT_EQ(outcome.result, GroupListOutcome::Result::Complete) << outcome.message;
     EXPECT_GE(outcome.stored, 1);
@@ -57,4 +59,38 @@ TEST_F(InnGroupList, FetchTheListAndSubscribeATestGroup) {
     EXPECT_TRUE(FileExists(base + "/" + kGroup));
     EXPECT_EQ(subscribed[0]->Open(), 1);
     EXPECT_EQ(messages.count(), 0u);
+}
+
+// The program's own connection (ConnectToServer with the login) on the retrieval's worker: a
+// server that is down is passed over, the server that asks for a login is logged in to, and the
+// list arrives through the progress sink. Without the login no server lets the retrieval in and the store
+// keeps what it held.
+TEST_F(InnGroupList, TheWorkerLogsInAndPassesOverAServerThatIsDown) {
+    const std::string password = InnServer::ResetLogin("tester");
+    ASSERT_FALSE(password.empty());
+    ASSERT_TRUE(store->Open());
+    ServerList walk = {Newsserver{"", "", "127.0.0.1", 0, 1, 0},  // nothing listens on port 1
+                       Newsserver{password, "tester", InnServer::kLoginHost, 0, InnServer::kPort, 0}};
+    std::vector<std::string> counts;
+    std::promise<GroupListOutcome> done;
+    GroupListJob job(store, GroupListRetrieval::ConnectAndLogIn);
+    ASSERT_TRUE(job.Start(walk, {}, [&](const GroupListProgress& p) { counts.push_back(p.countText); },
+                          [&](const GroupListOutcome& o) { done.set_value(o); }));
+    const GroupListOutcome outcome = done.get_future().get();
+    job.Join();
+    ASSERT_EQ(outcome.result, GroupListOutcome::Result::Complete) << outcome.message;
+    ASSERT_FALSE(counts.empty());
+    EXPECT_EQ(counts.front(), "Connecting...");
+    Group listed;
+    EXPECT_EQ(store->GetByName(kGroup, &listed), 1);
+    const int64_t stored = store->Count();
+
+    walk[1].password.clear();
+    std::promise<GroupListOutcome> refused;
+    ASSERT_TRUE(job.Start(walk, {}, {}, [&](const GroupListOutcome& o) { refused.set_value(o); }));
+    const GroupListOutcome anonymous = refused.get_future().get();
+    job.Join();
+    EXPECT_EQ(anonymous.result, GroupListOutcome::Result::ConnectFailed) << anonymous.message;
+    EXPECT_EQ(anonymous.message, "Can't connect to server!\n127.0.0.1");
+    EXPECT_EQ(store->Count(), stored) << "a refused list leaves the store alone";
 }

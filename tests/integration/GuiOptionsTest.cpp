@@ -1,0 +1,275 @@
+// The Options sheet in the real program: each page driven with the mouse and keys, its values
+// applied on OK and shown again when the sheet reopens; the groups page fetches the group list
+// from the real news server and subscribes a group.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GuiSession.h"
+#include "InnServer.h"
+#include "store/DataDir.h"
+
+namespace {
+const char* const kGroup = "morlavintex.test.options";
+
+class GuiOptions : public GuiProgramTest {
+protected:
+    // What the window shows now. The report's hand-over raises the main window; with no window
+    // manager on the test display the open sheet is then raised again by hand.
+    std::string Shown() {
+        std::string shown = ReportNow();
+        if (Line(shown, "options page") != "<missing>") EXPECT_EQ(Xdotool({"search", "--onlyvisible", "--name", "^Options\\.\\.\\.$", "windowraise"}), 0);
+        return shown;
+    }
+    // Reports until one shows `value` for `key`.
+    std::string ReportWhen(const std::string& key, const std::string& value) {
+        std::string shown;
+        EXPECT_TRUE(WaitUntil([&] { return Line(shown = Shown(), key) == value; })) << key << "\n" << shown;
+        return shown;
+    }
+    // Starts the program on `settings` and opens the sheet with the tool bar's Options button.
+    std::string StartAndOpenOptions(const std::string& settings) {
+        EXPECT_TRUE(EnsureDataDir());
+        EXPECT_TRUE(WriteFile(settingsFile, settings));
+        program = StartFirst();
+        windowId = WindowId();
+        return OpenOptions();
+    }
+    // Options... from the File menu, opened with its key.
+    // The menu's items are brought up to date as it opens, so the count of Up keys is asked then.
+    std::string OpenOptions() {
+        EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
+        EXPECT_EQ(Keys({"alt+f"}), 0);
+        const std::string shown = ReportNow();
+        const int ups = std::stoi(Line(shown, "options menu ups"));
+        for (int i = 0; i < ups; ++i) EXPECT_EQ(Keys({"Up"}), 0);
+        EXPECT_EQ(Keys({"Return"}), 0);
+        return ReportWhen("options page", "0");
+    }
+    // Clicks the page's tab and waits for the page.
+    std::string ShowPage(const std::string& shown, int page) {
+        EXPECT_EQ(Click(Line(shown, "options tab " + std::to_string(page) + " at")), 0) << shown;
+        return ReportWhen("options page", std::to_string(page));
+    }
+    // Clicks into a text field, selects what it holds and types `text` over it.
+    void TypeInto(const std::string& where, const std::string& text) {
+        EXPECT_EQ(Click(where), 0);
+        EXPECT_EQ(Keys({"ctrl+a"}), 0);
+        EXPECT_EQ(Xdotool({"type", "--delay", "20", text}), 0);
+    }
+    std::string PressOk(const std::string& shown) {
+        EXPECT_EQ(Click(Line(shown, "options ok at")), 0) << shown;
+        return ReportWhen("options", "closed");
+    }
+    void Exit() { ExitWithKey(program, windowId); }
+    // A point in the middle of a window's bottom edge, just inside (a message box's OK button).
+    std::string BottomCentre(const std::string& window) {
+        const std::string found = temp.root() + "/geometry";
+        std::remove(found.c_str());
+        RunToEnd(Command({"xdotool", "getwindowgeometry", "--shell", window}, env, {}, found));
+        std::map<std::string, int> values;
+        std::istringstream lines(ReadFile(found));
+        for (std::string line; std::getline(lines, line);)
+            if (const size_t equals = line.find('='); equals != std::string::npos)
+                values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
+        return std::to_string(values["X"] + values["WIDTH"] / 2) + " " + std::to_string(values["Y"] + values["HEIGHT"] - 20);
+    }
+    // The X ids of the visible windows with this title.
+    std::vector<std::string> VisibleWindows(const std::string& title) {
+        const std::string found = temp.root() + "/windows";
+        std::remove(found.c_str());  // the output is appended to
+        RunToEnd(Command({"xdotool", "search", "--onlyvisible", "--name", title}, env, {}, found));
+        std::istringstream ids(ReadFile(found));
+        std::vector<std::string> windows;
+        for (std::string id; std::getline(ids, id);) windows.push_back(id);
+        return windows;
+    }
+    // The Advanced page's report key of the item labelled `label` ("options item N").
+    static std::string AdvancedItem(const std::string& shown, const std::string& label) {
+        for (int item = 0; item < 64; ++item) {
+            const std::string key = "options item " + std::to_string(item);
+            if (Line(shown, key).rfind(label + " = ", 0) == 0) return key;
+        }
+        return "<no item " + label + ">";
+    }
+    static std::string ValueOf(const std::string& shown, const std::string& key) {
+        const std::string line = Line(shown, key);
+        return line.substr(line.find(" = ") + 3);
+    }
+
+    const std::string settingsFile = temp.dataDir() + "Morlavintex.ini";
+    pid_t program = -1;
+    std::string windowId;
+};
+}  // namespace
+
+// Issue 20's path: a server typed on the first page, the group list fetched from INN on the
+// second, a group ticked, OK: the settings file holds both.
+TEST_F(GuiOptions, ServerAddedListRetrievedGroupSubscribed) {
+    ASSERT_EQ(InnServer::PrepareGroup(kGroup), "") << "INN is not usable";
+    const std::string downloads = temp.root() + "/downloads";
+    std::string shown = StartAndOpenOptions("[Advanced]\nBaseDir=" + downloads + "\nAutoCreateDirs=1\n");
+    EXPECT_EQ(Line(shown, "options servers"), "0");
+    EXPECT_EQ(Line(shown, "options password masked"), "1");
+
+    TypeInto(Line(shown, "options host at"), "127.0.0.1");
+    EXPECT_EQ(Keys({"Return"}), 0);  // Enter adds the host and does not close the sheet
+    shown = ReportWhen("options servers", "1");
+    EXPECT_EQ(Line(shown, "options server 0"), "127.0.0.1 119 ssl 0 disabled 0");
+    Screenshot("gui-options-servers");
+
+    shown = ShowPage(shown, 1);
+    EXPECT_EQ(Click(Line(shown, "options retrieve at")), 0);
+    EXPECT_TRUE(WaitUntil([&] {
+        shown = Shown();
+        return Line(shown, "options retrieving") == "0" && Line(shown, "options count") != "" &&
+               Line(shown, "options count") != "Connecting...";
+    })) << shown;
+    EXPECT_GE(std::stol(Line(shown, "options count")), 1) << shown;
+    TypeInto(Line(shown, "options search at"), kGroup);
+    shown = ReportWhen("options rows", "1");
+    EXPECT_EQ(Line(shown, "options row 0"), std::string(kGroup) + " | ");
+    EXPECT_EQ(Click(Line(shown, "options row 0 box at")), 0);
+    shown = ReportWhen("options row 0 ticked", "1");
+    EXPECT_EQ(Line(shown, "options row 0"), std::string(kGroup) + " | " + downloads + "/" + kGroup + "/");
+    Screenshot("gui-options-groups");
+
+    PressOk(shown);
+    shown = ReportWhen("groups", "1");
+    EXPECT_EQ(Line(shown, "group 0"), std::string(kGroup) + " | Never...");
+    const std::string saved = ReadFile(settingsFile);
+    EXPECT_NE(saved.find("Server0=127.0.0.1"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Group0=" + std::string(kGroup)), std::string::npos) << saved;
+    EXPECT_TRUE(FileExists(downloads + "/" + kGroup)) << "the group's folder was made when it was ticked";
+    Exit();
+}
+
+// The User Information page: the name typed, OK, written to the settings file and shown again.
+TEST_F(GuiOptions, UserInformationNameIsKept) {
+    std::string shown = StartAndOpenOptions("[UserInfo]\nName=old@example.org\n");
+    shown = ShowPage(shown, 2);
+    EXPECT_EQ(Line(shown, "options name"), "old@example.org");
+    TypeInto(Line(shown, "options name at"), "poster@example.org");
+    shown = ReportWhen("options name", "poster@example.org");
+    Screenshot("gui-options-userinfo");
+    PressOk(shown);
+    EXPECT_NE(ReadFile(settingsFile).find("Name=poster@example.org"), std::string::npos) << ReadFile(settingsFile);
+
+    shown = ShowPage(OpenOptions(), 2);
+    EXPECT_EQ(Line(shown, "options name"), "poster@example.org");
+    EXPECT_EQ(Click(Line(shown, "options cancel at")), 0);
+    ReportWhen("options", "closed");
+    Exit();
+}
+
+// The Filters page: its controls follow "Use Filter"; an expression that does not compile keeps
+// the page from being left; a sound one is applied on OK and shown again.
+TEST_F(GuiOptions, FilterPageKeepsABadExpressionAndAppliesAGoodOne) {
+    std::string shown = ShowPage(StartAndOpenOptions("[Filter]\nUse=0\nWords=jpg\n"), 3);
+    EXPECT_EQ(Line(shown, "options words enabled"), "0");
+    EXPECT_EQ(Click(Line(shown, "options use at")), 0);
+    shown = ReportWhen("options words enabled", "1");
+    EXPECT_EQ(Click(Line(shown, "options regular expression at")), 0);
+    EXPECT_EQ(Click(Line(shown, "options exclude at")), 0);
+    TypeInto(Line(shown, "options words at"), "(unclosed");
+    shown = ReportWhen("options words", "(unclosed");
+    EXPECT_EQ(Line(shown, "options regular expression"), "1");
+    EXPECT_EQ(Line(shown, "options include"), "1");
+
+    const std::vector<std::string> before = VisibleWindows("^Morlavintex$");
+    EXPECT_EQ(Click(Line(shown, "options tab 4 at")), 0);  // refused: the engine's box says why
+    std::string box;
+    EXPECT_TRUE(WaitUntil([&] {
+        for (const std::string& window : VisibleWindows("^Morlavintex$"))
+            if (std::find(before.begin(), before.end(), window) == before.end()) box = window;
+        return !box.empty();
+    })) << "a message box";
+    EXPECT_EQ(Xdotool({"windowraise", box}), 0);
+    Screenshot("gui-options-filters-refused");
+    // The box's OK button, clicked until the box has gone (it may still be placing itself).
+    EXPECT_TRUE(WaitUntil([&] {
+        Xdotool({"windowraise", box});
+        Click(BottomCentre(box));
+        const auto windows = VisibleWindows("^Morlavintex$");
+        return std::find(windows.begin(), windows.end(), box) == windows.end();
+    })) << "the box closed";
+    shown = Shown();
+    EXPECT_EQ(Line(shown, "options page"), "3");
+
+    TypeInto(Line(shown, "options words at"), "sample.*jpg");
+    shown = ReportWhen("options words", "sample.*jpg");
+    Screenshot("gui-options-filters");
+    PressOk(shown);
+    const std::string saved = ReadFile(settingsFile);
+    for (const char* line : {"Use=1", "Words=sample.*jpg", "Include=1", "UseRegExpFilter=1"})
+        EXPECT_NE(saved.find(line), std::string::npos) << line << "\n" << saved;
+
+    shown = ShowPage(OpenOptions(), 3);
+    ExpectShows(shown, {{"options use", "1"}, {"options words", "sample.*jpg"}, {"options include", "1"},
+                        {"options regular expression", "1"}, {"options words enabled", "1"}});
+    PressOk(shown);
+    Exit();
+}
+
+// The Advanced page: a typed thread count is applied (the slot bar shows that many rows), and
+// ticking "Use article number instead of Message-Id" ticks "Set newsgroup before download".
+TEST_F(GuiOptions, AdvancedValuesAreAppliedAndShownAgain) {
+    std::string shown = ShowPage(StartAndOpenOptions("[Advanced]\nUseThreads=8\nSetGroup=0\nUseArticleId=0\n"), 4);
+    const std::string threads = AdvancedItem(shown, "Amount of threads");
+    const std::string articleNumbers = AdvancedItem(shown, "Use article number instead of Message-Id");
+    const std::string setGroup = AdvancedItem(shown, "Set newsgroup before download");
+    EXPECT_EQ(ValueOf(shown, threads), "8");
+    EXPECT_EQ(ValueOf(shown, setGroup), "False");
+
+    EXPECT_EQ(Click(Line(shown, threads + " value at")), 0);
+    EXPECT_EQ(Keys({"ctrl+a"}), 0);
+    EXPECT_EQ(Xdotool({"type", "--delay", "20", "3"}), 0);
+    EXPECT_EQ(Keys({"Return"}), 0);
+    shown = ReportWhen(threads, "Amount of threads = 3");
+    EXPECT_EQ(Click(Line(shown, articleNumbers + " value at")), 0);
+    shown = ReportWhen(articleNumbers, "Use article number instead of Message-Id = True");
+    EXPECT_EQ(ValueOf(shown, setGroup), "True") << "the article number needs the group set";
+    Screenshot("gui-options-advanced");
+
+    PressOk(shown);
+    shown = ReportWhen("slot rows", "3");
+    ExpectShows(shown, {{"slot 0 on", "1"}, {"slot 2 on", "1"}});
+    const std::string saved = ReadFile(settingsFile);
+    for (const char* line : {"UseThreads=3", "SetGroup=1", "UseArticleId=1", "Thread3=0"})
+        EXPECT_NE(saved.find(line), std::string::npos) << line << "\n" << saved;
+
+    shown = ShowPage(OpenOptions(), 4);
+    EXPECT_EQ(ValueOf(shown, AdvancedItem(shown, "Amount of threads")), "3");
+    EXPECT_EQ(ValueOf(shown, AdvancedItem(shown, "Use article number instead of Message-Id")), "True");
+    PressOk(shown);
+    Exit();
+}
+
+// Edit Groups from the groups list's menu opens the sheet at the Groups page, with the
+// subscribed group ticked at the top of the list; Cancel changes nothing.
+TEST_F(GuiOptions, EditGroupsOpensAtTheGroupsPage) {
+    const std::string downloads = temp.root() + "/downloads/";
+    ASSERT_TRUE(EnsureDataDir());
+    const std::string settings = "[Groups]\nGroup0=alt.binaries.edited\nGroupDir0=" + downloads + "\n";
+    ASSERT_TRUE(WriteFile(settingsFile, settings));
+    program = StartFirst();
+    windowId = WindowId();
+    std::string shown = Shown();
+    ASSERT_EQ(Line(shown, "group 0"), "alt.binaries.edited | Never...");
+    EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
+    EXPECT_EQ(Click(Line(shown, "group 0 at")), 0);
+    const std::string at = Line(shown, "group 0 at");
+    EXPECT_EQ(Xdotool({"mousemove", "--sync", at.substr(0, at.find(' ')), at.substr(at.find(' ') + 1), "click", "3"}), 0);
+    EXPECT_EQ(Keys({"Down", "Down", "Down", "Return"}), 0);  // Scan, Browse Dir..., Edit Groups
+    shown = ReportWhen("options page", "1");
+    ExpectShows(shown, {{"options row 0", "alt.binaries.edited | " + downloads}, {"options row 0 ticked", "1"}});
+    Screenshot("gui-options-edit-groups");
+    EXPECT_EQ(Click(Line(shown, "options cancel at")), 0);
+    ReportWhen("options", "closed");
+    EXPECT_EQ(ReadFile(settingsFile), settings) << "Cancel writes nothing";
+    Exit();
+}
