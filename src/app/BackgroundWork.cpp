@@ -1,4 +1,5 @@
 #include "app/BackgroundWork.h"
+#include "store/SignalStack.h"
 
 #include <utility>
 
@@ -38,6 +39,7 @@ void BackgroundWork::Release(const Group* group) {
 }
 
 void BackgroundWork::Run() {
+    SignalStack::ForThisThread();
     std::unique_lock guard(lock);
     for (;;) {
         changed.wait(guard, [this] { return stopped || !waiting.empty(); });

@@ -25,7 +25,8 @@ public:
     // installed.
     static bool Install(const std::string& dataDir, double buildNumber);
 
-    // Gives the calling thread an alternate signal stack of its own, freed when the thread ends.
-    // Every thread that may crash calls it once at its start; later calls do nothing.
+    // Gives the calling thread an alternate signal stack of its own, freed when the thread ends
+    // (SignalStack::ForThisThread, which the folders below app call themselves). Every thread
+    // that may crash calls it once at its start; later calls do nothing.
     static void RegisterThread();
 };

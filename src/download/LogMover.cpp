@@ -1,4 +1,5 @@
 #include "download/LogMover.h"
+#include "store/SignalStack.h"
 
 #include <utility>
 
@@ -25,6 +26,7 @@ void LogMover::Drain() {
 }
 
 void LogMover::Run() {
+    SignalStack::ForThisThread();
     std::unique_lock held(lock);
     for (;;) {
         changed.wait(held, [this] { return stopping || !pending.empty(); });

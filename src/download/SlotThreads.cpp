@@ -1,4 +1,5 @@
 #include "download/SlotThreads.h"
+#include "store/SignalStack.h"
 
 #include <algorithm>
 #include <system_error>
@@ -24,6 +25,7 @@ bool SlotThreads::Start(int slot, std::function<void()> work) {
     // always sees it complete.
     try {
         worker->thread = std::thread([this, slot, worker, work = std::move(work)] {
+            SignalStack::ForThisThread();
             work();
             Finish(slot, worker);
         });

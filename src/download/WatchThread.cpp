@@ -1,4 +1,5 @@
 #include "download/WatchThread.h"
+#include "store/SignalStack.h"
 
 #include <chrono>
 #include <system_error>
@@ -17,7 +18,10 @@ bool WatchThread::Start(std::function<void()> proc) {
     running = true;
     rewatch = false;
     try {
-        thread = std::thread([proc = std::move(proc)] { proc(); });
+        thread = std::thread([proc = std::move(proc)] {
+            SignalStack::ForThisThread();
+            proc();
+        });
     } catch (const std::system_error&) {
         running = false;
         return false;

@@ -11,6 +11,7 @@
 
 #include "instance/InstanceHandOver.h"
 #include "store/Log.h"
+#include "store/SignalStack.h"
 
 namespace {
 // A peer that connects and then sends nothing is dropped after this long.
@@ -81,6 +82,7 @@ void InstanceListener::Stop() {
 }
 
 void InstanceListener::Run() {
+    SignalStack::ForThisThread();
     for (;;) {
         pollfd waiting[2] = {{listenFd, POLLIN, 0}, {wakeRead, POLLIN, 0}};
         if (poll(waiting, 2, -1) < 0) {

@@ -1,4 +1,5 @@
 #include "options/GroupListJob.h"
+#include "store/SignalStack.h"
 
 #include <utility>
 
@@ -22,6 +23,7 @@ bool GroupListJob::Start(ServerList servers, std::vector<Group> subscribed,
     running = true;
     worker = std::thread([this, retrieval, servers = std::move(servers), subscribed = std::move(subscribed),
                           onProgress = std::move(onProgress), onDone = std::move(onDone)] {
+        SignalStack::ForThisThread();
         const GroupListOutcome outcome = retrieval->Run(servers, subscribed, onProgress);
         if (onDone) onDone(outcome);
         running = false;
