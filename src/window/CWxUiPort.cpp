@@ -3,6 +3,7 @@
 #include <wx/msgdlg.h>
 #include <wx/thread.h>
 
+#include "window/CDesktopCommands.h"
 #include "window/CMainFrame.h"
 #include "window/CWxText.h"
 
@@ -90,5 +91,14 @@ void CWxUiPort::slotsChanged() {
     uiThread.CallAfter([this] {
         slotsWaiting = false;
         if (frame) frame->OnSlotsChanged();
+    });
+}
+
+void CWxUiPort::trayStateChanged(bool busy) {
+    trayBusy = busy;
+    if (trayWaiting.exchange(true)) return;
+    uiThread.CallAfter([this] {
+        trayWaiting = false;
+        if (frame) frame->Desktop().TrayStateChanged(trayBusy);
     });
 }

@@ -87,3 +87,13 @@ std::vector<int> RecordingUiPort::selectedTabs() const {
     std::lock_guard guard(lock);
     return tabs;
 }
+
+void RecordingUiPort::trayStateChanged(bool busy) {
+    std::lock_guard guard(lock);
+    trays.push_back(busy);
+}
+
+std::vector<bool> RecordingUiPort::trayStates() const {
+    std::lock_guard guard(lock);
+    return trays;
+}

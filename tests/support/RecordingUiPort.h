@@ -18,6 +18,7 @@ public:
     void slotsChanged() override;
     void requestClose() override;
     void selectTab(int tab) override;
+    void trayStateChanged(bool busy) override;
 
     void setAnswer(Answer answer);
     void setUiThread(std::thread::id thread);
@@ -29,6 +30,7 @@ public:
     int slotsChangedCount() const;
     int closeRequests() const;
     std::vector<int> selectedTabs() const;
+    std::vector<bool> trayStates() const;
 
 private:
     mutable std::mutex lock;
@@ -41,4 +43,5 @@ private:
     int slotChanges = 0;
     int closes = 0;
     std::vector<int> tabs;
+    std::vector<bool> trays;
 };
