@@ -17,6 +17,7 @@
 #include "app/OptionalStep.h"
 #include "store/DataDir.h"
 #include "store/Log.h"
+#include "window/CDesktopCommands.h"
 #include "window/CFileDropTarget.h"
 #include "window/CGroupsView.h"
 #include "window/CMainStatusBar.h"
@@ -97,6 +98,7 @@ CMainFrame::CMainFrame(AppCore& appCore, CWxUiPort& uiPort, std::function<void()
     Log("Statusbar created\n");
     viewCommands = std::make_unique<CViewCommands>(*this, core, *listCommands, *groupsView, *articleView, *statusBar);
     viewCommands->importNzb = [this](const std::string& path) { ImportNzbFile(path); };
+    desktopCommands = std::make_unique<CDesktopCommands>(*this, core, port);
     BuildKeys();
     ShowBarsFromSettings();
     Log("Show toolbars from options.\n");
@@ -269,11 +271,15 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
     if (insideQuestion) return;
     statsTimer.Stop();
     if (onClosed) onClosed(outcome);
-    Destroy();
+    desktopCommands->DestroyWhenNoDialogOpen();  // not under a dialog that is still on screen
 }
 
 void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
     const int id = event.GetId();
+    if (CDesktopCommands::Handles(id)) {
+        event.Enable(true);
+        return;
+    }
     if (CViewCommands::Handles(id)) {
         event.Enable(viewCommands && viewCommands->Enabled(id));
         return;
@@ -394,6 +400,7 @@ void CMainFrame::WriteUiReport() const {
         report += "menu: " + FromWx(GetMenuBar()->GetMenuLabelText(i)) + "\n";
     for (const std::string& file : receivedFiles) report += "received: " + file + "\n";
     if (viewCommands) report += viewCommands->Report();
+    if (desktopCommands) report += desktopCommands->Report();
 
     const std::string temporary = std::string(reportPath) + ".part";
     if (FILE* out = std::fopen(temporary.c_str(), "w")) {

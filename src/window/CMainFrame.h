@@ -20,6 +20,7 @@
 #include "window/SlotBarCommands.h"
 
 class AppCore;
+class CDesktopCommands;
 class CGroupsView;
 class CMainStatusBar;
 class CMorlavintexView;
@@ -59,6 +60,8 @@ public:
     CViewCommands& Views() { return *viewCommands; }
     CMorlavintexView& ArticleView() { return *articleView; }
     CGroupsView& GroupsView() { return *groupsView; }
+    // Tip of the Day, About, the tray icon, the crash question, the close at a session's end.
+    CDesktopCommands& Desktop() { return *desktopCommands; }
     // A slot's status text changed: the slot bar shows the slot table anew, and the statistics
     // tick runs while slots are busy.
     void OnSlotsChanged();
@@ -108,6 +111,7 @@ private:
     CMorlavintexView* articleView = nullptr;
     CMainStatusBar* statusBar = nullptr;
     std::unique_ptr<CViewCommands> viewCommands;  // the lists' commands and wiring
+    std::unique_ptr<CDesktopCommands> desktopCommands;
 
     wxRect normalRect;  // the window's last rectangle while neither maximised nor minimised
     bool maximiseOnShow = false;
