@@ -68,7 +68,10 @@ void CDesktopCommands::OfferCrashReport() {
 
 void CDesktopCommands::OnTrayShow() {
     if (!frame.IsShown()) {
+        // Hidden from the minimised state: drop that state first, or GTK maps it minimised again.
+        frame.Iconize(false);
         frame.Show();
+    } else if (frame.IsIconized()) {
         frame.Iconize(false);
     }
     frame.Raise();

@@ -357,6 +357,9 @@ void CMainFrame::OnHandOver(const std::string& text) {
     if (IsShown()) {
         if (IsIconized()) Iconize(false);
         Raise();
+        // A dialog of the window stays in front of it, also where no window manager keeps it so.
+        for (wxWindow* window : wxTopLevelWindows)
+            if (window != this && window->GetParent() == this && window->IsShown()) window->Raise();
     }
     if (!text.empty())
         ImportNzbFile(text);

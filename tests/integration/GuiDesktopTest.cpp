@@ -10,6 +10,7 @@
 
 #include "GuiSession.h"
 #include "dialogs/TipReader.h"
+#include "store/DataDir.h"
 
 namespace {
 // A helper program of the test (window manager, tray) that runs while the object lives.
@@ -150,6 +151,7 @@ TEST_F(GuiDesktop, AboutBoxShowsTheBuildAndHides) {
 // A complete report that the last run left is asked about; No deletes it. An incomplete one
 // (".part") is never offered.
 TEST_F(GuiDesktop, CrashReportIsOfferedAtTheNextStart) {
+    ASSERT_TRUE(EnsureDataDir());
     const std::string reportFile = temp.dataDir() + "Morlavintex-crash.txt";
     ASSERT_TRUE(WriteFile(reportFile, "Morlavintex crash report\nbuild 20260207.10\nend of report\n"));
     ASSERT_TRUE(WriteFile(temp.dataDir() + "Morlavintex-crash.txt.part", "Morlavintex crash report\n"));
@@ -158,8 +160,9 @@ TEST_F(GuiDesktop, CrashReportIsOfferedAtTheNextStart) {
     // The main window and the question carry the program's name.
     const std::vector<std::string> windows = WindowIds("^Morlavintex$", 2);
     ASSERT_EQ(windows.size(), 2u) << ReadFile(output);
-    ExpectShows(ReportNow(), {{"crash question", "1"}});
+    // Before the report: asking for it brings the main window to the front.
     Screenshot("gui-crash-question");
+    ExpectShows(ReportNow(), {{"crash question", "1"}});
     EXPECT_TRUE(FileExists(reportFile));
 
     for (const std::string& window : windows) KeysInto(window, {"alt+n"});  // "No", in whichever is the box
