@@ -11,6 +11,7 @@
 #include "GuiSession.h"
 #include "dialogs/TipReader.h"
 #include "store/DataDir.h"
+#include "support/SampleNzb.h"
 
 namespace {
 // A helper program of the test (window manager, tray) that runs while the object lives.
@@ -177,11 +178,19 @@ TEST_F(GuiDesktop, CrashReportIsOfferedAtTheNextStart) {
     ExitWithKey(again, WindowId());
 }
 
-// The session ends: SIGTERM closes the window as Exit does, saving the settings, and the process
-// exits with 0; also while a dialog is on screen.
+// The session ends: SIGTERM closes the window as Exit does, saving the settings and keeping the
+// queue, and the process exits with 0; also while a dialog is on screen.
 TEST_F(GuiDesktop, TerminationSignalSavesTheSettingsAndExits) {
-    pid_t program = StartFirst();
+    NzbWriter nzb;
+    nzb.AddFile("kept.bin (1/1)", "alt.binaries.test");
+    nzb.AddSegment(1000, 1, "<kept@example.com>");
+    ASSERT_TRUE(WriteFile(temp.root() + "/kept.nzb", nzb.Text()));
+    pid_t program = StartFirst({temp.root() + "/kept.nzb"});
     const std::string window = WindowId();
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::string shown = ReportNow();
+        return Line(shown, "list shows") == "queue" && Line(shown, "list rows") == "1";
+    }));
     EXPECT_EQ(Xdotool({"windowmove", "--sync", window, "37", "45"}), 0);
     EXPECT_EQ(Xdotool({"windowsize", "--sync", window, "900", "700"}), 0);
     EXPECT_EQ(Line(ReportNow(), "window"), "37 45 900 700");
@@ -190,7 +199,12 @@ TEST_F(GuiDesktop, TerminationSignalSavesTheSettingsAndExits) {
     EXPECT_EQ(WaitForExit(program), 0) << ReadFile(output);
     EXPECT_NE(Settings().find("\nPlacement="), std::string::npos) << Settings();
     program = StartFirst();
-    EXPECT_EQ(Line("\n" + ReadFile(report), "window"), "37 45 900 700");
+    std::string shown = "\n" + ReadFile(report);
+    EXPECT_EQ(Line(shown, "window"), "37 45 900 700");
+    EXPECT_EQ(Click(Line(shown, "tab 1 at")), 0);
+    shown = ReportNow();
+    ExpectShows(shown, {{"list shows", "queue"}, {"list rows", "1"}});
+    EXPECT_NE(Line(shown, "list row 0").find("kept.bin"), std::string::npos) << Line(shown, "list row 0");
 
     // With the About box and then the Tip of the Day on screen.
     KeysInto(WindowId(), {"alt+h", "a"});
