@@ -2,7 +2,7 @@
 // The About box's banner: the maker's small web page, fetched over verified HTTPS (BannerFetch)
 // and shown in an HTML view that runs no scripts and loads nothing on its own: every image,
 // frame or other address the page names is blocked. A link "app:COMMAND" (the prefix in any
-// letter case) is a program command (OnAppCmd); an https:// link opens in the user's browser;
+// letter case) is a program command (OnAppCmd); an http:// or https:// link opens in the user's browser;
 // anything else does nothing. A page whose title holds "new version" calls `onNewVersion`,
 // which shows the About box. The control stays hidden until a page has arrived; it has no
 // context menu.
