@@ -65,6 +65,11 @@ int64_t GroupsPageModel::SetSearch(const std::string& text) {
     return store->RowCount();
 }
 
+int64_t GroupsPageModel::SetSearchAnyOf(const std::vector<std::string>& words) {
+    store->SetFilterAnyOf(words);
+    return store->RowCount();
+}
+
 bool GroupsPageModel::SortByColumn(int column) {
     if (column < 0 || column >= static_cast<int>(kColumns.size())) return false;
     store->sortDirection = store->sortDirection != 0 ? 0 : 1;

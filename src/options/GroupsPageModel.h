@@ -76,6 +76,9 @@ public:
     // Search text changed: blanks around it are dropped; empty shows every row. Returns the new
     // row count.
     int64_t SetSearch(const std::string& text);
+    // The wizard's Keywords: the rows whose names hold any of the words; none shows every row.
+    // Returns the new row count.
+    int64_t SetSearchAnyOf(const std::vector<std::string>& words);
     // Header click: the other order of the column each time (ticked rows first with the column
     // descending, or unticked rows first with the column ascending). False for a column index
     // out of range.
