@@ -11,6 +11,7 @@
 #include "dialogs/CHtmlCtrl.h"
 #include "store/BuildNumber.h"
 #include "window/CToolbarArt.h"
+#include "window/CReportCentre.h"
 #include "window/CWxText.h"
 
 namespace {
@@ -70,10 +71,6 @@ void CAboutDlg::OnSendFeedback(wxCommandEvent&) { OpenWithDesktop(about.Feedback
 void CAboutDlg::OnOK(wxCommandEvent&) { Hide(); }
 
 std::string CAboutDlg::Report() const {
-    auto centre = [](const wxWindow* window) {
-        const wxPoint point = window->GetScreenRect().GetPosition() + window->GetSize() / 2;
-        return std::to_string(point.x) + " " + std::to_string(point.y);
-    };
     std::string report = "about shown: " + std::to_string(IsShown() ? 1 : 0) + "\n";
     report += "about title: " + FromWx(GetTitle()) + "\n";
     report += "about version: " + FromWx(version->GetLabel()) + "\n";
@@ -81,6 +78,6 @@ std::string CAboutDlg::Report() const {
     report += "about home button: " + std::to_string(homeButton->IsShown() ? 1 : 0) + "\n";
     report += "about feedback button: " + std::to_string(feedbackButton->IsShown() ? 1 : 0) + "\n";
     report += "about credits: " + std::to_string(credits->IsShown() ? 1 : 0) + "\n";
-    if (IsShown()) report += "about ok at: " + centre(okButton) + "\n";
+    if (IsShown()) report += "about ok at: " + ReportCentre(okButton) + "\n";
     return report;
 }

@@ -11,6 +11,7 @@
 
 #include "EmbeddedImages.h"
 #include "window/CToolbarArt.h"
+#include "window/CReportCentre.h"
 #include "window/CWxText.h"
 
 namespace {
@@ -104,16 +105,12 @@ void CTipDlg::OnKey(wxKeyEvent& event) {
 }
 
 std::string CTipDlg::Report() const {
-    auto centre = [](const wxWindow* window) {
-        const wxPoint point = window->GetScreenRect().GetPosition() + window->GetSize() / 2;
-        return std::to_string(point.x) + " " + std::to_string(point.y);
-    };
     std::string report = "tip shown: 1\n";
     report += "tip: " + shownTip + "\n";
     report += "tip startup: " + std::to_string(startupBox->GetValue() ? 1 : 0) + "\n";
-    report += "tip startup at: " + centre(startupBox) + "\n";
+    report += "tip startup at: " + ReportCentre(startupBox) + "\n";
     report += "tip next enabled: " + std::to_string(nextButton->IsEnabled() ? 1 : 0) + "\n";
-    report += "tip next at: " + centre(nextButton) + "\n";
-    report += "tip close at: " + centre(closeButton) + "\n";
+    report += "tip next at: " + ReportCentre(nextButton) + "\n";
+    report += "tip close at: " + ReportCentre(closeButton) + "\n";
     return report;
 }

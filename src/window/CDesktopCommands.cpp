@@ -10,6 +10,7 @@
 #include "app/DesktopOpener.h"
 #include "dialogs/CAboutDlg.h"
 #include "dialogs/CTipDlg.h"
+#include "options/CFirstTimeWizard.h"
 #include "store/BuildNumber.h"
 #include "store/DataDir.h"
 #include "store/Log.h"
@@ -21,6 +22,7 @@ CDesktopCommands::CDesktopCommands(wxFrame& owner, AppCore& appCore, UiPort& uiP
     : frame(owner), core(appCore), port(uiPort), modals(owner) {
     frame.Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnTipOfTheDay(); }, Cmd::TipOfTheDay);
     frame.Bind(wxEVT_MENU, [this](wxCommandEvent&) { about->ShowBox(); }, Cmd::About);
+    frame.Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnFirstTimeWizard(); }, Cmd::FirstTimeWizard);
     frame.Bind(wxEVT_ICONIZE, &CDesktopCommands::OnIconize, this);
     tray = std::make_unique<CSystemTray>([this] { OnTrayShow(); }, [this] {
         // "E&xit" in the tray's menu is the Exit command.
@@ -33,7 +35,9 @@ CDesktopCommands::CDesktopCommands(wxFrame& owner, AppCore& appCore, UiPort& uiP
 
 CDesktopCommands::~CDesktopCommands() { frame.Unbind(wxEVT_ICONIZE, &CDesktopCommands::OnIconize, this); }
 
-bool CDesktopCommands::Handles(int command) { return command == Cmd::TipOfTheDay || command == Cmd::About; }
+bool CDesktopCommands::Handles(int command) {
+    return command == Cmd::TipOfTheDay || command == Cmd::About || command == Cmd::FirstTimeWizard;
+}
 
 bool CDesktopCommands::StartDialogsWanted() {
     const char* skip = std::getenv("MORLAVINTEX_NO_START_DIALOGS");
@@ -48,6 +52,22 @@ void CDesktopCommands::OnTipOfTheDay() {
     if (result != wxID_OK) return;
     core.m_ShowTips = dialog.ShowAtStartup() ? 1 : 0;
     core.m_TipFilePos = dialog.Position();
+}
+
+void CDesktopCommands::OnFirstTimeWizard() {
+    if (const auto refusal = FirstTimeWizard::OpenRefusal(core.WorkIsRunning())) {
+        wxMessageBox(ToWx(*refusal), "Morlavintex", wxOK | wxICON_STOP, &frame);
+        return;
+    }
+    CFirstTimeWizard wizard(&frame, core.m_BaseDir);
+    openWizard = &wizard;
+    const std::optional<WizardResult> result = wizard.Run();
+    openWizard = nullptr;
+    if (!result) return;
+    // Work may have started meanwhile (a scan task, Grab At): the servers are a snapshot that
+    // workers swap in whole, and the slots' indexes are clamped by every reader.
+    ApplyWizardResult(core, core.m_slotServer, *result);
+    Log("First-time wizard finished\n");
 }
 
 void CDesktopCommands::OfferCrashReport() {
@@ -108,6 +128,7 @@ std::string CDesktopCommands::Report() const {
     report += "show tips: " + std::to_string(core.m_ShowTips) + "\n";
     report += "tip file pos: " + std::to_string(core.m_TipFilePos) + "\n";
     report += openTip ? openTip->Report() : "tip shown: 0\n";
+    report += openWizard ? openWizard->Report() : "wizard shown: 0\n";
     report += about->Report();
     return report;
 }

@@ -15,6 +15,7 @@
 
 class AppCore;
 class CAboutDlg;
+class CFirstTimeWizard;
 class CSystemTray;
 class CTipDlg;
 class UiPort;
@@ -36,6 +37,9 @@ public:
     // Help > Tip of the day, and start-up when ShowTips is set. Close stores ShowTips and
     // TipFilePos; Escape stores nothing.
     void OnTipOfTheDay();
+    // File > First Time Wizard, and start-up without an active server: refused while work runs;
+    // Finish takes over the server found and the base download directory.
+    void OnFirstTimeWizard();
     // At start-up: a crash report left by the last run is offered (Yes mails or opens it, No
     // deletes it).
     void OfferCrashReport();
@@ -65,5 +69,6 @@ private:
     std::unique_ptr<CSystemTray> tray;
     CAboutDlg* about = nullptr;  // a child of the frame, destroyed with it
     CTipDlg* openTip = nullptr;  // while the Tip of the Day is on screen
+    CFirstTimeWizard* openWizard = nullptr;  // while the wizard is on screen
     bool crashQuestionShown = false;
 };

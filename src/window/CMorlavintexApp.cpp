@@ -90,7 +90,9 @@ bool CMorlavintexApp::OnInit() {
         if (frame) frame->Desktop().OfferCrashReport();
     };
     steps.hasActiveServer = [this] { return !core->Servers()->empty(); };
-    // The first-time wizard goes here: steps.firstTimeWizard (skipped unless StartDialogsWanted).
+    steps.firstTimeWizard = [this] {
+        if (frame && CDesktopCommands::StartDialogsWanted()) frame->Desktop().OnFirstTimeWizard();
+    };
     steps.showTips = [this] { return core->m_ShowTips != 0; };
     steps.tipOfTheDay = [this] {
         if (frame && CDesktopCommands::StartDialogsWanted()) frame->Desktop().OnTipOfTheDay();
