@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GuiSession.h"
+#include "InnServer.h"
 #include "dialogs/TipReader.h"
 #include "store/DataDir.h"
 #include "support/SampleNzb.h"
@@ -260,4 +261,43 @@ TEST_F(GuiDesktop, MinimiseIntoTheTrayAndBack) {
     EXPECT_TRUE(WaitUntil([&] { return Line(ReportNow(), "shown") == "1"; }));
     ExpectShows(ReportNow(), {{"iconized", "0"}});
     ExitWithKey(program, window);
+}
+
+// From an empty data folder the wizard starts: the typed host (INN on loopback) is found when the
+// news-server page is left, Finish takes it over, and the close saves it.
+TEST_F(GuiDesktop, FirstTimeWizardFindsTheTypedServer) {
+    ASSERT_EQ(InnServer::EnsureRunning(), "");
+    env["MORLAVINTEX_DETECT_TYPED_HOST_ONLY"] = "1";
+    const pid_t program = StartWithDialogs();
+    const std::string wizard = WindowId("^Wizard$");
+    ASSERT_FALSE(wizard.empty()) << ReadFile(output);
+    std::string shown = ReportNow();
+    ExpectShows(shown, {{"wizard shown", "1"}, {"wizard page", "Wizard"}});
+    Screenshot("gui-wizard-welcome");
+
+    EXPECT_EQ(Xdotool({"windowfocus", "--sync", wizard}), 0);
+    EXPECT_EQ(Click(Line(shown, "wizard next at")), 0);
+    shown = ReportNow();
+    ExpectShows(shown, {{"wizard page", "Newsserver"},
+                        {"wizard status", "Ready to go..."},
+                        {"wizard password masked", "1"}});
+    EXPECT_EQ(Click(Line(shown, "wizard host at")), 0);
+    EXPECT_EQ(Xdotool({"type", InnServer::kOpenHost}), 0);
+    EXPECT_EQ(Click(Line(shown, "wizard next at")), 0);
+    EXPECT_TRUE(WaitUntil([&] { return Line(ReportNow(), "wizard status").rfind("Got response: 200", 0) == 0; }));
+    Screenshot("gui-wizard-server");
+    EXPECT_TRUE(WaitUntil([&] { return Line(shown = ReportNow(), "wizard page") == "Finish"; })) << shown;
+    Screenshot("gui-wizard-finish");
+
+    EXPECT_EQ(Click(Line(shown, "wizard next at")), 0);  // the forward button says Finish here
+    // Then the Tip of the Day, as at every start with ShowTips on.
+    const std::string tip = WindowId("^Tip of the Day$");
+    ASSERT_FALSE(tip.empty()) << ReadFile(output);
+    ExpectShows(ReportNow(), {{"wizard shown", "0"}, {"tip shown", "1"}});
+    KeysInto(tip, {"Escape"});
+    EXPECT_TRUE(WaitUntil([&] { return Line(ReportNow(), "tip shown") == "0"; }));
+    ExitWithKey(program, WindowId());
+    EXPECT_NE(Settings().find("\nServer0=" + std::string(InnServer::kOpenHost) + "\n"), std::string::npos)
+        << Settings();
+    EXPECT_NE(Settings().find("\nServer0Port=119\n"), std::string::npos) << Settings();
 }
