@@ -350,7 +350,7 @@ void BM_GroupListStore(benchmark::State& state) {
     Group subscribed;
     subscribed.SetName(ListedGroupName(500));
     for (auto _ : state) {
-        GroupListRetrieval retrieval(store, ConnectFirstServer);
+        GroupListRetrieval retrieval(store, ConnectWithoutLogIn);
         const auto outcome = retrieval.Run(servers, {subscribed}, {});
         if (outcome.result != GroupListOutcome::Result::Complete || outcome.stored != kListedGroups) {
             state.SkipWithError("the list was not stored");

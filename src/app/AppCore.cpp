@@ -53,6 +53,7 @@ void AppCore::CloseDatabases() {
     for (const auto& group : OpenGroups().All()) group->Close();
     m_queue->Close();
     m_log->Close();
+    m_groups->Close();
 }
 
 std::unique_ptr<skstream> AppCore::Connect(int slot, StatusText* status) {

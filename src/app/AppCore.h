@@ -28,6 +28,7 @@
 #include "nzb/NzbImport.h"
 #include "scan/GroupScan.h"
 #include "store/Group.h"
+#include "store/Groups.h"
 #include "store/OptionValues.h"
 #include "store/PasswordStore.h"
 #include "store/UiPort.h"
@@ -47,8 +48,8 @@ public:
     // Finishes what a run cut short left in hand in the queue (QueueRows::Resume). At start-up,
     // after OpenQueueAndLog and LoadOptions, before any slot runs; UI thread.
     void ResumeQueue() { rows.Resume(); }
-    // Closes every open group database, the queue and the log included. Only once no worker
-    // thread runs (closing the window, after the workers have ended).
+    // Closes every open group database, the queue, the log and the group list. Only once no
+    // worker thread runs (closing the window, after the workers have ended).
     void CloseDatabases();
 
     // True while work runs that holds groups or reads the subscribed groups: a slot thread (scan
@@ -116,6 +117,9 @@ public:
     void ImportNZB(const std::string& path) { nzb.Import(path); }
 
     UiPort& ui;
+    // The group list (groups.db): opened by the first groups page shown, committed and closed by
+    // CloseDatabases. Shared with a running group-list retrieval.
+    std::shared_ptr<Groups> m_groups = std::make_shared<Groups>();
     std::shared_ptr<Group> m_queue = Group::MakeReserved("queue");
     std::shared_ptr<Group> m_log = Group::MakeReserved("log");
     std::unique_ptr<PasswordStore> m_passwords;

@@ -48,7 +48,8 @@ DownloadDirectories::DownloadDirectories(const OptionValues& optionValues, UiPor
 
 std::shared_ptr<Group> DownloadDirectories::FindGroup(const std::string& name) const {
     if (auto open = OpenGroups().Find(name)) return open;
-    for (const auto& group : options.m_subscribedGroups)
+    // A copy: Edit Groups may change the list while a worker looks here.
+    for (const auto& group : options.SubscribedGroups())
         if (group && group->Name() == name && group->Open()) return group;
     return nullptr;
 }

@@ -3,8 +3,8 @@
 // making sure a folder exists (asking the user first unless AutoCreateDirs is set). Used by the
 // scan start, the queue loop, the NZB import and the window, on any thread.
 //
-// Reads the settings live (BaseDir, NoAutoSubdir, AutoCreateDirs and the subscribed groups: they
-// change only while no worker runs). Holds the hub's m_dirLock only to check and claim a missing
+// Reads the settings live (BaseDir, NoAutoSubdir, AutoCreateDirs: they change only while no
+// worker runs) and the subscribed groups as a copy (Edit Groups may change them during work). Holds the hub's m_dirLock only to check and claim a missing
 // folder, never while it waits for the user.
 #include <future>
 #include <map>

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <utility>
 
+#include "net/ConnectToServer.h"
 #include "net/ReplyCode.h"
 #include "options/GroupListLine.h"
 #include "store/Log.h"
@@ -64,10 +65,23 @@ GroupListOutcome GroupListRetrieval::Run(const ServerList& pageServers, const st
     return StoreList(std::move(stream), name, subscribed, progress);
 }
 
+std::unique_ptr<skstream> GroupListRetrieval::ConnectAndLogIn(const Newsserver& server, SlotSocket& socket) {
+    std::string error;
+    auto stream = ConnectToServer(server, socket, {}, error);
+    if (!stream) Log("group list: no connection to %s: %s\n", server.host.c_str(), error.c_str());
+    return stream;
+}
+
 std::unique_ptr<skstream> GroupListRetrieval::AskForList(const ServerList& servers, const std::string& name,
                                                          GroupListOutcome& failure) {
-    // `failure` keeps its Stopped result when the run was stopped meanwhile.
-    std::unique_ptr<skstream> stream = StopRequested() ? nullptr : connect(servers, socket);
+    // `failure` keeps its Stopped result when the run was stopped meanwhile. A stop that came
+    // between two servers is seen here; one during an attempt cuts that attempt short.
+    std::unique_ptr<skstream> stream;
+    for (const Newsserver& server : servers) {
+        if (StopRequested()) return nullptr;
+        stream = connect(server, socket);
+        if (stream) break;
+    }
     if (StopRequested()) return nullptr;
     if (!stream) {
         failure = Failure(GroupListOutcome::Result::ConnectFailed, "Can't connect to server!\n" + name);

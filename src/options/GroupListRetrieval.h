@@ -46,10 +46,15 @@ struct GroupListOutcome {
 
 class GroupListRetrieval {
 public:
-    // Gives a connected and logged-in stream to one of the servers (in their order), or null.
-    // It must tie the stream to `socket` (skstream::SetSlotSocket) before the stream connects,
-    // so that Stop cuts a connect or a read short. Called on the retrieval's thread.
-    using Connector = std::function<std::unique_ptr<skstream>(const ServerList& servers, SlotSocket& socket)>;
+    // Gives a connected and logged-in stream to `server`, or null. It must tie the stream to
+    // `socket` (skstream::SetSlotSocket) before the stream connects, so that Stop cuts a connect
+    // or a read short. The retrieval calls it for each server in turn until one connects (a stop
+    // ends the walk). Called on the retrieval's thread.
+    using Connector = std::function<std::unique_ptr<skstream>(const Newsserver& server, SlotSocket& socket)>;
+    // The program's connector: ConnectToServer (greeting and login), one attempt, no status
+    // text; the reason of a failure goes to the debug log. It touches no slot and no setting
+    // but the process-wide socket ones.
+    static std::unique_ptr<skstream> ConnectAndLogIn(const Newsserver& server, SlotSocket& socket);
     // Hears of the count text; called on the retrieval's thread, at most about ten times a
     // second for the rows, and once for each other change.
     using ProgressSink = std::function<void(const GroupListProgress&)>;
@@ -74,8 +79,9 @@ public:
     bool StopRequested() const { return stopRequested.load(); }
 
 private:
-    // Connects and sends LIST. The stream when the server answered 2xx; else null, with
-    // `failure` saying why (left as it is when the run was stopped).
+    // Connects to the first server that accepts, in order, and sends LIST. The stream when the
+    // server answered 2xx; else null, with `failure` saying why (left as it is when the run was
+    // stopped).
     std::unique_ptr<skstream> AskForList(const ServerList& servers, const std::string& name,
                                          GroupListOutcome& failure);
     GroupListOutcome StoreList(std::unique_ptr<skstream> stream, const std::string& name,

@@ -179,7 +179,8 @@ std::optional<std::string> GroupsPageModel::BaseDirQuestion(const std::string& s
     return "Update groups with new base download dir:\n" + baseDir;
 }
 
-void GroupsPageModel::Commit(std::vector<std::shared_ptr<Group>>& subscribed, bool moveAllToBaseDir) {
+std::vector<std::shared_ptr<Group>> GroupsPageModel::Commit(std::vector<std::shared_ptr<Group>>& subscribed,
+                                                            bool moveAllToBaseDir) {
     StopRetrieval();
     selectedRow = -1;
     Log("Ok clicked\n");
@@ -190,6 +191,7 @@ void GroupsPageModel::Commit(std::vector<std::shared_ptr<Group>>& subscribed, bo
         for (Group& group : ticked)
             if ((moveAllToBaseDir || group.DownloadDir().empty()) && ApplyBaseDir(group)) store->AddGroup(&group, false);
     }
-    MergeSubscribedGroups(subscribed, ticked);
+    auto removed = MergeSubscribedGroups(subscribed, ticked);
     store->Commit();
+    return removed;
 }

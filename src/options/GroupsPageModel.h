@@ -117,8 +117,9 @@ public:
     enum class AddResult {
         Added,    // a new row, ticked; or an existing row, now ticked with its directory kept
         Empty,    // no name: nothing happens
-        Refused,  // a name that cannot be a group's file name: nothing happens
+        Refused,  // a name that cannot be a group's file name: nothing happens (say kRefusedNameText)
     };
+    static constexpr const char* kRefusedNameText = "This name cannot be a newsgroup name.";
     AddResult AddManual(const std::string& name);
 
     // --- the base download directory ------------------------------------------------------------
@@ -144,11 +145,12 @@ public:
     std::optional<std::string> BaseDirQuestion(const std::string& savedBaseDir) const;
     // The OK: stops a retrieval, shows every row again, and merges the ticked rows into
     // `subscribed` (MergeSubscribedGroups: existing groups keep their objects and sort settings,
-    // new ones are appended, unticked ones are closed and leave OpenGroups). With Use::Full,
-    // first every ticked group without a directory (every ticked group when
-    // `moveAllToBaseDir`, the answer Yes to BaseDirQuestion) gets one under the base directory.
-    // The store is committed.
-    void Commit(std::vector<std::shared_ptr<Group>>& subscribed, bool moveAllToBaseDir);
+    // new ones are appended, unticked ones leave it and OpenGroups). With Use::Full, first every
+    // ticked group without a directory (every ticked group when `moveAllToBaseDir`, the answer
+    // Yes to BaseDirQuestion) gets one under the base directory. The store is committed.
+    // Returns the groups that left `subscribed`: still open, for the caller to close once
+    // nothing uses them (OptionsCommands::CommitGroups).
+    std::vector<std::shared_ptr<Group>> Commit(std::vector<std::shared_ptr<Group>>& subscribed, bool moveAllToBaseDir);
     // The Cancel: stops a retrieval. Rows already written stay.
     void Cancel() { StopRetrieval(); }
 

@@ -19,6 +19,10 @@ class ServerListEditor {
 public:
     static constexpr int32_t kPlainPort = 119;
     static constexpr int32_t kTlsPort = 563;
+    static constexpr const char* kTitle = "News Servers";
+    static constexpr const char* kFirstServerText = "The first available server will be used for downloading the groupslist.";
+    // Shown when the page is left (or OK pressed) while the port field holds no port.
+    static constexpr const char* kPortMessage = "Please enter a port from 1 to 65535.";
 
     // The fields of the page.
     struct Fields {

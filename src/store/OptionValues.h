@@ -2,7 +2,8 @@
 // Every setting of the settings file that the application hub keeps, with its default. AppCore
 // inherits these members, so the rest of the program reads them as core.m_<Key>. They change only
 // while no worker runs (loading, and the Options sheet, which refuses to open during work);
-// values that the window may change while workers run are atomics.
+// values that the window may change while workers run (Edit Groups opens the sheet during work)
+// are atomics, snapshots or behind a lock.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -38,7 +39,15 @@ struct OptionValues : virtual SlotSwitches {
     ServerListSnapshot Servers() const;
     void SetServers(ServerList servers);
     std::vector<Newsserver> m_disabledServers;
+    // The subscribed groups. The UI thread is the only writer and reads the list directly; it
+    // changes the list only through SetSubscribedGroups while a worker may be reading (Edit
+    // Groups during work). Workers read it through SubscribedGroups().
     std::vector<std::shared_ptr<Group>> m_subscribedGroups;
+    // A copy of the list, for a worker. Any thread.
+    std::vector<std::shared_ptr<Group>> SubscribedGroups() const;
+    // Replaces the list's contents (the same vector object stays, so views over it follow).
+    // UI thread.
+    void SetSubscribedGroups(std::vector<std::shared_ptr<Group>> groups);
     // The servers whose password this run has held (loaded, or saved to the password store). A
     // configured server with an empty password loses its stored one only when it is listed here,
     // that is when the user cleared it; one whose password merely failed to load keeps it.
@@ -99,6 +108,7 @@ struct OptionValues : virtual SlotSwitches {
     std::optional<WindowPlacement> m_pWindowPlacement;  // none: the window's default placement
 
 private:
-    mutable std::mutex serversLock;  // a leaf lock: guards the snapshot pointer only
+    mutable std::mutex serversLock;     // a leaf lock: guards the snapshot pointer only
+    mutable std::mutex subscribedLock;  // a leaf lock: guards m_subscribedGroups against its writer
     ServerListSnapshot m_servers = std::make_shared<const ServerList>();
 };

@@ -27,7 +27,6 @@ struct Range {
 constexpr Range kInt32{std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
 constexpr Range kInt64{std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()};
 constexpr Range kCount{0, 999999999};     // the largest number the Options accept
-constexpr Range kRetries{1, 999999999};   // at least one attempt
 constexpr Range kSlots{1, kSlotCount};
 constexpr Range kFirstServer{0, 2};       // the three choices of the Options
 constexpr Range kPixels{16, 8192};        // a column or pane stays visible and on a screen
@@ -165,7 +164,8 @@ void ExchangeSettings(Io& io) {
     io.String("Advanced", "BaseDir", &V::m_BaseDir);
     io.Int("Advanced", "SocketTimeout", SocketTimeout, kDefaultSocketTimeout, kCount);
     io.Int("Advanced", "SocketsGracefully", SocketsGracefully, kDefaultSocketsGracefully);
-    io.Int("Advanced", "ConnectionRetries", &V::m_ConnectionRetries, kRetries);
+    // 0 retries is one attempt: the connect always makes one.
+    io.Int("Advanced", "ConnectionRetries", &V::m_ConnectionRetries, kCount);
     io.Int("Advanced", "MaxHeaders", &V::m_MaxHeaders, kCount);
     io.Int("Advanced", "UseRegExpFilter", &V::m_UseRegExpFilter);
     io.Int("Advanced", "AutoCreateDirs", &V::m_AutoCreateDirs);

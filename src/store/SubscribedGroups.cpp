@@ -34,10 +34,7 @@ std::vector<std::shared_ptr<Group>> MergeSubscribedGroups(std::vector<std::share
         added->state = 1;
         kept.push_back(std::move(added));
     }
-    for (const auto& group : removed) {
-        group->Close();
-        OpenGroups().RemoveIfSame(group->Name(), group);
-    }
+    for (const auto& group : removed) OpenGroups().RemoveIfSame(group->Name(), group);
     subscribed = std::move(kept);
     return removed;
 }

@@ -5,8 +5,9 @@
 // and OpenGroups maps their names to them. So the list is merged, never rebuilt: a group that
 // stays keeps its object (its open database, its article list's sort column and direction, its
 // last-scan time) and only takes its new download directory; a newly subscribed group is
-// appended; a group no longer subscribed is closed and leaves OpenGroups. Running threads that
-// hold a removed group keep a valid object (and its connection) until they let go.
+// appended; a group no longer subscribed leaves OpenGroups at once but is not closed here: a scan
+// or a job of the window's background work may still use it. The caller closes it once nothing
+// does (or leaves that to its last holder, whose release closes the database).
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,7 @@
 // `active`: the group list's subscribed rows in list order (Groups::GetActiveGroups). Groups of
 // `subscribed` keep their order; new ones follow in the order of `active`. Names are compared
 // exactly; of two subscribed groups with one name, the first stays. Returns the removed groups.
-// UI thread, while the Options sheet has the subscribed groups to itself.
+// UI thread; `subscribed` is the caller's own list (a copy of the settings' list while workers
+// may read that one).
 std::vector<std::shared_ptr<Group>> MergeSubscribedGroups(std::vector<std::shared_ptr<Group>>& subscribed,
                                                           const std::vector<Group>& active);

@@ -26,6 +26,7 @@
 #include "window/CSlotBar.h"
 #include "window/CSpeedBar.h"
 #include "window/CToolbarArt.h"
+#include "window/COptionsCommands.h"
 #include "window/CViewCommands.h"
 #include "window/CWxText.h"
 #include "window/CWxUiPort.h"
@@ -42,6 +43,7 @@ namespace {
 const std::set<int> kWorkingCommands = {
     Cmd::Exit,     Cmd::Help,        Cmd::ViewList,      Cmd::ViewQueue, Cmd::ViewLog,
     Cmd::NextTab,  Cmd::ViewToolbar, Cmd::ViewStatusBar, Cmd::ViewSpeed, Cmd::ViewThreads,
+    Cmd::Options,
 };
 
 bool IsFrameCommand(int id) {
@@ -99,6 +101,7 @@ CMainFrame::CMainFrame(AppCore& appCore, CWxUiPort& uiPort, std::function<void()
     viewCommands = std::make_unique<CViewCommands>(*this, core, *listCommands, *groupsView, *articleView, *statusBar);
     viewCommands->importNzb = [this](const std::string& path) { ImportNzbFile(path); };
     desktopCommands = std::make_unique<CDesktopCommands>(*this, core, port);
+    optionsCommands = std::make_unique<COptionsCommands>(*this, core);
     BuildKeys();
     ShowBarsFromSettings();
     Log("Show toolbars from options.\n");
@@ -337,6 +340,12 @@ void CMainFrame::OnSlotsChanged() {
 
 void CMainFrame::ShowSlotTable() { slotBar->ShowSlots(ReadSlotRows(core)); }
 
+void CMainFrame::ShowSlotRows(int rows) {
+    slotBar->ShowRows(rows);
+    ShowSlotTable();
+    root->Layout();
+}
+
 void CMainFrame::OnThreadCheck(wxCommandEvent& event) {
     slotCommands.OnThreadCheck(event.GetId() - CSlotBar::kCheckId, event.IsChecked());
     ShowSlotTable();
@@ -404,6 +413,7 @@ void CMainFrame::WriteUiReport() const {
     for (const std::string& file : receivedFiles) report += "received: " + file + "\n";
     if (viewCommands) report += viewCommands->Report();
     if (desktopCommands) report += desktopCommands->Report();
+    if (optionsCommands) report += optionsCommands->Report();
 
     const std::string temporary = std::string(reportPath) + ".part";
     if (FILE* out = std::fopen(temporary.c_str(), "w")) {

@@ -24,6 +24,7 @@ class CDesktopCommands;
 class CGroupsView;
 class CMainStatusBar;
 class CMorlavintexView;
+class COptionsCommands;
 class CViewCommands;
 class ListCommands;
 class CSlotBar;
@@ -71,6 +72,11 @@ public:
     // once the window is up and again after every hand-over from a later start.
     void WriteUiReport() const;
 
+    // The window's placement, column widths and pane height into the settings (before a save).
+    void RememberWindow();
+    // The slot bar shows `rows` rows, their boxes from the slot table.
+    void ShowSlotRows(int rows);
+
 private:
     void BuildMenus();
     void BuildToolbar();
@@ -78,7 +84,6 @@ private:
     void BuildKeys();
     void ShowBarsFromSettings();
     CloseSequence::Steps CloseSteps();
-    void RememberWindow();
     void TrackNormalRect();
 
     void OnClose(wxCloseEvent& event);
@@ -112,6 +117,7 @@ private:
     CMainStatusBar* statusBar = nullptr;
     std::unique_ptr<CViewCommands> viewCommands;  // the lists' commands and wiring
     std::unique_ptr<CDesktopCommands> desktopCommands;
+    std::unique_ptr<COptionsCommands> optionsCommands;  // Options... and Edit Groups
 
     wxRect normalRect;  // the window's last rectangle while neither maximised nor minimised
     bool maximiseOnShow = false;

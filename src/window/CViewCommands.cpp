@@ -27,7 +27,7 @@ const int kCommands[] = {
     Cmd::Scan,        Cmd::Grab,           Cmd::GrabAndOpen,       Cmd::EnqueueOnly,     Cmd::ResetGroup,
     Cmd::RemoveGroup, Cmd::BrowseDir,      Cmd::SelectAll,         Cmd::RemoveFromList,  Cmd::CopySubjects,
     Cmd::JumpToUrl,   Cmd::ExpandAll,      Cmd::CollapseAll,       Cmd::ExpandSelected,  Cmd::CollapseSelected,
-    Cmd::OpenNzbFile, Cmd::VersionHistory, Cmd::SaveSelectionAsNzb, Cmd::EditGroups,
+    Cmd::OpenNzbFile, Cmd::VersionHistory, Cmd::SaveSelectionAsNzb,
 };
 }  // namespace
 
@@ -83,7 +83,6 @@ bool CViewCommands::Handles(int command) { return std::find(std::begin(kCommands
 bool CViewCommands::Enabled(int command) const {
     switch (command) {
     case Cmd::RemoveFromList: return articles.CurrentTab() == 0;
-    case Cmd::EditGroups: return false;  // the groups page of the options comes with the Options sheet
     default: return true;
     }
 }

@@ -5,6 +5,7 @@
 
 #include "window/CDesktopCommands.h"
 #include "window/CMainFrame.h"
+#include "window/CMessageBox.h"
 #include "window/CWxText.h"
 
 CWxUiPort::CWxUiPort(wxEvtHandler& handler) : uiThread(handler) {}
@@ -16,10 +17,7 @@ void CWxUiPort::AnswerPendingQuestions() { questions.Close(); }
 void CWxUiPort::showMessage(MessageKind kind, const std::string& text) {
     if (!openMessages.Open(kind, text)) return;  // the same box is waiting or on screen already
     uiThread.CallAfter([this, kind, text] {
-        const long icon = kind == MessageKind::Error ? wxICON_ERROR
-                          : kind == MessageKind::Warning ? wxICON_WARNING
-                                                         : wxICON_INFORMATION;
-        wxMessageBox(ToWx(text), "Morlavintex", wxOK | icon, frame);
+        ShowMessageBox(frame, kind, text);
         openMessages.Closed(kind, text);
     });
 }

@@ -3,7 +3,7 @@
 // m_subscribedGroups), its texts, and the list's type-ahead, which selects a group only when
 // the typed text is its whole name.
 //
-// UI thread only; the subscribed groups change only while no work runs.
+// UI thread only; the UI thread is the only one that changes the subscribed groups.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -37,7 +37,7 @@ TEST_F(InnGroupList, FetchTheListAndSubscribeATestGroup) {
     std::vector<std::shared_ptr<Group>> subscribed;
     ASSERT_TRUE(page.Init(subscribed));
 
-    GroupListRetrieval retrieval(store, ConnectFirstServer);
+    GroupListRetrieval retrieval(store, ConnectWithoutLogIn);
     const GroupListOutcome outcome = retrieval.Run(servers, {}, {});
     ASSERT_EQ(outcome.result, GroupListOutcome::Result::Complete) << outcome.message;
     EXPECT_GE(outcome.stored, 1);

@@ -41,7 +41,7 @@ TEST_F(GroupListJobThreads, StopDuringTheListKeepsTheSubscriptions) {
     script.replies["LIST"] = "215 Newsgroups follow\r\nalt.a 2 1 y";  // then nothing more
     server.QueueScript(script);
     std::promise<GroupListOutcome> done;
-    GroupListJob job(store, ConnectFirstServer);
+    GroupListJob job(store, ConnectWithoutLogIn);
     ASSERT_TRUE(job.Start(servers, subscribed, {}, [&](const GroupListOutcome& o) { done.set_value(o); }));
     EXPECT_FALSE(job.Start(servers, subscribed, {}, {})) << "one retrieval at a time";
     ASSERT_TRUE(WaitForRow("alt.a"));
@@ -70,7 +70,7 @@ TEST_F(GroupListJobThreads, StopBeforeTheReplyLeavesTheStoreAlone) {
     std::promise<GroupListOutcome> done;
     std::promise<void> connecting;
     {
-        GroupListJob job(store, ConnectFirstServer);
+        GroupListJob job(store, ConnectWithoutLogIn);
         ASSERT_TRUE(job.Start(
             servers, subscribed,
             [&](const GroupListProgress& p) {
@@ -89,7 +89,7 @@ TEST_F(GroupListJobThreads, StopBeforeTheReplyLeavesTheStoreAlone) {
 
 TEST_F(GroupListJobThreads, JobRunsAgainAfterItEnded) {
     server.AddGroup("alt.a");
-    GroupListJob job(store, ConnectFirstServer);
+    GroupListJob job(store, ConnectWithoutLogIn);
     for (int run = 0; run < 2; ++run) {
         std::promise<GroupListOutcome> done;
         ASSERT_TRUE(job.Start(servers, subscribed, {}, [&](const GroupListOutcome& o) { done.set_value(o); }));
@@ -97,4 +97,25 @@ TEST_F(GroupListJobThreads, JobRunsAgainAfterItEnded) {
         job.Join();
     }
     EXPECT_EQ(store->Count(), 2);
+}
+
+// A stop while the first server keeps the connect waiting ends the walk: the next server is
+// never tried.
+TEST_F(GroupListJobThreads, StopDuringAConnectEndsTheWalk) {
+    FakeConnectionScript silent;
+    silent.greeting.reset();
+    server.QueueScript(silent);
+    FakeNntpServer next;
+    next.AddGroup("alt.next");
+    const ServerList walk = {servers.front(), Newsserver{"", "", "127.0.0.1", 0, next.port(), 0}};
+    std::promise<GroupListOutcome> done;
+    GroupListJob job(store, GroupListRetrieval::ConnectAndLogIn);
+    ASSERT_TRUE(job.Start(walk, subscribed, {}, [&](const GroupListOutcome& o) { done.set_value(o); }));
+    for (int i = 0; i < 2000 && server.Connections() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(server.Connections(), 1);
+
+    job.Stop();
+    job.Join();
+    EXPECT_EQ(done.get_future().get().result, GroupListOutcome::Result::Stopped);
+    EXPECT_EQ(next.Connections(), 0);
 }

@@ -32,7 +32,7 @@ protected:
     GroupListRetrievalTest() : GroupListFixture(5) {}
 
     GroupListOutcome Run(const std::vector<Group>& subscribed = {}) {
-        GroupListRetrieval retrieval(store, ConnectFirstServer);
+        GroupListRetrieval retrieval(store, ConnectWithoutLogIn);
         return retrieval.Run(servers, subscribed, [&](const GroupListProgress& p) { progress.push_back(p.countText); });
     }
     // A LIST reply made of these lines after the 215 line, ended with "." unless `end` is false.
@@ -196,4 +196,29 @@ TEST_F(GroupListRetrievalTest, ClosedStoreReadsTheListAndStoresNothing) {
 
 TEST(GroupListRetrievalText, WizardReadyText) {
     EXPECT_EQ(GroupListRetrieval::WizardReadyText("3"), "Ready. Scanned 3 groups. Click next to continue.");
+}
+
+// The program's connector logs in; a server that cannot be reached is passed over for the next
+// one, and the message names the first server tried.
+TEST_F(GroupListRetrievalTest, ServersAreTriedInOrderWithTheirLogins) {
+    FakeNntpServer::Options options;
+    options.user = "reader";
+    options.password = "secret";
+    FakeNntpServer guarded(options);
+    guarded.AddGroup("alt.guarded");
+    ServerList walk = {Newsserver{"", "", "127.0.0.1", 0, 1, 0},  // nothing listens on port 1
+                       Newsserver{"reader", "secret", "127.0.0.1", 0, guarded.port(), 0}};
+    GroupListRetrieval retrieval(store, GroupListRetrieval::ConnectAndLogIn);
+    const auto outcome = retrieval.Run(walk, {}, {});
+    EXPECT_EQ(outcome.result, Result::Complete) << outcome.message;
+    EXPECT_EQ(outcome.stored, 1);
+    ASSERT_TRUE(guarded.WaitForSessionsToEnd());
+    EXPECT_EQ(guarded.Commands().at(0),
+              (std::vector<std::string>{"AUTHINFO USER reader", "AUTHINFO PASS secret", "LIST", "QUIT"}));
+
+    walk[1].password = "wrong";
+    const auto refused = GroupListRetrieval(store, GroupListRetrieval::ConnectAndLogIn).Run(walk, {}, {});
+    EXPECT_EQ(refused.result, Result::ConnectFailed);
+    EXPECT_EQ(refused.message, "Can't connect to server!\n127.0.0.1");
+    EXPECT_EQ(store->Count(), 1) << "the list stored before stays";
 }

@@ -242,7 +242,7 @@ TEST_F(GroupsPage, OkMergesIntoTheSubscribedGroups) {
     ASSERT_EQ(page->AddManual("alt.e"), GroupsPageModel::AddResult::Added);  // ticked, no directory yet
     EXPECT_EQ(page->BaseDirQuestion(base), std::nullopt);
 
-    page->Commit(subscribed, false);
+    const auto removed = page->Commit(subscribed, false);
     ASSERT_EQ(subscribed.size(), 4u);
     EXPECT_EQ(subscribed[0], a);
     EXPECT_EQ(subscribed[1], c);
@@ -258,7 +258,7 @@ TEST_F(GroupsPage, OkMergesIntoTheSubscribedGroups) {
     for (size_t i = 2; i < 4; ++i)
         EXPECT_EQ(subscribed[i]->DownloadDir(), base + "/" + subscribed[i]->Name() + "/") << "made under the base";
 
-    EXPECT_FALSE(b->IsOpen()) << "the unticked group is closed";
+    EXPECT_EQ(removed, std::vector<std::shared_ptr<Group>>{b}) << "the unticked group is handed back to be closed";
     EXPECT_EQ(OpenGroups().Find("alt.b"), nullptr);
     EXPECT_EQ(Stored("alt.e").DownloadDir(), base + "/alt.e/");
 }
@@ -313,7 +313,7 @@ TEST_F(GroupsPage, RetrievalKeepsTheTicksMadeOnThePage) {
 
     std::promise<GroupListOutcome> done;
     const ServerList servers = {Newsserver{"", "", "127.0.0.1", 0, server.port(), 0}};
-    ASSERT_TRUE(page->StartRetrieval(servers, ConnectFirstServer, {},
+    ASSERT_TRUE(page->StartRetrieval(servers, ConnectWithoutLogIn, {},
                                      [&](const GroupListOutcome& outcome) { done.set_value(outcome); }));
     EXPECT_EQ(done.get_future().get().result, GroupListOutcome::Result::Complete);
     page->StopRetrieval();

@@ -325,7 +325,7 @@ TEST_F(OptionsFile, NumbersAreParsedAndKeptInRange) {
 
     OptionValues low;
     LoadText("[Advanced]\nConnectionRetries=0\nUseThreads=0\nUseFirstServer=7\nMaxHeaders=99999999999\n", low);
-    EXPECT_EQ(low.m_ConnectionRetries, 1);
+    EXPECT_EQ(low.m_ConnectionRetries, 0);  // the Options accept 0 as well: one attempt, no retry
     EXPECT_EQ(low.m_UseThreads, 1);
     EXPECT_EQ(low.m_UseFirstServer, 2);
     EXPECT_EQ(low.m_MaxHeaders, 999999999);

@@ -45,9 +45,11 @@ TEST(SubscribedGroups, MergeKeepsObjectsAndOrderAndDropsDuplicates) {
     EXPECT_EQ(subscribed[1]->lastscanned.load(), 42);
 
     EXPECT_EQ(removed, (std::vector<std::shared_ptr<Group>>{gone, twin, reopened}));
-    EXPECT_FALSE(gone->IsOpen());
+    // A removed group leaves the map at once; its holders (a scan, a job) may still use it, so
+    // the caller closes it when they are done (OptionsCommands).
+    EXPECT_TRUE(gone->IsOpen());
     EXPECT_EQ(OpenGroups().Find("alt.gone"), nullptr);
-    EXPECT_FALSE(reopened->IsOpen());
+    EXPECT_TRUE(reopened->IsOpen());
     EXPECT_EQ(OpenGroups().Find("alt.reopened"), other) << "only its own entry leaves the map";
     OpenGroups().Clear();
 }

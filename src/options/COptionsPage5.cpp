@@ -1,0 +1,115 @@
+#include "options/COptionsPage5.h"
+
+#include <wx/propgrid/advprops.h>
+#include <wx/propgrid/props.h>
+#include <wx/sizer.h>
+
+#include "options/AdvancedSettingsModel.h"
+#include "window/CScreenPoints.h"
+#include "window/CWxText.h"
+
+namespace {
+wxString NameOf(size_t item) { return wxString::Format("%zu", item); }
+}  // namespace
+
+COptionsPage5::COptionsPage5(wxWindow* parent, AdvancedSettingsModel& pageModel) : wxPanel(parent), model(pageModel) {
+    grid = new wxPropertyGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                              wxPG_SPLITTER_AUTO_CENTER | wxPG_BOLD_MODIFIED | wxBORDER_SUNKEN);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(grid, 1, wxEXPAND | wxALL, 5);
+    SetSizer(column);
+    Build();
+    grid->Bind(wxEVT_PG_CHANGED, &COptionsPage5::OnChanged, this);
+}
+
+// Every item in table order under its group; all groups expanded, "Appearance" at the top.
+void COptionsPage5::Build() {
+    const auto& items = AdvancedSettingsModel::Items();
+    properties.assign(items.size(), nullptr);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const AdvancedItem& item = items[i];
+        const wxString label = ToWx(std::string(item.label));
+        wxPGProperty* property = nullptr;
+        switch (item.kind) {
+        case AdvancedKind::Group: property = new wxPropertyCategory(label, NameOf(i)); break;
+        case AdvancedKind::CheckBox: property = new wxBoolProperty(label, NameOf(i)); break;
+        case AdvancedKind::RadioGroup:
+        case AdvancedKind::Combo: {
+            wxPGChoices choices;
+            for (size_t c = 0; c < item.choices.size(); ++c) choices.Add(ToWx(std::string(item.choices[c])), static_cast<int>(c));
+            property = new wxEnumProperty(label, NameOf(i), choices);
+            break;
+        }
+        case AdvancedKind::Date: property = new wxDateProperty(label, NameOf(i)); break;
+        case AdvancedKind::Browse: property = new wxDirProperty(label, NameOf(i)); break;
+        case AdvancedKind::Spin:
+        case AdvancedKind::Edit:
+        case AdvancedKind::IpAddress: property = new wxStringProperty(label, NameOf(i)); break;
+        }
+        if (item.parent >= 0 && properties[static_cast<size_t>(item.parent)])
+            grid->AppendIn(properties[static_cast<size_t>(item.parent)], property);
+        else
+            grid->Append(property);
+        if (item.kind == AdvancedKind::CheckBox) property->SetAttribute(wxPG_BOOL_USE_CHECKBOX, true);
+        properties[i] = property;
+        ShowValue(i);
+    }
+    grid->ExpandAll();
+    if (!properties.empty()) grid->EnsureVisible(properties.front());
+}
+
+void COptionsPage5::ShowValue(size_t item) {
+    wxPGProperty* property = properties[item];
+    if (!property) return;
+    switch (AdvancedSettingsModel::Items()[item].kind) {
+    case AdvancedKind::CheckBox: property->SetValue(wxVariant(model.Value(item) != 0)); break;
+    case AdvancedKind::RadioGroup:
+    case AdvancedKind::Combo: property->SetValue(wxVariant(static_cast<long>(model.Value(item)))); break;
+    case AdvancedKind::Spin:
+    case AdvancedKind::Edit:
+    case AdvancedKind::IpAddress: property->SetValue(wxVariant(ToWx(model.Text(item)))); break;
+    default: break;
+    }
+}
+
+void COptionsPage5::OnChanged(wxPropertyGridEvent& event) {
+    wxPGProperty* property = event.GetProperty();
+    unsigned long item = 0;
+    if (!property || !property->GetName().ToULong(&item) || item >= properties.size()) return;
+    const wxVariant value = property->GetValue();
+    std::vector<size_t> changed;
+    switch (AdvancedSettingsModel::Items()[item].kind) {
+    case AdvancedKind::CheckBox: changed = model.SetChecked(item, value.GetBool()); break;
+    case AdvancedKind::RadioGroup:
+    case AdvancedKind::Combo: changed = model.SetChoice(item, static_cast<int>(value.GetLong())); break;
+    case AdvancedKind::Spin:
+    case AdvancedKind::Edit:
+    case AdvancedKind::IpAddress: changed = model.SetText(item, FromWx(value.GetString())); break;
+    default: break;
+    }
+    for (size_t other : changed)
+        if (other != item) ShowValue(other);
+}
+
+void COptionsPage5::FocusItem(size_t item) {
+    if (item >= properties.size() || !properties[item]) return;
+    grid->SelectProperty(properties[item], true);
+    grid->SetFocus();
+}
+
+std::string COptionsPage5::Report(const std::string& prefix) const {
+    std::string lines;
+    for (size_t i = 0; i < properties.size(); ++i) {
+        wxPGProperty* property = properties[i];
+        if (!property || property->IsCategory()) continue;
+        const std::string key = prefix + "item " + std::to_string(i);
+        lines += key + ": " + FromWx(property->GetLabel()) + " = " + FromWx(property->GetValueAsString()) + "\n";
+        const wxRect rect = grid->GetPropertyRect(property, property);
+        if (!rect.IsEmpty()) {
+            const wxPoint shown = grid->CalcScrolledPosition(wxPoint(grid->GetSplitterPosition() + 10, rect.y + rect.height / 2));
+            const wxPoint value = grid->ClientToScreen(shown);
+            lines += key + " value at: " + ScreenPointText(value) + "\n";
+        }
+    }
+    return lines;
+}

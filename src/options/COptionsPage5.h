@@ -1,0 +1,33 @@
+#pragma once
+// The Advanced page: the settings tree of AdvancedSettingsModel on a property grid. Groups are
+// categories, check boxes are boolean properties, the radio group is a choice, numbers are text
+// passed to the model as typed. Every change (mouse or keyboard) goes to the model, and each item
+// it reports as changed is shown anew. Property names are the items' indexes.
+//
+// UI thread only; the model outlives the page.
+#include <wx/panel.h>
+#include <wx/propgrid/propgrid.h>
+
+#include <string>
+#include <vector>
+
+class AdvancedSettingsModel;
+
+class COptionsPage5 : public wxPanel {
+public:
+    COptionsPage5(wxWindow* parent, AdvancedSettingsModel& model);
+
+    // Selects the item and gives the grid the focus (a value out of its range).
+    void FocusItem(size_t item);
+    std::string Report(const std::string& prefix) const;
+
+private:
+    void Build();
+    void OnChanged(wxPropertyGridEvent& event);
+    // The item's value from the model into its property.
+    void ShowValue(size_t item);
+
+    AdvancedSettingsModel& model;
+    wxPropertyGrid* grid = nullptr;
+    std::vector<wxPGProperty*> properties;  // by item index
+};

@@ -1,0 +1,62 @@
+#include "options/OptionsCommands.h"
+
+#include "app/AppCore.h"
+#include "store/Log.h"
+
+OptionsCommands::OptionsCommands(AppCore& appCore) : core(appCore) {}
+
+std::optional<std::string> OptionsCommands::OpenRefusal() const {
+    if (WorkRunning()) return std::string(OptionsSheet::kStopTasksMessage);
+    return std::nullopt;
+}
+
+bool OptionsCommands::WorkRunning() const { return core.WorkIsRunning(); }
+
+std::unique_ptr<GroupsPageModel> OptionsCommands::MakeGroupsPage(GroupsPageModel::Use use) const {
+    AppCore& hub = core;
+    return std::make_unique<GroupsPageModel>(
+        core.m_groups, [&hub](const std::string& directory) { return hub.EnsureDirectory(directory) == 1; },
+        core.m_BaseDir, core.m_NoAutoSubdir != 0, use);
+}
+
+bool OptionsCommands::InitGroupsPage(GroupsPageModel& page) const { return page.Init(core.m_subscribedGroups); }
+
+std::optional<PageRefusal> OptionsCommands::CheckClose(const OptionsSheet& sheet) const {
+    return sheet.CheckClose(core, WorkRunning());
+}
+
+OptionsApplied OptionsCommands::Apply(OptionsSheet sheet, GroupsPageModel* groups, const Ask& ask,
+                                      const std::function<int()>& save) {
+    const bool busy = WorkRunning();
+    if (busy && sheet.CheckClose(core, true)) {
+        // Work started after the checks (a timer, a later start's file): what the workers read
+        // stays; the servers and the groups go ahead.
+        Log("Options: work started meanwhile; only servers and groups are applied\n");
+        core.ui.showMessage(MessageKind::Error, OptionsSheet::kStopTasksMessage);
+        sheet.baseDir = core.m_BaseDir;
+        sheet.userInfo.Load(core);
+        sheet.filter.Load(core);
+        sheet.advanced.Load(core);
+        if (groups) groups->SetBaseDir(core.m_BaseDir);
+    }
+    const auto mergeGroups = [&] {
+        if (!groups) return;
+        bool moveAll = false;
+        if (const auto question = groups->BaseDirQuestion(core.m_BaseDir)) moveAll = ask && ask(*question);
+        CommitGroups(*groups, moveAll);
+    };
+    return sheet.Apply(core, core.m_slotServer, busy, mergeGroups, save);
+}
+
+std::vector<std::shared_ptr<Group>> OptionsCommands::CommitGroups(GroupsPageModel& page, bool moveAllToBaseDir) {
+    auto merged = core.m_subscribedGroups;
+    auto removed = page.Commit(merged, moveAllToBaseDir);
+    core.SetSubscribedGroups(std::move(merged));
+    for (const auto& group : removed) {
+        // Jobs posted before this one (a scan's start among them) have run by then.
+        core.m_background.Post(group, [&slots = core.m_slotThreads, group] {
+            if (!slots.AnyBusy()) group->Close();
+        });
+    }
+    return removed;
+}
