@@ -1,11 +1,12 @@
 #pragma once
-// The first-time wizard's window: a wxWizard with the welcome page, the news-server page and
-// the closing page, in that order. What the pages decide is FirstTimeWizard's and
+// The first-time wizard's window: a wxWizard with the welcome page, the news-server page, the
+// group-list page, the group-selection page and the closing page, in that order. What the pages decide is FirstTimeWizard's and
 // ServerDetection's; Finish hands back what ApplyWizardResult takes over.
 //
 // UI thread; lives on the stack of the command that runs it.
 #include <wx/wizard.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -13,12 +14,17 @@
 
 class CWizard1;
 class CWizard2;
+class CWizard3;
+class CWizard4;
 class CWizard6;
+class OptionsCommands;
 
 class CFirstTimeWizard : public wxWizard {
 public:
     // `baseDir`: the base download directory as it stands (the wizard keeps it unless changed).
-    CFirstTimeWizard(wxWindow* parent, std::string baseDir);
+    // `commands` outlives the wizard; `groupsChanged` runs after the subscribed groups changed.
+    CFirstTimeWizard(wxWindow* parent, OptionsCommands& commands, std::string baseDir,
+                     std::function<void()> groupsChanged);
 
     // Runs the wizard modally: what Finish takes over, or none when it was cancelled.
     std::optional<WizardResult> Run();
@@ -29,8 +35,13 @@ public:
 private:
     void OnCancel(wxWizardEvent& event);
 
+    int PageIndex(const wxWizardPage* page) const;
+
+    FirstTimeWizard model;
     std::string baseDir;
     CWizard1* welcome = nullptr;
     CWizard2* server = nullptr;
+    CWizard3* list = nullptr;
+    CWizard4* select = nullptr;
     CWizard6* finish = nullptr;
 };

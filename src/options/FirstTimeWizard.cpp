@@ -20,11 +20,6 @@ std::optional<FirstTimeWizard::Buttons> FirstTimeWizard::ButtonsOnShow(int page)
     }
 }
 
-std::optional<std::string> FirstTimeWizard::OpenRefusal(bool workRunning) {
-    if (workRunning) return std::string(OptionsSheet::kStopTasksMessage);
-    return std::nullopt;
-}
-
 const std::string& FirstTimeWizard::ShowSelectPage() {
     if (!selectPageShown) keywords = kOpeningKeywords;
     selectPageShown = true;

@@ -38,10 +38,6 @@ public:
     // ... and when it has ended.
     static constexpr Buttons kRetrievedButtons{true, true, false};
 
-    // The wizard may not open while work runs (scans, downloads, the window's background work):
-    // the message to show with the stop icon, or none.
-    static std::optional<std::string> OpenRefusal(bool workRunning);
-
     // Page 1.
     static constexpr const char* kWelcome = "Welcome to Morlavintex!";
     static constexpr const char* kWelcomeText =

@@ -11,6 +11,7 @@
 #include "dialogs/CAboutDlg.h"
 #include "dialogs/CTipDlg.h"
 #include "options/CFirstTimeWizard.h"
+#include "options/OptionsCommands.h"
 #include "store/BuildNumber.h"
 #include "store/DataDir.h"
 #include "store/Log.h"
@@ -55,11 +56,12 @@ void CDesktopCommands::OnTipOfTheDay() {
 }
 
 void CDesktopCommands::OnFirstTimeWizard() {
-    if (const auto refusal = FirstTimeWizard::OpenRefusal(core.WorkIsRunning())) {
+    OptionsCommands commands(core);
+    if (const auto refusal = commands.OpenRefusal()) {
         wxMessageBox(ToWx(*refusal), "Morlavintex", wxOK | wxICON_STOP, &frame);
         return;
     }
-    CFirstTimeWizard wizard(&frame, core.m_BaseDir);
+    CFirstTimeWizard wizard(&frame, commands, core.m_BaseDir, groupsChanged);
     openWizard = &wizard;
     const std::optional<WizardResult> result = wizard.Run();
     openWizard = nullptr;

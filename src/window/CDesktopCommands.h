@@ -8,6 +8,7 @@
 // UI thread only. The main window owns it and binds its commands onto itself.
 #include <wx/frame.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -58,6 +59,9 @@ public:
 
     // "key: value" lines for the program's UI report (GUI tests).
     std::string Report() const;
+
+    // The wizard changed the subscribed groups: the groups list shows them anew.
+    std::function<void()> groupsChanged;
 
 private:
     void OnIconize(wxIconizeEvent& event);

@@ -101,6 +101,7 @@ CMainFrame::CMainFrame(AppCore& appCore, CWxUiPort& uiPort, std::function<void()
     viewCommands = std::make_unique<CViewCommands>(*this, core, *listCommands, *groupsView, *articleView, *statusBar);
     viewCommands->importNzb = [this](const std::string& path) { ImportNzbFile(path); };
     desktopCommands = std::make_unique<CDesktopCommands>(*this, core, port);
+    desktopCommands->groupsChanged = [this] { groupsView->RefreshGroups(); };
     optionsCommands = std::make_unique<COptionsCommands>(*this, core);
     BuildKeys();
     ShowBarsFromSettings();

@@ -264,9 +264,12 @@ TEST_F(GuiDesktop, MinimiseIntoTheTrayAndBack) {
 }
 
 // From an empty data folder the wizard starts: the typed host (INN on loopback) is found when the
-// news-server page is left, Finish takes it over, and the close saves it.
-TEST_F(GuiDesktop, FirstTimeWizardFindsTheTypedServer) {
-    ASSERT_EQ(InnServer::EnsureRunning(), "");
+// news-server page is left, "Scan newsgroups" fetches its group list, a "binaries" group is
+// ticked, and Finish takes the server over; the groups list shows the group, and the close saves
+// both.
+TEST_F(GuiDesktop, FirstTimeWizardFromAnEmptyDataFolder) {
+    const std::string group = "alt.binaries.wizard" + InnServer::RunTag();
+    ASSERT_EQ(InnServer::PrepareGroup(group), "");
     env["MORLAVINTEX_DETECT_TYPED_HOST_ONLY"] = "1";
     const pid_t program = StartWithDialogs();
     const std::string wizard = WindowId("^Wizard$");
@@ -275,6 +278,7 @@ TEST_F(GuiDesktop, FirstTimeWizardFindsTheTypedServer) {
     ExpectShows(shown, {{"wizard shown", "1"}, {"wizard page", "Wizard"}});
     Screenshot("gui-wizard-welcome");
 
+    // The news server: typed, and found when the page is left.
     EXPECT_EQ(Xdotool({"windowfocus", "--sync", wizard}), 0);
     EXPECT_EQ(Click(Line(shown, "wizard next at")), 0);
     shown = ReportNow();
@@ -286,18 +290,51 @@ TEST_F(GuiDesktop, FirstTimeWizardFindsTheTypedServer) {
     EXPECT_EQ(Click(Line(shown, "wizard next at")), 0);
     EXPECT_TRUE(WaitUntil([&] { return Line(ReportNow(), "wizard status").rfind("Got response: 200", 0) == 0; }));
     Screenshot("gui-wizard-server");
+
+    // The group list.
+    EXPECT_TRUE(WaitUntil([&] { return Line(shown = ReportNow(), "wizard page") == "Newsgroups List"; })) << shown;
+    EXPECT_EQ(Click(Line(shown, "wizard scan at")), 0);
+    EXPECT_TRUE(WaitUntil([&] {
+        return Line(shown = ReportNow(), "wizard list status").rfind("Ready. Scanned ", 0) == 0;
+    })) << shown;
+    ExpectShows(shown, {{"wizard next enabled", "1"}, {"wizard scan enabled", "1"}});
+    Screenshot("gui-wizard-list");
+
+    // The selection opens on "binaries"; the group's own name narrows it to one row to tick.
+    EXPECT_EQ(Click(Line(shown, "wizard next at")), 0);
+    shown = ReportNow();
+    ExpectShows(shown, {{"wizard page", "Select Newsgroups"}, {"wizard search", "binaries"}});
+    EXPECT_EQ(Line(shown, "wizard base dir"), "");  // none set yet
+    const std::string base = temp.root() + "/downloads/";
+    EXPECT_EQ(Click(Line(shown, "wizard base dir at")), 0);
+    EXPECT_EQ(Xdotool({"type", base}), 0);
+    EXPECT_EQ(Click(Line(shown, "wizard search at")), 0);
+    EXPECT_EQ(Keys({"ctrl+a"}), 0);
+    EXPECT_EQ(Xdotool({"type", group}), 0);
+    EXPECT_TRUE(WaitUntil([&] { return Line(shown = ReportNow(), "wizard rows") == "1"; })) << shown;
+    EXPECT_EQ(Line(shown, "wizard row 0").rfind(group + " |", 0), 0u) << shown;
+    EXPECT_EQ(Click(Line(shown, "wizard row 0 box at")), 0);
+    EXPECT_TRUE(WaitUntil([&] { return Line(shown = ReportNow(), "wizard row 0 ticked") == "1"; })) << shown;
+    Screenshot("gui-wizard-select");
+
+    EXPECT_EQ(Click(Line(shown, "wizard next at")), 0);
     EXPECT_TRUE(WaitUntil([&] { return Line(shown = ReportNow(), "wizard page") == "Finish"; })) << shown;
     Screenshot("gui-wizard-finish");
-
     EXPECT_EQ(Click(Line(shown, "wizard next at")), 0);  // the forward button says Finish here
+
     // Then the Tip of the Day, as at every start with ShowTips on.
     const std::string tip = WindowId("^Tip of the Day$");
     ASSERT_FALSE(tip.empty()) << ReadFile(output);
-    ExpectShows(ReportNow(), {{"wizard shown", "0"}, {"tip shown", "1"}});
+    shown = ReportNow();
+    ExpectShows(shown, {{"wizard shown", "0"}, {"tip shown", "1"}, {"groups", "1"}});
+    EXPECT_EQ(Line(shown, "group 0").rfind(group + " |", 0), 0u) << shown;
     KeysInto(tip, {"Escape"});
     EXPECT_TRUE(WaitUntil([&] { return Line(ReportNow(), "tip shown") == "0"; }));
     ExitWithKey(program, WindowId());
     EXPECT_NE(Settings().find("\nServer0=" + std::string(InnServer::kOpenHost) + "\n"), std::string::npos)
         << Settings();
     EXPECT_NE(Settings().find("\nServer0Port=119\n"), std::string::npos) << Settings();
+    EXPECT_NE(Settings().find(group), std::string::npos) << Settings();
+    EXPECT_NE(Settings().find("\nBaseDir=" + base + "\n"), std::string::npos) << Settings();
+    EXPECT_TRUE(FileExists(base + group));
 }

@@ -41,11 +41,6 @@ TEST(FirstTimeWizard, PagesTitlesAndButtons) {
     EXPECT_STREQ(W::PageTitle(W::kPageCount), "");
 }
 
-TEST(FirstTimeWizard, RefusesToOpenWhileWorkRuns) {
-    EXPECT_EQ(FirstTimeWizard::OpenRefusal(true), "Please stop all running tasks before changing options");
-    EXPECT_FALSE(FirstTimeWizard::OpenRefusal(false));
-}
-
 // The selection page opens on "binaries"; each ticked genre's keyword joins the Keywords and
 // leaves them when unticked, next to the words the user typed.
 TEST(FirstTimeWizard, GenresAddAndRemoveTheirKeywords) {
@@ -89,7 +84,7 @@ protected:
             store, [](const std::string& directory) { return CreateDirectories(directory, 0700); }, values.m_BaseDir,
             false, GroupsPageModel::Use::SelectionOnly);
         EXPECT_TRUE(page->Init(values.m_subscribedGroups));
-        page->SetSearchAnyOf(wizard.FilterWords());
+        page->SetSearch(wizard.Keywords());
         return page;
     }
     void Tick(GroupsPageModel& page, const std::string& name) {
@@ -116,6 +111,9 @@ TEST_F(WizardFinish, FoundServerThreeGroupsAndTheTypedBaseDirectory) {
     wizard.ShowSelectPage();
     auto page = SelectionPage();
     EXPECT_EQ(page->RowCount(), 3);  // only names holding "binaries"
+    wizard.SetGenre(1, true);
+    EXPECT_EQ(page->SetSearch(wizard.SetGenre(3, true)), 2);  // games or mp3
+    EXPECT_EQ(page->SetSearch(wizard.SetGenre(2, true)), 3);
     page->SetBaseDir(dir.root() + "/downloads/");
     for (const char* name : {"alt.binaries.games", "alt.binaries.mp3", "alt.binaries.movies"}) Tick(*page, name);
     page->Commit(values.m_subscribedGroups, false);  // the page is left forward
