@@ -20,7 +20,7 @@
 #include <typeinfo>
 
 #include "store/BuildNumber.h"
-#include "store/SignalStack.h"
+#include "store/ThreadSignalStack.h"
 
 namespace {
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
@@ -169,7 +169,7 @@ void OnCrash(int signal, siginfo_t* info, void*) {
 
 }  // namespace
 
-void CrashHandler::RegisterThread() { SignalStack::ForThisThread(); }
+void CrashHandler::RegisterThread() { ThreadSignalStack::Register(); }
 
 bool CrashHandler::Install(const std::string& dataDir, double buildNumber) {
     if (!CopyText(prepared.partPath, sizeof prepared.partPath, dataDir + kPartName) ||

@@ -1,5 +1,5 @@
 #include "app/DesktopOpener.h"
-#include "store/SignalStack.h"
+#include "store/ThreadSignalStack.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -36,7 +36,7 @@ bool StartDetached(const std::vector<std::string>& argv) {
     if (child < 0) return false;
     // xdg-open and the like hand over to the desktop and end soon; reap without blocking the caller.
     std::thread([child] {
-        SignalStack::ForThisThread();
+        ThreadSignalStack::Register();
         waitpid(child, nullptr, 0);
     }).detach();
     return true;

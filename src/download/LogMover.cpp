@@ -1,7 +1,8 @@
 #include "download/LogMover.h"
-#include "store/SignalStack.h"
 
 #include <utility>
+
+#include "store/ThreadSignalStack.h"
 
 LogMover::~LogMover() {
     {
@@ -16,7 +17,10 @@ void LogMover::Post(std::function<void()> move) {
     std::unique_lock held(lock);
     changed.wait(held, [this] { return pending.size() < kMaxPending; });
     pending.push_back(std::move(move));
-    if (!thread.joinable()) thread = std::thread([this] { Run(); });
+    if (!thread.joinable()) thread = std::thread([this] {
+        ThreadSignalStack::Register();
+        Run();
+    });
     changed.notify_all();
 }
 
@@ -26,7 +30,6 @@ void LogMover::Drain() {
 }
 
 void LogMover::Run() {
-    SignalStack::ForThisThread();
     std::unique_lock held(lock);
     for (;;) {
         changed.wait(held, [this] { return stopping || !pending.empty(); });

@@ -1,9 +1,10 @@
 #include "download/SlotThreads.h"
-#include "store/SignalStack.h"
 
 #include <algorithm>
 #include <system_error>
 #include <utility>
+
+#include "store/ThreadSignalStack.h"
 
 namespace {
 void Join(std::thread& thread) {
@@ -25,7 +26,7 @@ bool SlotThreads::Start(int slot, std::function<void()> work) {
     // always sees it complete.
     try {
         worker->thread = std::thread([this, slot, worker, work = std::move(work)] {
-            SignalStack::ForThisThread();
+            ThreadSignalStack::Register();
             work();
             Finish(slot, worker);
         });

@@ -1,9 +1,10 @@
 #include "download/WatchThread.h"
-#include "store/SignalStack.h"
 
 #include <chrono>
 #include <system_error>
 #include <utility>
+
+#include "store/ThreadSignalStack.h"
 
 WatchThread::~WatchThread() { Join(); }
 
@@ -19,7 +20,7 @@ bool WatchThread::Start(std::function<void()> proc) {
     rewatch = false;
     try {
         thread = std::thread([proc = std::move(proc)] {
-            SignalStack::ForThisThread();
+            ThreadSignalStack::Register();
             proc();
         });
     } catch (const std::system_error&) {

@@ -11,7 +11,7 @@
 
 #include "instance/InstanceHandOver.h"
 #include "store/Log.h"
-#include "store/SignalStack.h"
+#include "store/ThreadSignalStack.h"
 
 namespace {
 // A peer that connects and then sends nothing is dropped after this long.
@@ -65,7 +65,10 @@ bool InstanceListener::Start(const std::string& socketPath, TextHandler onText, 
     path = socketPath;
     handler = std::move(onText);
     peerUid = acceptedUid;
-    worker = std::thread([this] { Run(); });
+    worker = std::thread([this] {
+        ThreadSignalStack::Register();
+        Run();
+    });
     return true;
 }
 
@@ -82,7 +85,6 @@ void InstanceListener::Stop() {
 }
 
 void InstanceListener::Run() {
-    SignalStack::ForThisThread();
     for (;;) {
         pollfd waiting[2] = {{listenFd, POLLIN, 0}, {wakeRead, POLLIN, 0}};
         if (poll(waiting, 2, -1) < 0) {

@@ -88,12 +88,12 @@ std::vector<int> RecordingUiPort::selectedTabs() const {
     return tabs;
 }
 
-void RecordingUiPort::trayStateChanged(bool busy) {
+void RecordingUiPort::copyToClipboard(const std::string& text) {
     std::lock_guard guard(lock);
-    trays.push_back(busy);
+    clipboard.push_back(text);
 }
 
-std::vector<bool> RecordingUiPort::trayStates() const {
+std::vector<std::string> RecordingUiPort::clipboardTexts() const {
     std::lock_guard guard(lock);
-    return trays;
+    return clipboard;
 }

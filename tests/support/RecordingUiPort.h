@@ -14,11 +14,11 @@ public:
     std::future<Answer> ask(const std::string& question) override;
     bool onUiThread() const override;
     void refreshList() override;
+    void copyToClipboard(const std::string& text) override;
     void setStatusText(const std::string& text) override;
     void slotsChanged() override;
     void requestClose() override;
     void selectTab(int tab) override;
-    void trayStateChanged(bool busy) override;
 
     void setAnswer(Answer answer);
     void setUiThread(std::thread::id thread);
@@ -30,7 +30,7 @@ public:
     int slotsChangedCount() const;
     int closeRequests() const;
     std::vector<int> selectedTabs() const;
-    std::vector<bool> trayStates() const;
+    std::vector<std::string> clipboardTexts() const;
 
 private:
     mutable std::mutex lock;
@@ -43,5 +43,5 @@ private:
     int slotChanges = 0;
     int closes = 0;
     std::vector<int> tabs;
-    std::vector<bool> trays;
+    std::vector<std::string> clipboard;
 };
