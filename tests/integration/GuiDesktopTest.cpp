@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -77,6 +78,12 @@ protected:
 
     std::string Settings() { return ReadFile(temp.dataDir() + "Morlavintex.ini"); }
 
+    // A settings file with one news server: the start shows no first-time wizard.
+    void PlantServer() {
+        ASSERT_TRUE(EnsureDataDir());
+        ASSERT_TRUE(WriteFile(temp.dataDir() + "Morlavintex.ini", "[Newsservers]\nServer0=news.invalid\n"));
+    }
+
     Launch WindowManager() { return Command({"openbox", "--sm-disable"}, env, {}, temp.root() + "/openbox-output"); }
 };
 
@@ -89,6 +96,7 @@ TEST_F(GuiDesktop, TipOfTheDayAtStartUp) {
 
     // 1. A first start shows the first tip; the user reads the next one, unticks the switch and
     // leaves with Escape.
+    PlantServer();
     pid_t program = StartWithDialogs();
     std::string dialog = WindowId("^Tip of the Day$");
     ASSERT_FALSE(dialog.empty()) << ReadFile(output);
@@ -212,7 +220,7 @@ TEST_F(GuiDesktop, TerminationSignalSavesTheSettingsAndExits) {
     ASSERT_FALSE(WindowId("^About Morlavintex$").empty());
     ASSERT_EQ(kill(program, SIGTERM), 0);
     EXPECT_EQ(WaitForExit(program), 0) << ReadFile(output);
-    std::remove((temp.dataDir() + "Morlavintex.ini").c_str());
+    PlantServer();
     program = StartWithDialogs();
     ASSERT_FALSE(WindowId("^Tip of the Day$").empty()) << ReadFile(output);
     ASSERT_EQ(kill(program, SIGTERM), 0);
@@ -253,7 +261,12 @@ TEST_F(GuiDesktop, MinimiseIntoTheTrayAndBack) {
     EXPECT_TRUE(WaitUntil([&] { return Line(ReportNow(), "tray in tray") == "1"; })) << ReadFile(output);
     ExpectShows(ReportNow(), {{"tray picture", "idle"}, {"tray tip", "Morlavintex"}});
 
+    // Asking for a report brings a shown window forward: ask once the window has left the screen.
     EXPECT_EQ(Xdotool({"windowminimize", window}), 0);
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::vector<std::string> visible = WindowIds("^Morlavintex$", 0);
+        return std::find(visible.begin(), visible.end(), window) == visible.end();
+    }));
     EXPECT_TRUE(WaitUntil([&] { return Line(ReportNow(), "shown") == "0"; }));
     Screenshot("gui-tray");
 
