@@ -23,6 +23,7 @@ class AppCore;
 class CDesktopCommands;
 class CGroupsView;
 class CMainStatusBar;
+class CMessageCommands;
 class CMorlavintexView;
 class COptionsCommands;
 class CViewCommands;
@@ -78,6 +79,7 @@ public:
     void ShowSlotRows(int rows);
 
 private:
+    void RaiseOwnWindows();
     void BuildMenus();
     void BuildToolbar();
     void BuildClientArea();
@@ -118,6 +120,7 @@ private:
     std::unique_ptr<CViewCommands> viewCommands;  // the lists' commands and wiring
     std::unique_ptr<CDesktopCommands> desktopCommands;
     std::unique_ptr<COptionsCommands> optionsCommands;  // Options... and Edit Groups
+    std::unique_ptr<CMessageCommands> messageCommands;  // Post and Read Message, Properties
 
     wxRect normalRect;  // the window's last rectangle while neither maximised nor minimised
     bool maximiseOnShow = false;
