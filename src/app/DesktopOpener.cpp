@@ -1,4 +1,5 @@
 #include "app/DesktopOpener.h"
+#include "store/ThreadSignalStack.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -28,10 +29,15 @@ int RunProgram(const std::vector<std::string>& argv) {
     return waited == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-bool OpenWithDesktop(const std::string& path) {
-    const pid_t child = StartProgram({"xdg-open", path});
+bool OpenWithDesktop(const std::string& path) { return StartDetached({"xdg-open", path}); }
+
+bool StartDetached(const std::vector<std::string>& argv) {
+    const pid_t child = StartProgram(argv);
     if (child < 0) return false;
-    // xdg-open hands the file to the desktop and ends soon; reap it without blocking the caller.
-    std::thread([child] { waitpid(child, nullptr, 0); }).detach();
+    // xdg-open and the like hand over to the desktop and end soon; reap without blocking the caller.
+    std::thread([child] {
+        ThreadSignalStack::Register();
+        waitpid(child, nullptr, 0);
+    }).detach();
     return true;
 }

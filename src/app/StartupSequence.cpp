@@ -32,6 +32,7 @@ bool StartupSequence::Start(const std::string& nzbPath) {
     }
     Log("Commandline parsed.\n");
     RunIfSet(steps.registerInstance);
+    RunIfSet(steps.offerCrashReport);
     if (steps.hasActiveServer && !steps.hasActiveServer()) RunIfSet(steps.firstTimeWizard);
     if (steps.showTips && steps.showTips()) RunIfSet(steps.tipOfTheDay);
     return true;

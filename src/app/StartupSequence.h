@@ -29,6 +29,7 @@ public:
         std::function<bool()> createWindow;       // false: start-up fails
         std::function<void(const std::string& nzbPath)> importNzb;
         std::function<void()> registerInstance;   // later starts hand over from here on
+        std::function<void()> offerCrashReport;   // the last run's crash report, if it left one
         std::function<bool()> hasActiveServer;
         std::function<void()> firstTimeWizard;
         std::function<bool()> showTips;

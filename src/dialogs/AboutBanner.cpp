@@ -43,7 +43,7 @@ AboutBanner::LinkAction AboutBanner::OnLink(const std::string& url) const {
     if (StartsWithIgnoringCase(url, "app:")) {
         action.kind = LinkAction::Kind::AppCommand;
         action.command = url.substr(4);
-    } else if (StartsWithIgnoringCase(url, "https://")) {
+    } else if (StartsWithIgnoringCase(url, "https://") || StartsWithIgnoringCase(url, "http://")) {
         action.kind = LinkAction::Kind::Browser;
         action.argv = {"xdg-open", url};
     }

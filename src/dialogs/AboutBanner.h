@@ -42,7 +42,7 @@ public:
         enum class Kind {
             Nothing,
             AppCommand,  // "app:" in any letter case: `command` is what follows
-            Browser,     // an https:// address: opened in the user's browser with `argv`
+            Browser,     // an http:// or https:// address: opened in the user's browser with `argv`
         };
         Kind kind = Kind::Nothing;
         std::string command;

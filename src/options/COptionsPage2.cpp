@@ -132,6 +132,8 @@ void COptionsPage2::Cancel() {
 
 void COptionsPage2::SetSearchText(const std::string& text) { searchEdit->SetValue(ToWx(text)); }
 
+std::string COptionsPage2::SearchText() const { return FromWx(searchEdit->GetValue()); }
+
 void COptionsPage2::SetSearchLabel(const std::string& label) {
     searchLabel->SetLabel(ToWx(label));
     Layout();

@@ -58,6 +58,7 @@ public:
 
     // The Search box (the wizard's keywords): its text and label.
     void SetSearchText(const std::string& text);
+    std::string SearchText() const;
     void SetSearchLabel(const std::string& label);
     std::string CountText() const;
     // The base download directory as the page shows it.

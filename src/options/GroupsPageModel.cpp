@@ -1,5 +1,6 @@
 #include "options/GroupsPageModel.h"
 
+#include <sstream>
 #include <utility>
 
 #include "store/Log.h"
@@ -61,7 +62,14 @@ bool GroupsPageModel::GetRow(int64_t row, RowView& out) {
 void GroupsPageModel::Prefetch(int64_t first, int64_t last) { store->Prefetch(first, last - first + 1); }
 
 int64_t GroupsPageModel::SetSearch(const std::string& text) {
-    store->SetFilter(TrimBlanks(text));
+    if (use == Use::SelectionOnly) {
+        std::vector<std::string> words;
+        std::istringstream in(text);
+        for (std::string word; in >> word;) words.push_back(word);
+        store->SetFilterAnyOf(words);
+    } else {
+        store->SetFilter(TrimBlanks(text));
+    }
     return store->RowCount();
 }
 

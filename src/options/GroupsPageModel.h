@@ -75,6 +75,8 @@ public:
     void Prefetch(int64_t first, int64_t last);
     // Search text changed: blanks around it are dropped; empty shows every row. Returns the new
     // row count.
+    // With Use::SelectionOnly the box holds the wizard's Keywords: the rows whose names hold any
+    // of its blank-separated words show.
     int64_t SetSearch(const std::string& text);
     // Header click: the other order of the column each time (ticked rows first with the column
     // descending, or unticked rows first with the column ascending). False for a column index

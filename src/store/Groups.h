@@ -87,6 +87,10 @@ public:
     // again changes nothing; another empties the row cache and marks the count stale (callers
     // recount). Works on a closed store too.
     void SetFilter(const std::string& text);
+    // The same for a list of words: the rows whose name contains any of them (the wizard's
+    // Keywords). Empty words are passed over; no word: every row. Filter() then gives the words
+    // joined by blanks.
+    void SetFilterAnyOf(const std::vector<std::string>& words);
     std::string Filter() const;
 
     // Renumbers the whole list by state and the column (one of kSortColumns), in one statement:
@@ -139,8 +143,11 @@ private:
     mutable std::recursive_mutex lock;  // the Groups lock
     std::unordered_map<int64_t, Row> rowCache;
     std::string sortColumn;
+    // The rows whose name is LIKE any of these show; none: every row.
+    void SetLikePatterns(std::string text, std::vector<std::string> patterns);
+
     std::string filter;
-    std::string likePattern;  // "%" + filter + "%" while filter is not empty
+    std::vector<std::string> likePatterns;  // "%" + word + "%" for each word of the filter
     std::string path;
     int64_t topOrder = -1;                   // the sortorder of the next row moved to the top
     std::atomic<int64_t> rowCount{0};        // rows the list shows under the filter

@@ -40,7 +40,10 @@ void Groups::FillGroup(const Row& row, Group* out) {
 }
 
 bool Groups::PassesFilter(const std::string& name) const {
-    return filter.empty() || sqlite3_strlike(likePattern.c_str(), name.c_str(), 0) == 0;
+    if (likePatterns.empty()) return true;
+    return std::any_of(likePatterns.begin(), likePatterns.end(), [&name](const std::string& pattern) {
+        return sqlite3_strlike(pattern.c_str(), name.c_str(), 0) == 0;
+    });
 }
 
 // Four texts, one per combination of filter and form. The row id makes the order total (rows
@@ -48,11 +51,13 @@ bool Groups::PassesFilter(const std::string& name) const {
 bool Groups::PrepareList(SqlStatement& statement, int64_t offset, int64_t limit) const {
     const bool counting = offset < 0;
     std::string sql = counting ? "SELECT COUNT(*) FROM groups " : std::string("SELECT ") + kRowColumns + " FROM groups ";
-    if (!filter.empty()) sql += "WHERE name LIKE ? ";
+    for (size_t word = 0; word < likePatterns.size(); ++word)
+        sql += word == 0 ? "WHERE (name LIKE ? " : "OR name LIKE ? ";
+    if (!likePatterns.empty()) sql += ") ";
     if (!counting) sql += "ORDER BY sortorder,ROWID LIMIT ?,?";
     if (!statement.Prepare(sql)) return false;
     int index = 0;
-    if (!filter.empty()) statement.Bind(++index, likePattern);
+    for (const std::string& pattern : likePatterns) statement.Bind(++index, pattern);
     if (!counting) {
         statement.Bind(++index, offset);
         statement.Bind(++index, limit);
@@ -115,10 +120,27 @@ int Groups::GetByName(const std::string& name, Group* out) {
 }
 
 void Groups::SetFilter(const std::string& text) {
+    std::vector<std::string> patterns;
+    if (!text.empty()) patterns.push_back("%" + text + "%");
+    SetLikePatterns(text, std::move(patterns));
+}
+
+void Groups::SetFilterAnyOf(const std::vector<std::string>& words) {
+    std::string text;
+    std::vector<std::string> patterns;
+    for (const std::string& word : words) {
+        if (word.empty()) continue;
+        text += (text.empty() ? "" : " ") + word;
+        patterns.push_back("%" + word + "%");
+    }
+    SetLikePatterns(std::move(text), std::move(patterns));
+}
+
+void Groups::SetLikePatterns(std::string text, std::vector<std::string> patterns) {
     std::lock_guard guard(lock);
-    if (text == filter) return;
-    filter = text;
-    if (!filter.empty()) likePattern = "%" + filter + "%";
+    filter = std::move(text);
+    if (patterns == likePatterns) return;
+    likePatterns = std::move(patterns);
     rowCache.clear();
     countStale = 1;
 }

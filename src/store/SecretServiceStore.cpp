@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "store/Log.h"
+#include "store/ThreadSignalStack.h"
 
 namespace {
 const SecretSchema kSchema = {
@@ -27,6 +28,7 @@ class Deadline {
 public:
     explicit Deadline(std::chrono::milliseconds timeout)
         : cancellable(g_cancellable_new()), watchdog([this, timeout] {
+              ThreadSignalStack::Register();
               std::unique_lock guard(lock);
               if (!wake.wait_for(guard, timeout, [this] { return finished; })) g_cancellable_cancel(cancellable);
           }) {}

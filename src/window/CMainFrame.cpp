@@ -18,6 +18,7 @@
 #include "app/OptionalStep.h"
 #include "store/DataDir.h"
 #include "store/Log.h"
+#include "window/CDesktopCommands.h"
 #include "window/CFileDropTarget.h"
 #include "window/CGroupsView.h"
 #include "window/CMainStatusBar.h"
@@ -101,6 +102,11 @@ CMainFrame::CMainFrame(AppCore& appCore, CWxUiPort& uiPort, std::function<void()
     Log("Statusbar created\n");
     viewCommands = std::make_unique<CViewCommands>(*this, core, *listCommands, *groupsView, *articleView, *statusBar);
     viewCommands->importNzb = [this](const std::string& path) { ImportNzbFile(path); };
+<<<<<<< HEAD
+=======
+    desktopCommands = std::make_unique<CDesktopCommands>(*this, core, port);
+    desktopCommands->groupsChanged = [this] { groupsView->RefreshGroups(); };
+>>>>>>> d24w
     optionsCommands = std::make_unique<COptionsCommands>(*this, core);
     messageCommands = std::make_unique<CMessageCommands>(*this, core, *viewCommands, *articleView);
     BuildKeys();
@@ -290,11 +296,15 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
     if (insideQuestion) return;
     statsTimer.Stop();
     if (onClosed) onClosed(outcome);
-    Destroy();
+    desktopCommands->DestroyWhenNoDialogOpen();  // not under a dialog that is still on screen
 }
 
 void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
     const int id = event.GetId();
+    if (CDesktopCommands::Handles(id)) {
+        event.Enable(true);
+        return;
+    }
     if (CViewCommands::Handles(id)) {
         event.Enable(viewCommands && viewCommands->Enabled(id));
         return;
@@ -433,6 +443,10 @@ void CMainFrame::WriteUiReport() const {
         report += "menu: " + FromWx(GetMenuBar()->GetMenuLabelText(i)) + "\n";
     for (const std::string& file : receivedFiles) report += "received: " + file + "\n";
     if (viewCommands) report += viewCommands->Report();
+<<<<<<< HEAD
+=======
+    if (desktopCommands) report += desktopCommands->Report();
+>>>>>>> d24w
     if (optionsCommands) report += optionsCommands->Report();
     if (messageCommands) report += messageCommands->Report();
 

@@ -20,6 +20,7 @@
 #include "window/SlotBarCommands.h"
 
 class AppCore;
+class CDesktopCommands;
 class CGroupsView;
 class CMainStatusBar;
 class CMessageCommands;
@@ -61,6 +62,8 @@ public:
     CViewCommands& Views() { return *viewCommands; }
     CMorlavintexView& ArticleView() { return *articleView; }
     CGroupsView& GroupsView() { return *groupsView; }
+    // Tip of the Day, About, the tray icon, the crash question, the close at a session's end.
+    CDesktopCommands& Desktop() { return *desktopCommands; }
     // A slot's status text changed: the slot bar shows the slot table anew, and the statistics
     // tick runs while slots are busy.
     void OnSlotsChanged();
@@ -115,6 +118,7 @@ private:
     CMorlavintexView* articleView = nullptr;
     CMainStatusBar* statusBar = nullptr;
     std::unique_ptr<CViewCommands> viewCommands;  // the lists' commands and wiring
+    std::unique_ptr<CDesktopCommands> desktopCommands;
     std::unique_ptr<COptionsCommands> optionsCommands;  // Options... and Edit Groups
     std::unique_ptr<CMessageCommands> messageCommands;  // Post and Read Message, Properties
 

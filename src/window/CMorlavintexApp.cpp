@@ -7,15 +7,18 @@
 #include <unistd.h>
 
 #include "app/CommandLine.h"
+#include "app/CrashHandler.h"
 #include "app/OldSettingsMove.h"
 #include "app/StartupSequence.h"
 #include "instance/InstanceHandOver.h"
 #include "net/NetworkInit.h"
+#include "store/BuildNumber.h"
 #include "store/DataDir.h"
 #include "store/Log.h"
 #include "store/MessageSink.h"
 #include "store/OptionsFile.h"
 #include "window/ApplicationEntry.h"
+#include "window/CDesktopCommands.h"
 #include "window/CMainFrame.h"
 #include "window/CWxText.h"
 
@@ -42,6 +45,8 @@ int RunApplication(int argc, char** argv) {
         std::fprintf(stderr, "Morlavintex is already running, but did not take the hand-over.\n");
         return 1;
     }
+    // From here on a fault leaves a report for the next start; before any thread of ours starts.
+    CrashHandler::Install(GetDataDir(), BuildNumber());
     // A lock that failed is reported by OnInit, where a message box can say so.
     wxApp::SetInstance(new CMorlavintexApp(std::move(lock), lockResult, nzbPath));
     return wxEntry(argc, argv);
@@ -81,10 +86,17 @@ bool CMorlavintexApp::OnInit() {
     steps.createWindow = [this] { return CreateMainWindow(); };
     steps.importNzb = [this](const std::string& path) { frame->ImportNzbFile(path); };
     steps.registerInstance = [this] { RegisterInstance(); };
+    steps.offerCrashReport = [this] {
+        if (frame) frame->Desktop().OfferCrashReport();
+    };
     steps.hasActiveServer = [this] { return !core->Servers()->empty(); };
-    // The first-time wizard goes here: steps.firstTimeWizard.
+    steps.firstTimeWizard = [this] {
+        if (frame && CDesktopCommands::StartDialogsWanted()) frame->Desktop().OnFirstTimeWizard();
+    };
     steps.showTips = [this] { return core->m_ShowTips != 0; };
-    // The Tip of the Day goes here: steps.tipOfTheDay.
+    steps.tipOfTheDay = [this] {
+        if (frame && CDesktopCommands::StartDialogsWanted()) frame->Desktop().OnTipOfTheDay();
+    };
     StartupSequence startup(std::move(steps));
     if (!startup.Start(nzbPath)) return false;
     CallAfter([this] {
@@ -117,6 +129,12 @@ bool CMorlavintexApp::CreateMainWindow() {
     Log("Main window updated\n");
     frame->SetTitle("Morlavintex");
     Log("Main window caption set\n");
+    // The desktop session ends: the close runs on the UI thread, as Exit's does, without a question.
+    terminationSignals = std::make_unique<TerminationSignals>([this](int) {
+        CallAfter([this] {
+            if (frame) frame->Desktop().CloseForSignal();
+        });
+    });
     return true;
 }
 
@@ -132,6 +150,7 @@ void CMorlavintexApp::TakeHandOvers(const std::vector<std::string>& texts) {
 }
 
 int CMorlavintexApp::OnExit() {
+    terminationSignals.reset();
     handOvers.StopAndTakeRest();
     // A box raised by the close itself (settings that could not be saved) is still queued: the
     // user sees it before the program ends.

@@ -12,6 +12,7 @@
 
 #include "app/AppCore.h"
 #include "app/CloseSequence.h"
+#include "app/TerminationSignals.h"
 #include "instance/HandOverReceiver.h"
 #include "instance/InstanceLock.h"
 #include "window/CWxUiPort.h"
@@ -41,5 +42,7 @@ private:
     std::unique_ptr<AppCore> core;
     HandOverReceiver handOvers;
     CMainFrame* frame = nullptr;  // owned by the toolkit
+    // SIGTERM, SIGHUP and SIGINT close the window as Exit does; from the window's making to OnExit.
+    std::unique_ptr<TerminationSignals> terminationSignals;
     CloseSequence::Outcome closeOutcome = CloseSequence::Outcome::Closed;
 };

@@ -6,12 +6,16 @@
 #include "EmbeddedImages.h"
 #include "window/MainMenu.h"
 
+wxBitmap OwnImage(const unsigned char* png, size_t bytes, const wxSize& size) {
+    wxBitmap bitmap = wxBitmap::NewFromPNGData(png, bytes);
+    if (!bitmap.IsOk() || bitmap.GetSize() == size) return bitmap;
+    return wxBitmap(bitmap.ConvertToImage().Rescale(size.x, size.y, wxIMAGE_QUALITY_HIGH));
+}
+
 namespace {
 template <size_t N>
 wxBitmap OwnImage(const unsigned char (&png)[N], const wxSize& size) {
-    wxBitmap bitmap = wxBitmap::NewFromPNGData(png, N);
-    if (!bitmap.IsOk() || bitmap.GetSize() == size) return bitmap;
-    return wxBitmap(bitmap.ConvertToImage().Rescale(size.x, size.y, wxIMAGE_QUALITY_HIGH));
+    return OwnImage(png, N, size);
 }
 
 wxArtID ThemeIcon(int command) {

@@ -5,6 +5,8 @@
 #include <wx/bitmap.h>
 #include <wx/iconbndl.h>
 
+// One of the program's own images (EmbeddedImages.h), scaled to `size` when it differs.
+wxBitmap OwnImage(const unsigned char* png, size_t bytes, const wxSize& size);
 wxBitmap ToolbarImage(int command, const wxSize& size);
 wxBitmap KillButtonImage(const wxSize& size);
 wxIconBundle ProgramIcons();

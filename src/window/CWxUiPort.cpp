@@ -4,6 +4,7 @@
 #include <wx/msgdlg.h>
 #include <wx/thread.h>
 
+#include "window/CDesktopCommands.h"
 #include "window/CMainFrame.h"
 #include "window/CMessageBox.h"
 #include "window/CWxText.h"
@@ -97,5 +98,14 @@ void CWxUiPort::slotsChanged() {
     uiThread.CallAfter([this] {
         slotsWaiting = false;
         if (frame) frame->OnSlotsChanged();
+    });
+}
+
+void CWxUiPort::trayStateChanged(bool busy) {
+    trayBusy = busy;
+    if (trayWaiting.exchange(true)) return;
+    uiThread.CallAfter([this] {
+        trayWaiting = false;
+        if (frame) frame->Desktop().TrayStateChanged(trayBusy);
     });
 }

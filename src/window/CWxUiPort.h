@@ -35,6 +35,7 @@ public:
     void requestClose() override;
     void slotsChanged() override;
     void selectTab(int tab) override;
+    void trayStateChanged(bool busy) override;
 
 private:
     void AskOnUiThread(uint64_t id, const std::string& question);
@@ -45,6 +46,8 @@ private:
     OpenMessages openMessages;
     std::atomic<bool> refreshWaiting{false};
     std::atomic<bool> slotsWaiting{false};
+    std::atomic<bool> trayWaiting{false};
+    std::atomic<bool> trayBusy{false};
     std::mutex statusLock;  // a leaf lock: guards the two members below
     std::string latestStatus;
     bool statusWaiting = false;

@@ -38,6 +38,7 @@ struct Recorder {
         };
         steps.importNzb = [this](const std::string& path) { calls.push_back("import " + path); };
         steps.registerInstance = note("register");
+        steps.offerCrashReport = note("crash");
         steps.hasActiveServer = [this] { return activeServer; };
         steps.firstTimeWizard = note("wizard");
         steps.showTips = [this] { return tips; };
@@ -58,7 +59,7 @@ using Calls = std::vector<std::string>;
 TEST(StartupSequence, FirstInstanceStartsInOrderAndRegistersAfterTheImport) {
     Recorder recorder;
     EXPECT_EQ(recorder.Run("/d/x.nzb"), (Calls{"lock", "dataFolder", "settings", "databases", "resume", "tls",
-                                               "window", "import /d/x.nzb", "register", "tip"}));
+                                               "window", "import /d/x.nzb", "register", "crash", "tip"}));
 }
 
 TEST(StartupSequence, LaterStartHandsOverAndTouchesNothing) {
@@ -76,7 +77,7 @@ TEST(StartupSequence, LaterStartTakesThePlaceOfAnInstanceThatEndedMeanwhile) {
     recorder.lock = InstanceLock::Result::HeldByOther;
     recorder.runningInstanceEnded = true;
     EXPECT_EQ(recorder.Run("/d/x.nzb"), (Calls{"lock", "handOver /d/x.nzb", "dataFolder", "settings", "databases",
-                                               "resume", "tls", "window", "import /d/x.nzb", "register", "tip"}));
+                                               "resume", "tls", "window", "import /d/x.nzb", "register", "crash", "tip"}));
 }
 
 TEST(StartupSequence, LockThatCannotBeTakenEndsBeforeTheData) {
@@ -94,10 +95,10 @@ TEST(StartupSequence, Decisions) {
         Calls tail;  // what follows "window"
     };
     const Case cases[] = {
-        {"", true, true, true, {"register", "tip"}},
-        {"", false, true, true, {"register", "wizard", "tip"}},
-        {"", false, false, true, {"register", "wizard"}},
-        {"", true, false, true, {"register"}},
+        {"", true, true, true, {"register", "crash", "tip"}},
+        {"", false, true, true, {"register", "crash", "wizard", "tip"}},
+        {"", false, false, true, {"register", "crash", "wizard"}},
+        {"", true, false, true, {"register", "crash"}},
         {"/x.nzb", true, false, false, {}},
     };
     for (const Case& c : cases) {

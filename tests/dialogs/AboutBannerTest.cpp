@@ -83,7 +83,8 @@ TEST(AboutBanner, AppLinksInAnyCaseAskForTheCommandWhichIsExact) {
         {"App:update", AboutBanner::LinkAction::Kind::AppCommand, "update", true},
         {"app:UPDATE", AboutBanner::LinkAction::Kind::AppCommand, "UPDATE", false},
         {"app:other", AboutBanner::LinkAction::Kind::AppCommand, "other", false},
-        {"http://banner.example.org/plain", AboutBanner::LinkAction::Kind::Nothing, "", false},
+        {"ftp://banner.example.org/plain", AboutBanner::LinkAction::Kind::Nothing, "", false},
+        {"mailto:someone@example.org", AboutBanner::LinkAction::Kind::Nothing, "", false},
         {"file:///etc/passwd", AboutBanner::LinkAction::Kind::Nothing, "", false},
         {"javascript:alert(1)", AboutBanner::LinkAction::Kind::Nothing, "", false},
     };
@@ -100,6 +101,10 @@ TEST(AboutBanner, AppLinksInAnyCaseAskForTheCommandWhichIsExact) {
     const AboutBanner::LinkAction web = about.OnLink("https://banner.example.org/news?a=1&b=2");
     EXPECT_EQ(web.kind, AboutBanner::LinkAction::Kind::Browser);
     EXPECT_EQ(web.argv, (std::vector<std::string>{"xdg-open", "https://banner.example.org/news?a=1&b=2"}));
+    // A plain web page opens in the browser too; the address is one argument, never a shell's.
+    const AboutBanner::LinkAction plain = about.OnLink("HTTP://banner.example.org/a b;$(x)");
+    EXPECT_EQ(plain.kind, AboutBanner::LinkAction::Kind::Browser);
+    EXPECT_EQ(plain.argv, (std::vector<std::string>{"xdg-open", "HTTP://banner.example.org/a b;$(x)"}));
 }
 
 TEST(AboutBanner, NewVersionInTheTitleShowsTheBox) {

@@ -118,6 +118,9 @@ void GuiProgramTest::SetUp() {
     env = {
         {"DISPLAY", display.name},         {"XDG_DATA_HOME", temp.root()}, {"XDG_RUNTIME_DIR", runtime},
         {"MORLAVINTEX_UI_REPORT", report}, {"NO_AT_BRIDGE", "1"},          {"GTK_A11Y", "none"},
+        // The wizard and the tip would stand in front of every other test; their own tests
+        // take this out.
+        {"MORLAVINTEX_NO_START_DIALOGS", "1"},
     };
 }
 

@@ -207,7 +207,7 @@ TEST_F(GroupListRetrievalTest, ServersAreTriedInOrderWithTheirLogins) {
     FakeNntpServer guarded(options);
     guarded.AddGroup("alt.guarded");
     ServerList walk = {Newsserver{"", "", "127.0.0.1", 0, 1, 0},  // nothing listens on port 1
-                       Newsserver{"secret", "reader", "127.0.0.1", 0, guarded.port(), 0}};
+                       Newsserver{"secret", "reader", "127.0.0.1", 0, guarded.port(), 0}};  // password, user
     GroupListRetrieval retrieval(store, GroupListRetrieval::ConnectAndLogIn);
     const auto outcome = retrieval.Run(walk, {}, {});
     EXPECT_EQ(outcome.result, Result::Complete) << outcome.message;

@@ -17,21 +17,10 @@
 #include "support/MemoryPasswordStore.h"
 #include "support/MessageCapture.h"
 #include "support/ProcessSettingsReset.h"
+#include "support/ServerRecords.h"
 #include "support/TempDataDir.h"
 
 namespace {
-Newsserver Server(const std::string& host, int32_t disabled = 0) {
-    Newsserver server;
-    server.host = host;
-    server.disabled = disabled;
-    return server;
-}
-
-std::vector<std::string> Hosts(const std::vector<Newsserver>& servers) {
-    std::vector<std::string> hosts;
-    for (const auto& server : servers) hosts.push_back(server.host);
-    return hosts;
-}
 
 class OptionsSheetTest : public ::testing::Test {
 protected:
@@ -68,8 +57,8 @@ TEST_F(OptionsSheetTest, PagesAndCaption) {
 }
 
 TEST_F(OptionsSheetTest, LoadPutsTheActiveServersFirst) {
-    values.SetServers({Server("a"), Server("b")});
-    values.m_disabledServers = {Server("x", 1)};
+    values.SetServers({ServerNamed("a"), ServerNamed("b")});
+    values.m_disabledServers = {ServerNamed("x", 1)};
     values.m_BaseDir = "/data/news";
     values.m_UserInfoName = "Jane";
     values.m_FilterWords = "mp3";
@@ -84,13 +73,13 @@ TEST_F(OptionsSheetTest, LoadPutsTheActiveServersFirst) {
 }
 
 TEST_F(OptionsSheetTest, OkSplitsTheServersInPageOrderAndResetsStaleSlotIndexes) {
-    values.SetServers({Server("a"), Server("b"), Server("c")});
+    values.SetServers({ServerNamed("a"), ServerNamed("b"), ServerNamed("c")});
     slotServer[0] = 2;
     slotServer[1] = 1;
     slotServer[2] = 0;
     OptionsSheet sheet;
     sheet.Load(values);
-    sheet.servers = {Server("d", 1), Server("a"), Server("e", 1), Server("c")};
+    sheet.servers = {ServerNamed("d", 1), ServerNamed("a"), ServerNamed("e", 1), ServerNamed("c")};
     ASSERT_FALSE(sheet.CheckClose(values, false));
     EXPECT_TRUE(Apply(sheet).saved);
 
@@ -185,11 +174,11 @@ TEST_F(OptionsSheetTest, CheckCloseReportsTheFirstPageThatRefuses) {
 }
 
 TEST_F(OptionsSheetTest, CancelWritesNothing) {
-    values.SetServers({Server("a")});
+    values.SetServers({ServerNamed("a")});
     values.m_UserInfoName = "Jane";
     OptionsSheet sheet;
     sheet.Load(values);
-    sheet.servers = {Server("b")};
+    sheet.servers = {ServerNamed("b")};
     sheet.baseDir = "/elsewhere";
     sheet.userInfo.name = "Joe";
     sheet.filter.words = "avi";
@@ -217,7 +206,7 @@ TEST_F(OptionsSheetTest, OptionsDoNotOpenWhileASlotRuns) {
 // Edit Groups while work runs: the servers and the groups may change; a change of any value the
 // workers read is refused, and the slot switches stay as the user set them.
 TEST_F(OptionsSheetTest, WhileWorkRunsOnlyServersAndGroupsChange) {
-    values.SetServers({Server("a"), Server("b")});
+    values.SetServers({ServerNamed("a"), ServerNamed("b")});
     values.m_UseThreads = 2;
     for (auto& enabled : values.m_slotEnabled) enabled = 1;
     slotServer[5] = 1;
@@ -247,7 +236,7 @@ TEST_F(OptionsSheetTest, WhileWorkRunsOnlyServersAndGroupsChange) {
     }
 
     sheet.Load(values);
-    sheet.servers = {Server("b"), Server("a", 1)};
+    sheet.servers = {ServerNamed("b"), ServerNamed("a", 1)};
     ASSERT_FALSE(sheet.CheckClose(values, true));
     std::vector<std::string> order;
     const OptionsApplied applied = sheet.Apply(values, slotServer, true, [&] { order.push_back("merge"); }, [&] {

@@ -172,6 +172,27 @@ TEST_F(GroupsStore, FilterFindsThePartOfTheNameInAnyCase) {
     EXPECT_EQ(groups.Count(), 4);
 }
 
+TEST_F(GroupsStore, FilterOfWordsShowsNamesHoldingAnyOfThem) {
+    for (const char* name : {"alt.binaries.games", "alt.binaries.MP3.x", "alt.binaries.misc", "comp.games.dev",
+                             "misc.test"})
+        Add(Row(name));
+    groups.SetFilterAnyOf({"binaries.games", "", "binaries.mp3"});
+    EXPECT_EQ(groups.Filter(), "binaries.games binaries.mp3");
+    EXPECT_EQ(groups.Count(), 2);
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"alt.binaries.games", "alt.binaries.MP3.x"}));
+    // Rows added later are counted by the same rule.
+    Add(Row("alt.binaries.games.new"));
+    Add(Row("alt.other"));
+    EXPECT_EQ(groups.RowCount(), 3);
+    groups.SetFilterAnyOf({"games"});
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"alt.binaries.games", "alt.binaries.games.new", "comp.games.dev"}));
+    // One text with a blank stays one part of the name, as the search box has it.
+    groups.SetFilter("games dev");
+    EXPECT_EQ(groups.Count(), 0);
+    groups.SetFilterAnyOf({});
+    EXPECT_EQ(groups.Count(), 7);
+}
+
 TEST_F(GroupsStore, SameFilterAgainKeepsTheCache) {
     Add(Row("a.b"));
     Add(Row("a.c"));

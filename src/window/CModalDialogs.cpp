@@ -1,0 +1,42 @@
+#include "window/CModalDialogs.h"
+
+#include <wx/dialog.h>
+
+#include <algorithm>
+
+CModalDialogs::CModalDialogs(wxEvtHandler& handler) : owner(handler) { Register(); }
+
+CModalDialogs::~CModalDialogs() { Unregister(); }
+
+void CModalDialogs::Ending() {
+    ending = true;
+    for (wxDialog* dialog : open)
+        if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+}
+
+void CModalDialogs::WhenNoneOpen(std::function<void()> action) {
+    if (open.empty())
+        action();
+    else
+        waiting.push_back(std::move(action));
+}
+
+int CModalDialogs::Enter(wxDialog* dialog) {
+    if (ending) return wxID_CANCEL;
+    open.push_back(dialog);
+    return wxID_NONE;
+}
+
+// Called while the dialog's ShowModal is still on the stack: the waiting actions run once it has
+// returned, unless another dialog has opened meanwhile.
+void CModalDialogs::Exit(wxDialog* dialog) {
+    open.erase(std::remove(open.begin(), open.end(), dialog), open.end());
+    if (open.empty() && !waiting.empty()) owner.CallAfter([this] { RunWaiting(); });
+}
+
+void CModalDialogs::RunWaiting() {
+    if (!open.empty()) return;
+    std::vector<std::function<void()>> actions;
+    actions.swap(waiting);
+    for (const auto& action : actions) action();
+}

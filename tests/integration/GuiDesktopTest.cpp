@@ -1,0 +1,353 @@
+// The desktop side of the real program on a virtual display: the Tip of the Day at start-up,
+// the About box, the crash report's question, minimising with and without a tray, and the close
+// that a termination signal runs. Each takes a screenshot into the build folder.
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GuiSession.h"
+#include "InnServer.h"
+#include "dialogs/TipReader.h"
+#include "store/DataDir.h"
+#include "support/SampleNzb.h"
+
+namespace {
+// A helper program of the test (window manager, tray) that runs while the object lives.
+class Helper {
+public:
+    explicit Helper(const Launch& launch) : child(Spawn(launch)) {}
+    ~Helper() {
+        if (child > 0) {
+            kill(child, SIGTERM);
+            WaitForExit(child);
+        }
+    }
+    Helper(const Helper&) = delete;
+    Helper& operator=(const Helper&) = delete;
+    bool Running() const { return child > 0; }
+
+private:
+    pid_t child;
+};
+
+// The first tips of the program's own tips.txt, read as the dialog reads them.
+std::vector<std::string> FirstTips(int count) {
+    TipReader reader;
+    std::vector<std::string> tips = {reader.Open({std::string(MORLAVINTEX_BUILD_DIR) + "/src/"}, 0).tip};
+    while (static_cast<int>(tips.size()) < count) tips.push_back(reader.Next().tip);
+    return tips;
+}
+}  // namespace
+
+class GuiDesktop : public GuiProgramTest {
+protected:
+    // Starts the program with its start-up dialogs, without waiting for its report (a dialog at
+    // start-up holds it back until it closes).
+    pid_t StartWithDialogs() {
+        env.erase("MORLAVINTEX_NO_START_DIALOGS");
+        std::remove(report.c_str());
+        const pid_t child = Spawn(Command({MORLAVINTEX_PROGRAM}, env, temp.root(), output));
+        EXPECT_GT(child, 0);
+        return child;
+    }
+
+    // Every visible window whose name matches, waiting until there are at least `count`.
+    std::vector<std::string> WindowIds(const std::string& title, size_t count) {
+        std::vector<std::string> ids;
+        WaitUntil([&] {
+            const std::string found = temp.root() + "/window-ids";
+            RunToEnd(Command({"xdotool", "search", "--onlyvisible", "--name", title}, env, {}, found));
+            std::istringstream lines(ReadFile(found));
+            ids.clear();
+            for (std::string id; std::getline(lines, id);)
+                if (!id.empty()) ids.push_back(id);
+            return ids.size() >= count;
+        });
+        return ids;
+    }
+
+    // Keys into a dialog: focus it first (no window manager gives it the keyboard).
+    void KeysInto(const std::string& windowId, std::vector<std::string> keys) {
+        EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
+        EXPECT_EQ(Keys(std::move(keys)), 0);
+    }
+
+    std::string Settings() { return ReadFile(temp.dataDir() + "Morlavintex.ini"); }
+
+    // A settings file with one news server: the start shows no first-time wizard.
+    void PlantServer() {
+        ASSERT_TRUE(EnsureDataDir());
+        ASSERT_TRUE(WriteFile(temp.dataDir() + "Morlavintex.ini", "[Newsservers]\nServer0=news.invalid\n"));
+    }
+
+    Launch WindowManager() { return Command({"openbox", "--sm-disable"}, env, {}, temp.root() + "/openbox-output"); }
+};
+
+// Escape leaves the stored tip and switch as they were; Close stores both, and then the tip no
+// longer shows at start-up.
+TEST_F(GuiDesktop, TipOfTheDayAtStartUp) {
+    const std::vector<std::string> tips = FirstTips(2);
+    ASSERT_FALSE(tips[0].empty());
+    ASSERT_NE(tips[0], tips[1]);
+
+    // 1. A first start shows the first tip; the user reads the next one, unticks the switch and
+    // leaves with Escape.
+    PlantServer();
+    pid_t program = StartWithDialogs();
+    std::string dialog = WindowId("^Tip of the Day$");
+    ASSERT_FALSE(dialog.empty()) << ReadFile(output);
+    std::string shown = ReportNow();
+    ExpectShows(shown, {{"tip shown", "1"}, {"tip", tips[0]}, {"tip startup", "1"}, {"tip next enabled", "1"}});
+    Screenshot("gui-tip");
+    EXPECT_EQ(Click(Line(shown, "tip next at")), 0);
+    EXPECT_EQ(Click(Line(shown, "tip startup at")), 0);
+    shown = ReportNow();
+    ExpectShows(shown, {{"tip", tips[1]}, {"tip startup", "0"}});
+    KeysInto(dialog, {"Escape"});
+    EXPECT_TRUE(WaitUntil([&] { return FileExists(report); })) << ReadFile(output);
+    ExpectShows(ReportNow(), {{"tip shown", "0"}, {"show tips", "1"}, {"tip file pos", "0"}});
+    ExitWithKey(program, WindowId());
+
+    // 2. The next start shows the first tip again; this time Close stores the switch and where
+    // the reading stopped.
+    program = StartWithDialogs();
+    dialog = WindowId("^Tip of the Day$");
+    shown = ReportNow();
+    ExpectShows(shown, {{"tip", tips[0]}, {"tip startup", "1"}});
+    EXPECT_EQ(Click(Line(shown, "tip startup at")), 0);
+    EXPECT_EQ(Click(Line(shown, "tip close at")), 0);
+    EXPECT_TRUE(WaitUntil([&] { return FileExists(report); })) << ReadFile(output);
+    shown = ReportNow();
+    ExpectShows(shown, {{"tip shown", "0"}, {"show tips", "0"}});
+    const std::string position = Line(shown, "tip file pos");
+    EXPECT_NE(position, "0");
+    ExitWithKey(program, WindowId());
+    EXPECT_NE(Settings().find("\nShowTips=0\n"), std::string::npos) << Settings();
+    EXPECT_NE(Settings().find("\nTipFilePos=" + position + "\n"), std::string::npos) << Settings();
+
+    // 3. Now the program starts without the tip.
+    program = StartWithDialogs();
+    EXPECT_TRUE(WaitUntil([&] { return FileExists(report); })) << ReadFile(output);
+    EXPECT_EQ(Line("\n" + ReadFile(report), "tip shown"), "0");
+    ExitWithKey(program, WindowId());
+}
+
+// With the build's settings empty (the default) the box has no banner and no link buttons.
+TEST_F(GuiDesktop, AboutBoxShowsTheBuildAndHides) {
+    const pid_t program = StartFirst();
+    ExpectShows("\n" + ReadFile(report), {{"about shown", "0"}});
+    const std::string window = WindowId();
+    KeysInto(window, {"alt+h", "a"});
+    const std::string box = WindowId("^About Morlavintex$");
+    ASSERT_FALSE(box.empty());
+    const std::string shown = ReportNow();
+    ExpectShows(shown, {{"about shown", "1"},
+                        {"about banner", "0"},
+                        {"about home button", "0"},
+                        {"about feedback button", "0"},
+                        {"about credits", "0"}});
+    EXPECT_EQ(Line(shown, "about version").rfind("Morlavintex Build ", 0), 0u) << Line(shown, "about version");
+    EXPECT_NE(Line(shown, "about version").find(" (64-bit)"), std::string::npos);
+    Screenshot("gui-about");
+    EXPECT_EQ(Click(Line(shown, "about ok at")), 0);
+    ExpectShows(ReportNow(), {{"about shown", "0"}});
+    ExitWithKey(program, window);
+}
+
+// A complete report that the last run left is asked about; No deletes it. An incomplete one
+// (".part") is never offered.
+TEST_F(GuiDesktop, CrashReportIsOfferedAtTheNextStart) {
+    ASSERT_TRUE(EnsureDataDir());
+    const std::string reportFile = temp.dataDir() + "Morlavintex-crash.txt";
+    ASSERT_TRUE(WriteFile(reportFile, "Morlavintex crash report\nbuild 20260207.10\nend of report\n"));
+    ASSERT_TRUE(WriteFile(temp.dataDir() + "Morlavintex-crash.txt.part", "Morlavintex crash report\n"));
+    std::remove(report.c_str());
+    const pid_t program = Spawn(Command({MORLAVINTEX_PROGRAM}, env, temp.root(), output));
+    // The main window and the question carry the program's name.
+    const std::vector<std::string> windows = WindowIds("^Morlavintex$", 2);
+    ASSERT_EQ(windows.size(), 2u) << ReadFile(output);
+    // Before the report: asking for it brings the main window to the front.
+    Screenshot("gui-crash-question");
+    ExpectShows(ReportNow(), {{"crash question", "1"}});
+    EXPECT_TRUE(FileExists(reportFile));
+
+    for (const std::string& window : windows) KeysInto(window, {"alt+n"});  // "No", in whichever is the box
+    EXPECT_TRUE(WaitUntil([&] { return FileExists(report); })) << ReadFile(output);
+    ExpectShows(ReportNow(), {{"crash question", "0"}, {"shown", "1"}});
+    EXPECT_TRUE(WaitUntil([&] { return !FileExists(reportFile); }));
+    ExitWithKey(program, WindowId());
+
+    // The next start asks nothing: the report is gone, and the incomplete one is not offered.
+    const pid_t again = StartFirst();
+    ExpectShows("\n" + ReadFile(report), {{"crash question", "0"}});
+    ExitWithKey(again, WindowId());
+}
+
+// The session ends: SIGTERM closes the window as Exit does, saving the settings and keeping the
+// queue, and the process exits with 0; also while a dialog is on screen.
+TEST_F(GuiDesktop, TerminationSignalSavesTheSettingsAndExits) {
+    NzbWriter nzb;
+    nzb.AddFile("kept.bin (1/1)", "alt.binaries.test");
+    nzb.AddSegment(1000, 1, "<kept@example.com>");
+    ASSERT_TRUE(WriteFile(temp.root() + "/kept.nzb", nzb.Text()));
+    pid_t program = StartFirst({temp.root() + "/kept.nzb"});
+    const std::string window = WindowId();
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::string shown = ReportNow();
+        return Line(shown, "list shows") == "queue" && Line(shown, "list rows") == "1";
+    }));
+    EXPECT_EQ(Xdotool({"windowmove", "--sync", window, "37", "45"}), 0);
+    EXPECT_EQ(Xdotool({"windowsize", "--sync", window, "900", "700"}), 0);
+    EXPECT_EQ(Line(ReportNow(), "window"), "37 45 900 700");
+    EXPECT_FALSE(FileExists(temp.dataDir() + "Morlavintex.ini"));
+    ASSERT_EQ(kill(program, SIGTERM), 0);
+    EXPECT_EQ(WaitForExit(program), 0) << ReadFile(output);
+    EXPECT_NE(Settings().find("\nPlacement="), std::string::npos) << Settings();
+    program = StartFirst();
+    std::string shown = "\n" + ReadFile(report);
+    EXPECT_EQ(Line(shown, "window"), "37 45 900 700");
+    EXPECT_EQ(Click(Line(shown, "tab 1 at")), 0);
+    shown = ReportNow();
+    ExpectShows(shown, {{"list shows", "queue"}, {"list rows", "1"}});
+    EXPECT_NE(Line(shown, "list row 0").find("kept.bin"), std::string::npos) << Line(shown, "list row 0");
+
+    // With the About box and then the Tip of the Day on screen.
+    KeysInto(WindowId(), {"alt+h", "a"});
+    ASSERT_FALSE(WindowId("^About Morlavintex$").empty());
+    ASSERT_EQ(kill(program, SIGTERM), 0);
+    EXPECT_EQ(WaitForExit(program), 0) << ReadFile(output);
+    PlantServer();
+    program = StartWithDialogs();
+    ASSERT_FALSE(WindowId("^Tip of the Day$").empty()) << ReadFile(output);
+    ASSERT_EQ(kill(program, SIGTERM), 0);
+    EXPECT_EQ(WaitForExit(program), 0) << ReadFile(output);
+    // The tip was left as with Escape: nothing of it stored, the rest saved.
+    EXPECT_NE(Settings().find("\nShowTips=1\n"), std::string::npos) << Settings();
+    EXPECT_NE(Settings().find("\nTipFilePos=0\n"), std::string::npos) << Settings();
+}
+
+// Without a notification area (a bare X server with only a window manager, or Wayland) the
+// minimised window stays in the task bar: hiding it would lose it for good.
+TEST_F(GuiDesktop, MinimiseWithoutTrayKeepsTheWindow) {
+    if (!OnPath("openbox")) GTEST_SKIP() << "openbox is missing";
+    Helper windowManager(WindowManager());
+    ASSERT_TRUE(windowManager.Running());
+    const pid_t program = StartFirst();
+    const std::string window = WindowId();
+    ExpectShows(ReportNow(), {{"tray in tray", "0"}, {"iconized", "0"}});
+    EXPECT_EQ(Xdotool({"windowminimize", "--sync", window}), 0);
+    EXPECT_TRUE(WaitUntil([&] { return Line(ReportNow(), "iconized") == "1"; }));
+    ExpectShows(ReportNow(), {{"shown", "1"}});
+    Screenshot("gui-minimised-without-tray");
+    EXPECT_EQ(Xdotool({"windowactivate", "--sync", window}), 0);
+    ExitWithKey(program, window);
+}
+
+// With a tray (Debian's trayer) minimising hides the window into the tray, and a click on the
+// icon brings it back.
+TEST_F(GuiDesktop, MinimiseIntoTheTrayAndBack) {
+    if (!OnPath("openbox") || !OnPath("trayer")) GTEST_SKIP() << "openbox or trayer is missing";
+    Helper windowManager(WindowManager());
+    Helper tray(Command({"trayer", "--edge", "top", "--align", "left", "--widthtype", "pixel", "--width", "48",
+                         "--heighttype", "pixel", "--height", "32", "--expand", "false", "--SetDockType", "true"},
+                        env, {}, temp.root() + "/trayer-output"));
+    ASSERT_TRUE(windowManager.Running() && tray.Running());
+    const pid_t program = StartFirst();
+    const std::string window = WindowId();
+    EXPECT_TRUE(WaitUntil([&] { return Line(ReportNow(), "tray in tray") == "1"; })) << ReadFile(output);
+    ExpectShows(ReportNow(), {{"tray picture", "idle"}, {"tray tip", "Morlavintex"}});
+
+    // Asking for a report brings a shown window forward: ask once the window has left the screen.
+    EXPECT_EQ(Xdotool({"windowminimize", window}), 0);
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::vector<std::string> visible = WindowIds("^Morlavintex$", 0);
+        return std::find(visible.begin(), visible.end(), window) == visible.end();
+    }));
+    EXPECT_TRUE(WaitUntil([&] { return Line(ReportNow(), "shown") == "0"; }));
+    Screenshot("gui-tray");
+
+    EXPECT_EQ(Xdotool({"mousemove", "--sync", "16", "16", "click", "1"}), 0);
+    EXPECT_TRUE(WaitUntil([&] { return Line(ReportNow(), "shown") == "1"; }));
+    ExpectShows(ReportNow(), {{"iconized", "0"}});
+    ExitWithKey(program, window);
+}
+
+// From an empty data folder the wizard starts: the typed host (INN on loopback) is found when the
+// news-server page is left, "Scan newsgroups" fetches its group list, a "binaries" group is
+// ticked, and Finish takes the server over; the groups list shows the group, and the close saves
+// both.
+TEST_F(GuiDesktop, FirstTimeWizardFromAnEmptyDataFolder) {
+    const std::string group = "alt.binaries.wizard" + InnServer::RunTag();
+    ASSERT_EQ(InnServer::PrepareGroup(group), "");
+    env["MORLAVINTEX_DETECT_TYPED_HOST_ONLY"] = "1";
+    const pid_t program = StartWithDialogs();
+    const std::string wizard = WindowId("^Wizard$");
+    ASSERT_FALSE(wizard.empty()) << ReadFile(output);
+    std::string shown = ReportNow();
+    ExpectShows(shown, {{"wizard shown", "1"}, {"wizard page", "Wizard"}});
+    Screenshot("gui-wizard-welcome");
+
+    // The news server: typed, and found when the page is left.
+    EXPECT_EQ(Xdotool({"windowfocus", "--sync", wizard}), 0);
+    EXPECT_EQ(Click(Line(shown, "wizard next at")), 0);
+    shown = ReportNow();
+    ExpectShows(shown, {{"wizard page", "Newsserver"},
+                        {"wizard status", "Ready to go..."},
+                        {"wizard password masked", "1"}});
+    EXPECT_EQ(Click(Line(shown, "wizard host at")), 0);
+    EXPECT_EQ(Xdotool({"type", InnServer::kOpenHost}), 0);
+    EXPECT_EQ(Click(Line(shown, "wizard next at")), 0);
+    EXPECT_TRUE(WaitUntil([&] { return Line(ReportNow(), "wizard status").rfind("Got response: 200", 0) == 0; }));
+    Screenshot("gui-wizard-server");
+
+    // The group list.
+    EXPECT_TRUE(WaitUntil([&] { return Line(shown = ReportNow(), "wizard page") == "Newsgroups List"; })) << shown;
+    EXPECT_EQ(Click(Line(shown, "wizard scan at")), 0);
+    EXPECT_TRUE(WaitUntil([&] {
+        return Line(shown = ReportNow(), "wizard list status").rfind("Ready. Scanned ", 0) == 0;
+    })) << shown;
+    ExpectShows(shown, {{"wizard next enabled", "1"}, {"wizard scan enabled", "1"}});
+    Screenshot("gui-wizard-list");
+
+    // The selection opens on "binaries"; the group's own name narrows it to one row to tick.
+    EXPECT_EQ(Click(Line(shown, "wizard next at")), 0);
+    shown = ReportNow();
+    ExpectShows(shown, {{"wizard page", "Select Newsgroups"}, {"wizard search", "binaries"}});
+    EXPECT_EQ(Line(shown, "wizard base dir"), "");  // none set yet
+    const std::string base = temp.root() + "/downloads/";
+    EXPECT_EQ(Click(Line(shown, "wizard base dir at")), 0);
+    EXPECT_EQ(Xdotool({"type", base}), 0);
+    EXPECT_EQ(Click(Line(shown, "wizard search at")), 0);
+    EXPECT_EQ(Keys({"ctrl+a"}), 0);
+    EXPECT_EQ(Xdotool({"type", group}), 0);
+    EXPECT_TRUE(WaitUntil([&] { return Line(shown = ReportNow(), "wizard rows") == "1"; })) << shown;
+    EXPECT_EQ(Line(shown, "wizard row 0").rfind(group + " |", 0), 0u) << shown;
+    EXPECT_EQ(Click(Line(shown, "wizard row 0 box at")), 0);
+    EXPECT_TRUE(WaitUntil([&] { return Line(shown = ReportNow(), "wizard row 0 ticked") == "1"; })) << shown;
+    Screenshot("gui-wizard-select");
+
+    EXPECT_EQ(Click(Line(shown, "wizard next at")), 0);
+    EXPECT_TRUE(WaitUntil([&] { return Line(shown = ReportNow(), "wizard page") == "Finish"; })) << shown;
+    Screenshot("gui-wizard-finish");
+    EXPECT_EQ(Click(Line(shown, "wizard next at")), 0);  // the forward button says Finish here
+
+    // Then the Tip of the Day, as at every start with ShowTips on.
+    const std::string tip = WindowId("^Tip of the Day$");
+    ASSERT_FALSE(tip.empty()) << ReadFile(output);
+    shown = ReportNow();
+    ExpectShows(shown, {{"wizard shown", "0"}, {"tip shown", "1"}, {"groups", "1"}});
+    EXPECT_EQ(Line(shown, "group 0").rfind(group + " |", 0), 0u) << shown;
+    KeysInto(tip, {"Escape"});
+    EXPECT_TRUE(WaitUntil([&] { return Line(ReportNow(), "tip shown") == "0"; }));
+    ExitWithKey(program, WindowId());
+    EXPECT_NE(Settings().find("\nServer0=" + std::string(InnServer::kOpenHost) + "\n"), std::string::npos)
+        << Settings();
+    EXPECT_NE(Settings().find("\nServer0Port=119\n"), std::string::npos) << Settings();
+    EXPECT_NE(Settings().find(group), std::string::npos) << Settings();
+    EXPECT_NE(Settings().find("\nBaseDir=" + base + "\n"), std::string::npos) << Settings();
+    EXPECT_TRUE(FileExists(base + group));
+}
