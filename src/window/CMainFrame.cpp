@@ -17,7 +17,9 @@
 #include "app/OptionalStep.h"
 #include "store/DataDir.h"
 #include "store/Log.h"
+#include "window/CAutograbCommands.h"
 #include "window/CFileDropTarget.h"
+#include "window/CFindCommands.h"
 #include "window/CGroupsView.h"
 #include "window/CMainStatusBar.h"
 #include "window/CMenus.h"
@@ -97,6 +99,8 @@ CMainFrame::CMainFrame(AppCore& appCore, CWxUiPort& uiPort, std::function<void()
     Log("Statusbar created\n");
     viewCommands = std::make_unique<CViewCommands>(*this, core, *listCommands, *groupsView, *articleView, *statusBar);
     viewCommands->importNzb = [this](const std::string& path) { ImportNzbFile(path); };
+    findCommands = std::make_unique<CFindCommands>(*this, core, *articleView);
+    autograbCommands = std::make_unique<CAutograbCommands>(*this, core, *groupsView, *articleView, *statusBar);
     BuildKeys();
     ShowBarsFromSettings();
     Log("Show toolbars from options.\n");
@@ -278,6 +282,14 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
         event.Enable(viewCommands && viewCommands->Enabled(id));
         return;
     }
+    if (CFindCommands::Handles(id)) {
+        event.Enable(findCommands && findCommands->Enabled(id));
+        return;
+    }
+    if (CAutograbCommands::Handles(id)) {
+        event.Enable(autograbCommands && autograbCommands->Enabled(id));
+        return;
+    }
     if (!IsFrameCommand(id) && id != Cmd::NextTab) {
         event.Skip();
         return;
@@ -304,6 +316,10 @@ void CMainFrame::OnViewTab(wxCommandEvent& event) {
 }
 
 void CMainFrame::SelectTab(int tab) { statusBar->Tabs().SelectItem(tab); }
+
+void CMainFrame::ShowGroup(const std::string& name, bool allRowsSelected) {
+    if (autograbCommands) autograbCommands->ShowGroup(name, allRowsSelected);
+}
 
 void CMainFrame::OnNextTab(wxCommandEvent&) { statusBar->Tabs().SelectItem(statusBar->Tabs().Next()); }
 
@@ -394,6 +410,8 @@ void CMainFrame::WriteUiReport() const {
         report += "menu: " + FromWx(GetMenuBar()->GetMenuLabelText(i)) + "\n";
     for (const std::string& file : receivedFiles) report += "received: " + file + "\n";
     if (viewCommands) report += viewCommands->Report();
+    if (findCommands) report += findCommands->Report();
+    if (autograbCommands) report += autograbCommands->Report();
 
     const std::string temporary = std::string(reportPath) + ".part";
     if (FILE* out = std::fopen(temporary.c_str(), "w")) {

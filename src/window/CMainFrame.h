@@ -20,6 +20,8 @@
 #include "window/SlotBarCommands.h"
 
 class AppCore;
+class CAutograbCommands;
+class CFindCommands;
 class CGroupsView;
 class CMainStatusBar;
 class CMorlavintexView;
@@ -55,6 +57,8 @@ public:
     void SetMessageText(const std::string& text);
     // Shows a folder tab: 0 List, 1 Queue, 2 Log.
     void SelectTab(int tab);
+    // Shows a subscribed group on the List tab, with every row selected when asked (Autograb).
+    void ShowGroup(const std::string& name, bool allRowsSelected);
     // The two lists and their commands (current group, current tab, selection, refresh).
     CViewCommands& Views() { return *viewCommands; }
     CMorlavintexView& ArticleView() { return *articleView; }
@@ -108,6 +112,8 @@ private:
     CMorlavintexView* articleView = nullptr;
     CMainStatusBar* statusBar = nullptr;
     std::unique_ptr<CViewCommands> viewCommands;  // the lists' commands and wiring
+    std::unique_ptr<CFindCommands> findCommands;
+    std::unique_ptr<CAutograbCommands> autograbCommands;
 
     wxRect normalRect;  // the window's last rectangle while neither maximised nor minimised
     bool maximiseOnShow = false;

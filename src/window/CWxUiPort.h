@@ -34,6 +34,7 @@ public:
     void requestClose() override;
     void slotsChanged() override;
     void selectTab(int tab) override;
+    void showGroup(const std::string& name, bool allRowsSelected) override;
 
 private:
     void AskOnUiThread(uint64_t id, const std::string& question);

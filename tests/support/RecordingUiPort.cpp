@@ -87,3 +87,13 @@ std::vector<int> RecordingUiPort::selectedTabs() const {
     std::lock_guard guard(lock);
     return tabs;
 }
+
+void RecordingUiPort::showGroup(const std::string& name, bool allRowsSelected) {
+    std::lock_guard guard(lock);
+    groupsShown.push_back(allRowsSelected ? name + " selected" : name);
+}
+
+std::vector<std::string> RecordingUiPort::shownGroups() const {
+    std::lock_guard guard(lock);
+    return groupsShown;
+}

@@ -18,6 +18,7 @@ public:
     void slotsChanged() override;
     void requestClose() override;
     void selectTab(int tab) override;
+    void showGroup(const std::string& name, bool allRowsSelected) override;
 
     void setAnswer(Answer answer);
     void setUiThread(std::thread::id thread);
@@ -29,6 +30,8 @@ public:
     int slotsChangedCount() const;
     int closeRequests() const;
     std::vector<int> selectedTabs() const;
+    // Each showGroup as "<name>" or, with its rows selected, "<name> selected".
+    std::vector<std::string> shownGroups() const;
 
 private:
     mutable std::mutex lock;
@@ -41,4 +44,5 @@ private:
     int slotChanges = 0;
     int closes = 0;
     std::vector<int> tabs;
+    std::vector<std::string> groupsShown;
 };
