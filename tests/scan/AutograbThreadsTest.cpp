@@ -82,12 +82,12 @@ protected:
         }
     }
 
-    // Starts Autograb and waits for its end.
-    void RunToEnd() {
+    // Starts Autograb and waits for its end (and, with `idleSlots`, for every slot thread's).
+    void RunToEnd(bool idleSlots = true) {
         ASSERT_TRUE(core.StartAutograb());
         ASSERT_TRUE(core.WaitForAutograb(120s)) << "Autograb did not end";
         core.JoinAutograb();
-        ASSERT_TRUE(WaitForIdleSlots(core, 60s));
+        if (idleSlots) ASSERT_TRUE(WaitForIdleSlots(core, 60s));
     }
 
     std::vector<int64_t> Pauses() {
@@ -179,7 +179,7 @@ TEST_F(AutograbThreads, ScanOnlyWithEverySlotBusyQueuesScanTasksAtTheTop) {
     for (const std::string name : {"alt.one", "alt.two", "alt.three"}) Subscribe(name);
     {
         BusySlots busy(core, 2);
-        RunToEnd();
+        RunToEnd(false);
         EXPECT_EQ(Pauses(), (std::vector<int64_t>{2000, 2000, 2000}));
     }
     std::vector<std::pair<std::string, int32_t>> queue;
