@@ -60,7 +60,7 @@ CFindFilter::CFindFilter(wxWindow* owner, const std::string& text, int action, b
     SetMinSize(GetSize());
 
     findNext->Bind(wxEVT_BUTTON, &CFindFilter::OnFindNext, this);
-    cancel->Bind(wxEVT_BUTTON, &CFindFilter::OnCancel, this);
+    Bind(wxEVT_BUTTON, &CFindFilter::OnCancel, this, wxID_CANCEL);  // the button and Escape
     m_regexCheck->Bind(wxEVT_CHECKBOX, &CFindFilter::OnRegularExpression, this);
     Bind(wxEVT_CLOSE_WINDOW, &CFindFilter::OnCloseWindow, this);
     findNext->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
@@ -114,5 +114,6 @@ std::string CFindFilter::Report() const {
     report += "find action at: " + centre(m_actionCombo) + "\n";
     report += "find regex at: " + centre(m_regexCheck) + "\n";
     report += "find next at: " + centre(findNext) + "\n";
+    report += "find cancel at: " + centre(FindWindow(wxID_CANCEL)) + "\n";
     return report;
 }

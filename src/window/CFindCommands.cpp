@@ -66,6 +66,11 @@ std::string CFindCommands::Report() const {
     std::string report = "find dialogs opened: " + std::to_string(dialogsOpened) + "\n";
     report += "find dialog open: " + std::to_string(m_pFindFilter ? 1 : 0) + "\n";
     report += "find start row: " + std::to_string(articles.FindStartRow()) + "\n";
+    std::string selected;
+    long row = -1;
+    for (int shown = 0; shown < 40 && (row = articles.GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) >= 0; ++shown)
+        selected += (selected.empty() ? "" : " ") + std::to_string(row);
+    report += "find selected rows: " + selected + "\n";
     if (m_pFindFilter) report += m_pFindFilter->Report();
     return report;
 }

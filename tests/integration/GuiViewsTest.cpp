@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "GuiNewsGroupTest.h"
 #include "GuiSession.h"
 #include "InnServer.h"
 #include "store/DataDir.h"
@@ -15,29 +16,12 @@
 namespace {
 const char* const kGroup = "morlavintex.test.views";
 
-class GuiViews : public GuiProgramTest {
+class GuiViews : public GuiNewsGroupTest {
 protected:
     static void SetUpTestSuite() { started = InnServer::PrepareGroup(kGroup); }
 
-    // Encodes and posts the file with uuenview (yEnc, parts of `lines` lines) through INN.
     std::string Post(const std::string& name, size_t bytes, int lines) {
-        const std::string path = temp.root() + "/" + name;
-        std::string data;
-        for (size_t i = 0; i < bytes; ++i) data += static_cast<char>((i * 7919 + name.size()) % 251);
-        EXPECT_TRUE(WriteFile(path, data));
-        const std::string log = temp.root() + "/uuenview.out";
-        EXPECT_EQ(RunToEnd(Command({"uuenview", "-y", "-" + std::to_string(lines), "-p", kGroup, path},
-                                   {{"NNTPSERVER", "127.0.0.1"}}, temp.root(), log)),
-                  0)
-            << ReadFile(log);
-        return data;
-    }
-
-    // Reports until one shows `value` for `key`.
-    std::string ReportWhen(const std::string& key, const std::string& value) {
-        std::string shown;
-        EXPECT_TRUE(WaitUntil([&] { return Line(shown = ReportNow(), key) == value; })) << key << "\n" << shown;
-        return shown;
+        return GuiNewsGroupTest::Post(kGroup, name, bytes, lines);
     }
 
     // The first listed row whose texts hold `text`, or -1.
@@ -72,19 +56,9 @@ TEST_F(GuiViews, SelectScanExpandGrabThroughQueueAndLog) {
     EXPECT_EQ(Line(shown, "group 0"), std::string(kGroup) + " | Never...");
     EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
 
-    // Selecting the group shows it on the List tab; Ctrl+S scans it.
-    EXPECT_EQ(Click(Line(shown, "group 0 at")), 0);
-    ReportWhen("list shows", kGroup);
-    EXPECT_EQ(Keys({"ctrl+s"}), 0);
-    EXPECT_TRUE(WaitUntil([&] {
-        shown = ReportNow();
-        return Line(shown, "work running") == "0" && Line(shown, "group 0").find("Never") == std::string::npos;
-    })) << shown;
-
-    // The filter shows this run's files: the picture with its three parts, the collapsed post.
-    EXPECT_EQ(Click(Line(shown, "filter at")), 0);
-    EXPECT_EQ(Xdotool({"type", "--delay", "20", tag}), 0);
-    shown = ReportWhen("list rows", "2");
+    // Selecting the group shows it on the List tab; Ctrl+S scans it. The filter shows this run's
+    // files: the picture with its three parts, the collapsed post.
+    shown = ScanAndFilter(kGroup, tag, "2");
     const long pictureRow = RowWith(shown, "pic-" + tag + ".bin");
     const long postRow = RowWith(shown, "set-" + tag);
     ASSERT_GE(pictureRow, 0) << shown;
