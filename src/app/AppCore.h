@@ -12,6 +12,7 @@
 // they use. A new command goes in its driver's folder, and AppCore gains one forwarding member.
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -98,6 +99,8 @@ public:
     bool WaitForAutograb(std::chrono::milliseconds limit) { return autograb.WaitEnded(limit); }
     // Waits for Autograb's end and joins its thread (stop it first).
     void JoinAutograb() { autograb.Join(); }
+    // The step after Autograb's last grab (Autograb::SetAfterLastGrab). Before any start.
+    void SetAfterAutograb(std::function<void()> step) { autograb.SetAfterLastGrab(std::move(step)); }
 
     // --- download directories and group lookup: DownloadDirectories (src/download) ---
     // Any thread.

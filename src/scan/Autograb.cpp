@@ -51,6 +51,7 @@ bool Autograb::Start(std::vector<std::shared_ptr<Group>> groups) {
         thread = std::thread([this, groups = std::move(groups)] {
             Run(groups);
             Finish();
+            if (grabbed && run.m_running.load() && afterLastGrab) afterLastGrab();
         });
     } catch (const std::system_error&) {
         run.m_autograbRunning.store(0);
@@ -83,39 +84,42 @@ void Autograb::Join() {
 }
 
 int Autograb::Run(const std::vector<std::shared_ptr<Group>>& groups) {
+    grabbed = false;
     if (!run.BeginRun()) return 0;  // the program is closing
     Log("Autograb: %zu groups\n", groups.size());
     const Unattended unattended(directories);
     for (const auto& group : groups) {
         if (!group) continue;
         for (auto& stop : run.m_slotStop) stop.store(0);
-        ScanAndGrab(group);
+        grabbed = ScanAndGrab(group) || grabbed;
         if (!run.m_running.load()) break;
     }
     Log("Autograb finished\n");
     return 0;
 }
 
-void Autograb::ScanAndGrab(const std::shared_ptr<Group>& group) {
+bool Autograb::ScanAndGrab(const std::shared_ptr<Group>& group) {
     const ScanStart started = scan.Start(group);
     const std::string name = group->Name();
     // The list shows the group while its scan fills it; its rows are read once the scan is over.
     if (!options.m_AutoScanOnly) ui.showGroup(name, false);
     run.PauseRun(kAfterScanStartMs);
-    if (options.m_AutoScanOnly) return;
+    if (options.m_AutoScanOnly) return false;
 
     run.PauseRun(kStepMs);
     WaitForScan(started);
-    if (!run.m_running.load()) return;
+    if (!run.m_running.load()) return false;
     ListSelection selection{group, ListedRows(*group)};
     run.PauseRun(kStepMs);
-    if (!run.m_running.load()) return;  // stopped: nothing is grabbed
+    if (!run.m_running.load()) return false;  // stopped: nothing is grabbed
+    const bool any = !selection.rows.empty();
 
     Log("Autograb: grabbing %zu rows of %s\n", selection.rows.size(), name.c_str());
     ui.showGroup(name, true);
     startDownload(std::move(selection));
     run.PauseRun(kStepMs);
     run.m_slotThreads.WaitEnded(run.m_slotThreads.Running());
+    return any;
 }
 
 void Autograb::WaitForScan(const ScanStart& started) {

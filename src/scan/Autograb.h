@@ -58,10 +58,17 @@ public:
     // (m_running 1, which it stays after a normal end) and works through the groups. Returns 0.
     int Run(const std::vector<std::shared_ptr<Group>>& groups);
 
+    // The step after a grab (the shutdown when finished), run on Autograb's thread once a run
+    // that grabbed rows has ended unstopped, with m_autograbRunning already 0. While a run goes
+    // on, the grabs' own watchers find work running and leave the computer on; this is the one
+    // step after Autograb's last grab. Set once, before any start.
+    void SetAfterLastGrab(std::function<void()> step) { afterLastGrab = std::move(step); }
+
 private:
     // One group: scan, then (unless AutoScanOnly) show it, read what it lists once the scan has
     // ended, grab that and wait for every slot thread.
-    void ScanAndGrab(const std::shared_ptr<Group>& group);
+    // True when it grabbed rows.
+    bool ScanAndGrab(const std::shared_ptr<Group>& group);
     // Waits until the scan has ended: its threads, or, when it waits in the queue as a scan
     // task, every slot thread (one of them runs the task and the threads it starts).
     void WaitForScan(const ScanStart& started);
@@ -73,6 +80,8 @@ private:
     DownloadDirectories& directories;
     GroupScan& scan;
     const std::function<void(ListSelection)> startDownload;
+    std::function<void()> afterLastGrab;
+    bool grabbed = false;  // Autograb's thread: the run grabbed rows
 
     std::mutex lock;  // a leaf lock: guards `thread` and the end of a run
     std::condition_variable ended;

@@ -152,8 +152,14 @@ TEST_F(AutograbThreads, EachGroupIsShownAndGrabbedWhenItsScanHasEnded) {
         PostFile(name, name.substr(13) + "-b.bin");
     }
 
+    // The step after the last grab (the shutdown when finished) comes once, after the last
+    // group, when Autograb no longer counts as running work.
+    std::vector<std::pair<size_t, bool>> afterGrab;  // groups shown by then, work running
+    core.SetAfterAutograb([&] { afterGrab.emplace_back(ui.shownGroups().size(), core.WorkIsRunning()); });
+
     RunToEnd();
 
+    EXPECT_EQ(afterGrab, (std::vector<std::pair<size_t, bool>>{{4, false}}));
     EXPECT_EQ(ui.shownGroups(), (std::vector<std::string>{"alt.binaries.first", "alt.binaries.first selected",
                                                           "alt.binaries.second", "alt.binaries.second selected"}));
     EXPECT_TRUE(ui.questions().empty()) << ui.questions().front();
@@ -199,8 +205,12 @@ TEST_F(AutograbThreads, StopInThePauseAfterTheScanGrabsNothing) {
     OnPause([this](int64_t milliseconds) {
         if (milliseconds == 2000) core.StopAll();
     });
+    int afterGrab = 0;
+    core.SetAfterAutograb([&afterGrab] { ++afterGrab; });
 
     RunToEnd();
+
+    EXPECT_EQ(afterGrab, 0);  // a stopped run leaves the computer on
 
     EXPECT_EQ(core.m_autograbRunning.load(), 0);
     EXPECT_FALSE(core.WorkIsRunning());
