@@ -2,6 +2,7 @@
 
 #include <wx/app.h>
 #include <wx/listctrl.h>
+#include <wx/utils.h>
 
 #include "app/AppCore.h"
 #include "store/Group.h"
@@ -38,15 +39,17 @@ void CFindCommands::OnFindReplace(CFindEvent& event) {
     // The result comes back through the application object, which outlives the window: a search
     // that ends after the window has gone finds nothing to apply it to.
     std::weak_ptr<CFindCommands*> self = alive;
-    search.Search(group, event.Request(), start, startSelected, [self, group](const FindResult& result) {
+    const bool started = search.Search(group, event.Request(), start, startSelected, [self, group](const FindResult& result) {
         wxTheApp->CallAfter([self, group, result] {
             if (const auto commands = self.lock()) (*commands)->Apply(group, result);
         });
     });
+    if (started) wxBeginBusyCursor();  // the wait cursor until the result is applied
 }
 
 void CFindCommands::Apply(const std::shared_ptr<Group>& group, const FindResult& result) {
     search.Applied();
+    wxEndBusyCursor();
     if (articles.ShownGroup() != group) return;  // the list shows another group by now
     articles.Freeze();
     articles.RefreshList(false);  // Remove and Keep changed the row count
