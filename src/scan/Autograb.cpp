@@ -6,6 +6,7 @@
 #include "store/AttachmentColumns.h"
 #include "store/ListPages.h"
 #include "store/Log.h"
+#include "store/ThreadSignalStack.h"
 
 namespace {
 constexpr int64_t kPageRows = 4096;
@@ -49,6 +50,7 @@ bool Autograb::Start(std::vector<std::shared_ptr<Group>> groups) {
     if (thread.joinable()) thread.join();
     try {
         thread = std::thread([this, groups = std::move(groups)] {
+            ThreadSignalStack::Register();
             Run(groups);
             Finish();
             if (grabbed && run.m_running.load() && afterLastGrab) afterLastGrab();

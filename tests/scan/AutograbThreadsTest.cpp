@@ -16,6 +16,7 @@
 #include "store/IniFile.h"
 #include "store/OpenGroups.h"
 #include "store/OptionsFile.h"
+#include "store/ThreadSignalStack.h"
 #include "support/FakeNntpServer.h"
 #include "support/GroupRows.h"
 #include "support/IdleSlots.h"
@@ -154,12 +155,18 @@ TEST_F(AutograbThreads, EachGroupIsShownAndGrabbedWhenItsScanHasEnded) {
 
     // The step after the last grab (the shutdown when finished) comes once, after the last
     // group, when Autograb no longer counts as running work.
+    // Autograb's thread, like every worker, runs on a signal stack of its own.
     std::vector<std::pair<size_t, bool>> afterGrab;  // groups shown by then, work running
-    core.SetAfterAutograb([&] { afterGrab.emplace_back(ui.shownGroups().size(), core.WorkIsRunning()); });
+    bool signalStack = false;
+    core.SetAfterAutograb([&] {
+        afterGrab.emplace_back(ui.shownGroups().size(), core.WorkIsRunning());
+        signalStack = ThreadSignalStack::Registered();
+    });
 
     RunToEnd();
 
     EXPECT_EQ(afterGrab, (std::vector<std::pair<size_t, bool>>{{4, false}}));
+    EXPECT_TRUE(signalStack);
     EXPECT_EQ(ui.shownGroups(), (std::vector<std::string>{"alt.binaries.first", "alt.binaries.first selected",
                                                           "alt.binaries.second", "alt.binaries.second selected"}));
     EXPECT_TRUE(ui.questions().empty()) << ui.questions().front();

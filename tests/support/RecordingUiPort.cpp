@@ -97,3 +97,13 @@ std::vector<std::string> RecordingUiPort::shownGroups() const {
     std::lock_guard guard(lock);
     return groupsShown;
 }
+
+void RecordingUiPort::copyToClipboard(const std::string& text) {
+    std::lock_guard guard(lock);
+    clipboard.push_back(text);
+}
+
+std::vector<std::string> RecordingUiPort::clipboardTexts() const {
+    std::lock_guard guard(lock);
+    return clipboard;
+}

@@ -14,6 +14,7 @@ public:
     std::future<Answer> ask(const std::string& question) override;
     bool onUiThread() const override;
     void refreshList() override;
+    void copyToClipboard(const std::string& text) override;
     void setStatusText(const std::string& text) override;
     void slotsChanged() override;
     void requestClose() override;
@@ -32,6 +33,7 @@ public:
     std::vector<int> selectedTabs() const;
     // Each showGroup as "<name>" or, with its rows selected, "<name> selected".
     std::vector<std::string> shownGroups() const;
+    std::vector<std::string> clipboardTexts() const;
 
 private:
     mutable std::mutex lock;
@@ -45,4 +47,5 @@ private:
     int closes = 0;
     std::vector<int> tabs;
     std::vector<std::string> groupsShown;
+    std::vector<std::string> clipboard;
 };
