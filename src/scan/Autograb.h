@@ -41,11 +41,6 @@ public:
     Autograb(const Autograb&) = delete;
     Autograb& operator=(const Autograb&) = delete;
 
-    // The command may start a run: no slot thread and no Autograb runs.
-    static bool CanStart(const RunState& run) {
-        return !run.m_slotThreads.AnyBusy() && run.m_autograbRunning.load() == 0;
-    }
-
     // Starts a run over `groups` (the subscribed groups, in list order) on Autograb's thread.
     // False, and nothing started, while a run goes on.
     bool Start(std::vector<std::shared_ptr<Group>> groups);

@@ -16,10 +16,12 @@ CAutograbCommands::CAutograbCommands(wxFrame& frame, AppCore& appCore, CGroupsVi
 
 bool CAutograbCommands::Handles(int command) { return command == Cmd::AutograbAll; }
 
-bool CAutograbCommands::Enabled(int) const { return Autograb::CanStart(core); }
+// No slot thread, no Autograb and no background job on a group: a run starts on groups no other
+// work holds.
+bool CAutograbCommands::Enabled(int) const { return !core.WorkIsRunning(); }
 
 void CAutograbCommands::OnAutograbAll(wxCommandEvent&) {
-    if (!Autograb::CanStart(core) || !core.StartAutograb()) return;
+    if (core.WorkIsRunning() || !core.StartAutograb()) return;
     Log("Autograb started\n");
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Autograb All on the main window: the command starts Autograb (AppCore), which runs on a thread
-// of its own; the command is enabled only while no slot thread and no Autograb runs. Autograb
-// asks through UiPort to see the group it works on: ShowGroup selects the group in the groups
-// list and shows it on the List tab, with every row selected once it grabs them.
+// of its own; the command is enabled only while no work runs (AppCore::WorkIsRunning: slot
+// threads, Autograb, background jobs). Autograb asks through UiPort to see the group it works
+// on: ShowGroup selects the group in the groups list and shows it on the List tab, with every
+// row selected once it grabs them.
 //
 // UI thread only.
 #include <wx/frame.h>

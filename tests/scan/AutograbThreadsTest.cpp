@@ -248,18 +248,27 @@ TEST_F(AutograbThreads, SecondStartIsRefusedWhileItRuns) {
     Subscribe("alt.binaries.first");
     std::promise<void> tried;
     std::shared_future<void> triedOnce = tried.get_future().share();
-    OnPause([triedOnce](int64_t milliseconds) {
+    // Between the scan's end and the grab no slot thread runs, and Autograb alone is work.
+    int steps = 0;
+    bool slotBusy = true, workRunning = false;
+    OnPause([&, triedOnce](int64_t milliseconds) {
         if (milliseconds == 2000) triedOnce.wait();
+        if (milliseconds == 1000 && ++steps == 2) {
+            slotBusy = core.m_slotThreads.AnyBusy();
+            workRunning = core.WorkIsRunning();
+        }
     });
-    ASSERT_TRUE(Autograb::CanStart(core));
+    ASSERT_FALSE(core.WorkIsRunning());
     ASSERT_TRUE(core.StartAutograb());
     EXPECT_FALSE(core.StartAutograb());
-    EXPECT_FALSE(Autograb::CanStart(core));
-    EXPECT_TRUE(core.WorkIsRunning());
+    EXPECT_EQ(core.m_autograbRunning.load(), 1);
+    EXPECT_TRUE(core.WorkIsRunning());  // the command is disabled
     tried.set_value();
     ASSERT_TRUE(core.WaitForAutograb(120s));
     core.JoinAutograb();
     ASSERT_TRUE(WaitForIdleSlots(core, 60s));
-    EXPECT_TRUE(Autograb::CanStart(core));
+    EXPECT_FALSE(core.WorkIsRunning());
     EXPECT_EQ(Pauses(), (std::vector<int64_t>{2000, 1000, 1000, 1000}));
+    EXPECT_FALSE(slotBusy);
+    EXPECT_TRUE(workRunning);
 }
