@@ -24,6 +24,7 @@ class CAutograbCommands;
 class CFindCommands;
 class CGroupsView;
 class CMainStatusBar;
+class CMessageCommands;
 class CMorlavintexView;
 class CViewCommands;
 class ListCommands;
@@ -73,6 +74,7 @@ public:
     void WriteUiReport() const;
 
 private:
+    void RaiseOwnWindows();
     void BuildMenus();
     void BuildToolbar();
     void BuildClientArea();
@@ -114,6 +116,7 @@ private:
     std::unique_ptr<CViewCommands> viewCommands;  // the lists' commands and wiring
     std::unique_ptr<CFindCommands> findCommands;
     std::unique_ptr<CAutograbCommands> autograbCommands;
+    std::unique_ptr<CMessageCommands> messageCommands;  // Post and Read Message, Properties
 
     wxRect normalRect;  // the window's last rectangle while neither maximised nor minimised
     bool maximiseOnShow = false;

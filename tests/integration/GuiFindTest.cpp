@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "GuiNewsGroupTest.h"
 #include "GuiSession.h"
 #include "InnServer.h"
 #include "store/DataDir.h"
@@ -15,7 +14,7 @@
 namespace {
 const char* const kGroup = "morlavintex.test.find";
 
-class GuiFind : public GuiNewsGroupTest {
+class GuiFind : public GuiProgramTest {
 protected:
     static void SetUpTestSuite() { started = InnServer::PrepareGroup(kGroup); }
 
@@ -44,7 +43,7 @@ TEST_F(GuiFind, SelectAllMatchingThenAutograbAll) {
     const std::string tag = InnServer::RunTag();
     std::vector<std::pair<std::string, std::string>> files;
     for (const std::string name : {"find-" + tag + "-one.bin", "other-" + tag + ".bin", "find-" + tag + "-two.bin"})
-        files.emplace_back(name, Post(kGroup, name, 20000, 5000));
+        files.emplace_back(name, PostFile(kGroup, name, 20000, 5000));
     const std::string downloads = temp.root() + "/downloads";
     ASSERT_TRUE(EnsureDataDir());
     ASSERT_TRUE(WriteFile(temp.dataDir() + "Morlavintex.ini",
@@ -59,7 +58,12 @@ TEST_F(GuiFind, SelectAllMatchingThenAutograbAll) {
     EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
 
     // The group, scanned, and filtered to this run's three files.
-    shown = ScanAndFilter(kGroup, tag, "3");
+    EXPECT_EQ(Click(Line(shown, "group 0 at")), 0);
+    ReportWhen("list shows", kGroup);
+    shown = ScanShownGroup();
+    EXPECT_EQ(Click(Line(shown, "filter at")), 0);
+    EXPECT_EQ(Xdotool({"type", "--delay", "20", tag}), 0);
+    shown = ReportWhen("list rows", "3");
     const std::vector<long> matching = RowsWith(shown, "find-" + tag);
     ASSERT_EQ(matching.size(), 2u) << shown;
 

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "GuiNewsGroupTest.h"
 #include "GuiSession.h"
 #include "InnServer.h"
 #include "store/DataDir.h"
@@ -16,21 +15,9 @@
 namespace {
 const char* const kGroup = "morlavintex.test.views";
 
-class GuiViews : public GuiNewsGroupTest {
+class GuiViews : public GuiProgramTest {
 protected:
     static void SetUpTestSuite() { started = InnServer::PrepareGroup(kGroup); }
-
-    std::string Post(const std::string& name, size_t bytes, int lines) {
-        return GuiNewsGroupTest::Post(kGroup, name, bytes, lines);
-    }
-
-    // The first listed row whose texts hold `text`, or -1.
-    static long RowWith(const std::string& report, const std::string& text) {
-        const long rows = std::stol(Line(report, "list rows"));
-        for (long row = 0; row < rows && row < 40; ++row)
-            if (Line(report, "list row " + std::to_string(row)).find(text) != std::string::npos) return row;
-        return -1;
-    }
 
     static inline std::string started;
 };
@@ -39,9 +26,9 @@ protected:
 TEST_F(GuiViews, SelectScanExpandGrabThroughQueueAndLog) {
     ASSERT_EQ(started, "") << "INN is not usable";
     const std::string tag = InnServer::RunTag();
-    const std::string picture = Post("pic-" + tag + ".bin", 300000, 1000);  // three parts
-    Post("set-" + tag + ".part1.rar", 150000, 1000);                         // a post of two files
-    Post("set-" + tag + ".part2.rar", 60000, 1000);
+    const std::string picture = PostFile(kGroup, "pic-" + tag + ".bin", 300000, 1000);  // three parts
+    PostFile(kGroup, "set-" + tag + ".part1.rar", 150000, 1000);                         // a post of two files
+    PostFile(kGroup, "set-" + tag + ".part2.rar", 60000, 1000);
     const std::string downloads = temp.root() + "/downloads";
     ASSERT_TRUE(EnsureDataDir());
     ASSERT_TRUE(WriteFile(temp.dataDir() + "Morlavintex.ini",
@@ -56,9 +43,15 @@ TEST_F(GuiViews, SelectScanExpandGrabThroughQueueAndLog) {
     EXPECT_EQ(Line(shown, "group 0"), std::string(kGroup) + " | Never...");
     EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
 
-    // Selecting the group shows it on the List tab; Ctrl+S scans it. The filter shows this run's
-    // files: the picture with its three parts, the collapsed post.
-    shown = ScanAndFilter(kGroup, tag, "2");
+    // Selecting the group shows it on the List tab; Ctrl+S scans it.
+    EXPECT_EQ(Click(Line(shown, "group 0 at")), 0);
+    ReportWhen("list shows", kGroup);
+    shown = ScanShownGroup();
+
+    // The filter shows this run's files: the picture with its three parts, the collapsed post.
+    EXPECT_EQ(Click(Line(shown, "filter at")), 0);
+    EXPECT_EQ(Xdotool({"type", "--delay", "20", tag}), 0);
+    shown = ReportWhen("list rows", "2");
     const long pictureRow = RowWith(shown, "pic-" + tag + ".bin");
     const long postRow = RowWith(shown, "set-" + tag);
     ASSERT_GE(pictureRow, 0) << shown;
