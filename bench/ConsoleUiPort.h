@@ -26,6 +26,7 @@ public:
     void setStatusText(const std::string&) override {}
     void slotsChanged() override {}
     void selectTab(int) override {}
+    void showGroup(const std::string&, bool) override {}
     void requestClose() override {}
 
     // How many messages were shown.

@@ -19,7 +19,9 @@ AppCore::AppCore(UiPort& port, std::unique_ptr<PasswordStore> passwords)
                 {[this](const std::shared_ptr<Group>& group, int slot) { ScanGroup(group, slot); },
                  [this](const std::string& path, SlotHandle& slot) { grabAndOpen.Open(path, slot); }}),
       nzb(*m_queue, directories, port),
-      grabAndOpen(port, nzb, downloads, m_background, m_queue) {
+      grabAndOpen(port, nzb, downloads, m_background, m_queue),
+      autograb(*this, *this, port, directories, scan,
+               [this](ListSelection selection) { StartDownload(std::move(selection), false); }) {
     // The C library sets its time zone up on first use; done here, before any worker runs, the
     // log's and the scan's date conversions never race to do it.
     tzset();
@@ -27,6 +29,9 @@ AppCore::AppCore(UiPort& port, std::unique_ptr<PasswordStore> passwords)
 
 AppCore::~AppCore() {
     m_background.Join();  // a job may start slot threads: it ends first
+    // So does Autograb; from the close's stop on, it can start nothing more.
+    SetStopFlagsForClose();
+    autograb.Join();
     StopAndJoin();
 }
 

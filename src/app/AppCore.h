@@ -11,6 +11,8 @@
 // a SlotHandle (what one slot's work may touch), and the drivers take only the parts of the hub
 // they use. A new command goes in its driver's folder, and AppCore gains one forwarding member.
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +28,7 @@
 #include "download/StatusText.h"
 #include "net/skstream.h"
 #include "nzb/NzbImport.h"
+#include "scan/Autograb.h"
 #include "scan/GroupScan.h"
 #include "store/Group.h"
 #include "store/Groups.h"
@@ -37,8 +40,8 @@ class AppCore : public OptionValues, public RunState {
 public:
     // `passwords` keeps the news servers' passwords; null means the desktop's keyring.
     explicit AppCore(UiPort& ui, std::unique_ptr<PasswordStore> passwords = nullptr);
-    // Joins the background work, then stops and joins the slot threads, before the queue and
-    // the log go.
+    // Joins the background work, then stops Autograb and every slot thread and joins them,
+    // before the queue and the log go.
     ~AppCore();
     AppCore(const AppCore&) = delete;
     AppCore& operator=(const AppCore&) = delete;
@@ -53,7 +56,7 @@ public:
     void CloseDatabases();
 
     // True while work runs that holds groups or reads the subscribed groups: a slot thread (scan
-    // or download) or a job of m_background, waiting or running. Removing or resetting a group,
+    // or download), Autograb, or a job of m_background, waiting or running. Removing or resetting a group,
     // and every other change of the subscribed groups, waits until it is false. Any thread.
     bool WorkIsRunning() const;
 
@@ -86,6 +89,19 @@ public:
     // The watcher's procedure (WatchThread::Watch): returns once no slot thread is left; 0 when
     // none ran.
     int WatchThreadProc(SlotThreadParam) { return m_watchThread.Watch(m_slotThreads); }
+
+    // --- Autograb All: Autograb (src/scan) ---
+    // Starts Autograb over the subscribed groups on its own thread. False while it runs. UI
+    // thread (the subscribed groups change only while no work runs, and Autograb counts as work).
+    bool StartAutograb() { return autograb.Start(m_subscribedGroups); }
+    // Autograb's procedure (Autograb::Run) over the subscribed groups, on the calling thread.
+    int AutograbThreadProc() { return autograb.Run(m_subscribedGroups); }
+    // Waits at most `limit` for Autograb's end; true when it does not run.
+    bool WaitForAutograb(std::chrono::milliseconds limit) { return autograb.WaitEnded(limit); }
+    // Waits for Autograb's end and joins its thread (stop it first).
+    void JoinAutograb() { autograb.Join(); }
+    // The step after Autograb's last grab (Autograb::SetAfterLastGrab). Before any start.
+    void SetAfterAutograb(std::function<void()> step) { autograb.SetAfterLastGrab(std::move(step)); }
 
     // --- download directories and group lookup: DownloadDirectories (src/download) ---
     // Any thread.
@@ -139,4 +155,5 @@ private:
     DownloadThreads downloads;
     NzbImport nzb;
     GrabAndOpen grabAndOpen;
+    Autograb autograb;
 };

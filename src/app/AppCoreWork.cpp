@@ -2,4 +2,6 @@
 // subscribed groups share.
 #include "app/AppCore.h"
 
-bool AppCore::WorkIsRunning() const { return m_slotThreads.AnyBusy() || m_background.Busy(); }
+bool AppCore::WorkIsRunning() const {
+    return m_slotThreads.AnyBusy() || m_autograbRunning.load() != 0 || m_background.Busy();
+}

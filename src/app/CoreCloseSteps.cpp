@@ -15,6 +15,14 @@ bool JoinBackgroundWork(BackgroundWork& work, Clock::time_point deadline) {
     return true;
 }
 
+// Waits for Autograb's end by the deadline, then joins its thread. False when it still runs.
+bool JoinAutograb(AppCore& core, Clock::time_point deadline) {
+    const auto left = std::max(deadline - Clock::now(), Clock::duration::zero());
+    if (!core.WaitForAutograb(std::chrono::ceil<std::chrono::milliseconds>(left))) return false;
+    core.JoinAutograb();
+    return true;
+}
+
 // Waits for every slot thread to end by the deadline, then joins them. False (and nothing joined
 // that still runs) when one is still at work when the deadline passes.
 bool JoinSlotThreads(SlotThreads& threads, Clock::time_point deadline) {
@@ -35,7 +43,9 @@ CloseSequence::Steps CoreCloseSteps(AppCore& core) {
     };
     steps.shutDownSockets = [&core] { core.ShutDownSockets(); };
     steps.joinThreads = [&core](Clock::time_point deadline) {
-        return JoinBackgroundWork(core.m_background, deadline) && JoinSlotThreads(core.m_slotThreads, deadline);
+        // Autograb starts slot threads: it ends before they are waited for.
+        return JoinBackgroundWork(core.m_background, deadline) && JoinAutograb(core, deadline) &&
+               JoinSlotThreads(core.m_slotThreads, deadline);
     };
     steps.clearLogOnExit = [&core] { return core.m_ClearLogOnExit != 0; };
     steps.clearLog = [&core] { core.m_log->ResetDatabase(); };

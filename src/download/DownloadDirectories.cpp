@@ -73,18 +73,20 @@ std::string DownloadDirectories::GetDownloadDir(const std::string& name) const {
 // directory meanwhile wait for that outcome instead of asking again. No one holds the lock
 // while the question is open: the window may need a slot thread's lock to answer, and other
 // directories must not wait behind it. The UI thread never waits for another caller's question,
-// which only its own event loop can show: it asks its own at once.
+// which only its own event loop can show: it asks its own at once. A caller that asks nothing
+// (AutoCreateDirs, an unattended run) never waits for a question either: it makes the directory.
 int DownloadDirectories::EnsureDirectory(std::string directory) {
     directory = WithOneTrailingSlash(std::move(directory));
     if (IsDirectory(directory)) return 1;
 
+    const bool ask = !options.m_AutoCreateDirs && unattended.load() == 0;
     std::promise<int> outcome;
     bool asker = true;  // this call owns the pending entry and tells its outcome to the others
     {
         std::unique_lock guard(dirLock);
         if (IsDirectory(directory)) return 1;
         if (const auto waiting = pending.find(directory); waiting != pending.end()) {
-            if (ui.onUiThread()) {
+            if (ui.onUiThread() || !ask) {
                 asker = false;
             } else {
                 std::shared_future<int> shared = waiting->second;
@@ -97,8 +99,7 @@ int DownloadDirectories::EnsureDirectory(std::string directory) {
     }
 
     int made = 0;
-    if (options.m_AutoCreateDirs ||
-        AskUser(ui, "Directory does not exist:\n" + directory + "\nCreate it?") == Answer::Yes) {
+    if (!ask || AskUser(ui, "Directory does not exist:\n" + directory + "\nCreate it?") == Answer::Yes) {
         made = CreateDirectoryRecursive(directory);
         if (!made) {
             Log("EnsureDirectory: cannot create %s\n", directory.c_str());

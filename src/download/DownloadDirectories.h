@@ -4,8 +4,11 @@
 // scan start, the queue loop, the NZB import and the window, on any thread.
 //
 // Reads the settings live (BaseDir, NoAutoSubdir, AutoCreateDirs: they change only while no
-// worker runs) and the subscribed groups as a copy (Edit Groups may change them during work). Holds the hub's m_dirLock only to check and claim a missing
-// folder, never while it waits for the user.
+// worker runs) and the subscribed groups as a copy (Edit Groups may change them during work). An
+// unattended run (Autograb) makes missing folders without asking for as long as it runs, for
+// every caller, and leaves the AutoCreateDirs setting alone. Holds the hub's m_dirLock only to
+// check and claim a missing folder, never while it waits for the user.
+#include <atomic>
 #include <future>
 #include <map>
 #include <memory>
@@ -36,10 +39,16 @@ public:
     // event loop would have to show it) and asks its own instead.
     int EnsureDirectory(std::string directory);
 
+    // While more unattended runs have begun than ended, EnsureDirectory makes a missing
+    // directory without asking, as AutoCreateDirs would. Any thread; every Begin needs its End.
+    void BeginUnattended() { unattended.fetch_add(1); }
+    void EndUnattended() { unattended.fetch_sub(1); }
+
 private:
     const OptionValues& options;
     UiPort& ui;
     std::mutex& dirLock;
+    std::atomic<int> unattended{0};  // unattended runs going on
     // Directories being asked about or created, with the outcome their askers wait for.
     // Guarded by dirLock.
     std::map<std::string, std::shared_future<int>> pending;

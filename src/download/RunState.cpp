@@ -74,6 +74,16 @@ void RunState::Wait(int slot, int64_t milliseconds) {
     wake.wait_for(guard, std::chrono::milliseconds(milliseconds), [&] { return SlotStopped(slot); });
 }
 
+void RunState::PauseRun(int64_t milliseconds) {
+    if (milliseconds <= 0 || !m_running.load()) return;
+    if (waitHook) {
+        waitHook(-1, milliseconds);
+        return;
+    }
+    std::unique_lock guard(wakeLock);
+    wake.wait_for(guard, std::chrono::milliseconds(milliseconds), [&] { return !m_running.load(); });
+}
+
 void RunState::WaitWhilePaused(int slot) {
     m_paused.WaitWhilePaused([&] { return SlotStopped(slot); });
 }

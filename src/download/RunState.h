@@ -65,6 +65,10 @@ public:
     std::atomic<int64_t> m_lastTick{0};  // steady-clock milliseconds of the last statistics tick
     std::atomic<int64_t> m_lastEta{0};   // previous remaining-time estimate, minutes
     std::atomic<int64_t> m_scannedLines{0};  // overview lines read by every scan so far
+    // Autograb runs: 1 from its start to its thread's last act. It refuses a second start, and
+    // the computer is not switched off after a grab while it is 1 (Autograb's own last grab
+    // decides that).
+    std::atomic<int> m_autograbRunning{0};
     OpenAfterSet m_openAfter;
 
     // --- shared locks ---
@@ -101,6 +105,10 @@ public:
     // The pauses between attempts: waits `milliseconds` unless the slot must stop already, and
     // wakes early when it must. Worker threads.
     void Wait(int slot, int64_t milliseconds);
+    // A pause of work that belongs to no slot (Autograb): waits `milliseconds` unless the run
+    // has stopped (m_running 0) already, and wakes early when it stops. The wait hook, when
+    // set, is called with slot -1 instead. Worker threads.
+    void PauseRun(int64_t milliseconds);
     // Passes the pause gate (waiting while paused, unless the slot must stop). Worker threads.
     void WaitWhilePaused(int slot);
 
@@ -109,7 +117,7 @@ public:
     // bytes per millisecond as the statistics keep them). Any thread.
     bool OverSpeedLimit(int64_t limit) const;
 
-    // Tests: replaces the real waits of Wait. The hook is called instead of sleeping; set it
+    // Tests: replaces the real waits of Wait and PauseRun. The hook is called instead of sleeping; set it
     // before workers run.
     using WaitHook = std::function<void(int slot, int64_t milliseconds)>;
     void SetWaitHook(WaitHook hook) { waitHook = std::move(hook); }

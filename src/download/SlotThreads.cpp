@@ -14,7 +14,9 @@ void Join(std::thread& thread) {
 
 SlotThreads::~SlotThreads() { JoinAll(); }
 
-bool SlotThreads::Start(int slot, std::function<void()> work) {
+bool SlotThreads::Start(int slot, std::function<void()> work) { return Start(slot, std::move(work), nullptr); }
+
+bool SlotThreads::Start(int slot, std::function<void()> work, Handle* started) {
     if (slot < 0 || slot >= kSlotCount) return false;
     for (auto& worker : TakeEnded()) Join(worker->thread);
 
@@ -34,6 +36,7 @@ bool SlotThreads::Start(int slot, std::function<void()> work) {
         entries[slot].reset();
         return false;
     }
+    if (started) *started = Handle(worker);
     return true;
 }
 
@@ -41,6 +44,7 @@ void SlotThreads::Finish(int slot, const std::shared_ptr<Worker>& worker) {
     {
         std::lock_guard guard(lock);
         if (entries[slot] == worker) entries[slot].reset();
+        worker->ended = true;
         ended.push_back(worker);
     }
     idle.notify_all();
@@ -69,6 +73,22 @@ bool SlotThreads::NoneBusy() const {
 bool SlotThreads::WaitAllIdle(std::chrono::milliseconds limit) {
     std::unique_lock guard(lock);
     return idle.wait_for(guard, limit, [&] { return NoneBusy(); });
+}
+
+std::vector<SlotThreads::Handle> SlotThreads::Running() const {
+    std::vector<Handle> running;
+    std::lock_guard guard(lock);
+    for (const auto& entry : entries)
+        if (entry) running.push_back(Handle(entry));
+    return running;
+}
+
+void SlotThreads::WaitEnded(const std::vector<Handle>& threads) {
+    std::unique_lock guard(lock);
+    idle.wait(guard, [&] {
+        return std::all_of(threads.begin(), threads.end(),
+                           [](const Handle& held) { return !held.worker || held.worker->ended; });
+    });
 }
 
 // A thread is joined only by whoever takes it out of `ended`, so Start on another thread never

@@ -4,6 +4,10 @@
 // as its very last act under the same lock, so a thread that ends at once can never leave a
 // stale entry behind, and a new thread may start on the slot as soon as the entry is clear.
 // Finished threads are joined later (by the next Start, JoinAll or the destructor).
+//
+// A Handle holds on to one thread for a waiter (Autograb waiting for the threads of a scan or a
+// grab): it stays valid, and tells that the thread has ended, after the thread has cleared its
+// entry, so a thread that ends while the waiter looks is never missed.
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -17,7 +21,21 @@
 #include "store/SlotSwitches.h"
 
 class SlotThreads {
+    struct Worker;
+
 public:
+    // A hold on one slot thread; empty when default-made.
+    class Handle {
+    public:
+        Handle() = default;
+        explicit operator bool() const { return worker != nullptr; }
+
+    private:
+        friend class SlotThreads;
+        explicit Handle(std::shared_ptr<Worker> held) : worker(std::move(held)) {}
+        std::shared_ptr<Worker> worker;
+    };
+
     SlotThreads() = default;
     // Joins every thread: stop them first.
     ~SlotThreads();
@@ -27,11 +45,18 @@ public:
     // Starts `work` on a new thread for the slot. False (nothing started) when the slot is
     // busy or out of range. Any thread.
     bool Start(int slot, std::function<void()> work);
+    // Start, and when a thread started, a hold on it in *started.
+    bool Start(int slot, std::function<void()> work, Handle* started);
 
     bool IsBusy(int slot) const;
     bool AnyBusy() const;
     // Waits until no slot is busy, at most `limit`. True when all are idle.
     bool WaitAllIdle(std::chrono::milliseconds limit);
+    // Holds on every slot thread that runs now.
+    std::vector<Handle> Running() const;
+    // Waits, without a time limit, until every thread held has ended (empty holds count as
+    // ended). Never from one of those threads.
+    void WaitEnded(const std::vector<Handle>& threads);
 
     // Waits until no slot is busy, then joins every thread that has ended: call it after
     // stopping them, and never from a slot thread. Each thread is joined once, by this or by
@@ -41,6 +66,7 @@ public:
 private:
     struct Worker {
         std::thread thread;
+        bool ended = false;  // guarded by lock: set by the thread as its last act
     };
     void Finish(int slot, const std::shared_ptr<Worker>& worker);
     bool NoneBusy() const;  // the lock is held

@@ -47,14 +47,15 @@ bool GroupScan::AnySlotEnabled() const {
     return false;
 }
 
-void GroupScan::Start(const std::shared_ptr<Group>& group, int callerSlot) {
-    if (!group) return;
+ScanStart GroupScan::Start(const std::shared_ptr<Group>& group, int callerSlot) {
+    ScanStart started;
+    if (!group) return started;
     ui.setStatusText("Preparing scan...");
     if (!group->Open()) {  // Open has said why; nothing is fetched that could not be stored
         ui.setStatusText("Cannot open the database of " + group->Name());
-        return;
+        return started;
     }
-    if (!run.BeginRun()) return;  // the program is closing
+    if (!run.BeginRun()) return started;  // the program is closing
     if (!AnySlotEnabled()) ui.showMessage(MessageKind::Error, "No threads enabled.");
     run.m_lastTick.store(TickCount());
 
@@ -70,7 +71,7 @@ void GroupScan::Start(const std::shared_ptr<Group>& group, int callerSlot) {
     auto filter = std::make_shared<HeaderFilter>();
     if (!filter->Prepare(options)) {
         ui.setStatusText("Ready...");
-        return;
+        return started;
     }
 
     SlotThreadParam param;
@@ -78,14 +79,15 @@ void GroupScan::Start(const std::shared_ptr<Group>& group, int callerSlot) {
     param.group = group;
     param.servers = std::make_shared<ScanServerList>(run.m_scanServerLock, options.Servers()->size());
     param.filter = filter;
-    bool started = false;
     for (int slot = 0; slot < kSlotCount; ++slot) {
         if (!run.m_slotEnabled[slot].load() || run.m_slotThreads.IsBusy(slot)) continue;
         param.slot = slot;
         run.m_slotStop[slot].store(0);
-        if (run.m_slotThreads.Start(slot, [this, param] { ThreadProc(param); })) started = true;
+        SlotThreads::Handle thread;
+        if (run.m_slotThreads.Start(slot, [this, param] { ThreadProc(param); }, &thread))
+            started.threads.push_back(std::move(thread));
     }
-    if (!started) {
+    if (started.threads.empty()) {
         // A scan task taken by a download thread runs on that thread's slot rather than going
         // back into the queue, where the same thread would take it again at once.
         if (callerSlot >= 0 && callerSlot < kSlotCount && run.m_slotEnabled[callerSlot].load()) {
@@ -94,11 +96,13 @@ void GroupScan::Start(const std::shared_ptr<Group>& group, int callerSlot) {
         } else {
             const std::string name = group->Name();
             QueueScanTask(queue, name, now);
+            started.queued = true;
             Log("No free slot: the scan of %s waits in the queue\n", name.c_str());
         }
     }
     ui.setStatusText("Ready...");
     run.m_watchThread.StartWatching(run.m_slotThreads);
+    return started;
 }
 
 int GroupScan::ThreadProc(SlotThreadParam param) {

@@ -9,6 +9,7 @@
 // (the UI thread for the command, a download thread for a scan task, Autograb); ThreadProc is a
 // scan thread.
 #include <memory>
+#include <vector>
 
 #include "download/DownloadDirectories.h"
 #include "download/RunState.h"
@@ -16,6 +17,13 @@
 #include "store/Group.h"
 #include "store/OptionValues.h"
 #include "store/UiPort.h"
+
+// What a scan start began: holds on the scan threads it started, for a caller that waits for the
+// scan's end (Autograb), and whether the scan waits in the queue as a scan task instead.
+struct ScanStart {
+    std::vector<SlotThreads::Handle> threads;
+    bool queued = false;
+};
 
 class GroupScan {
 public:
@@ -29,7 +37,7 @@ public:
     // download thread running that task: the scan then runs there, on this thread. May ask about
     // the download directory. Null does nothing, and a group whose database does not open is
     // not scanned (the status bar says so).
-    void Start(const std::shared_ptr<Group>& group, int callerSlot = -1);
+    ScanStart Start(const std::shared_ptr<Group>& group, int callerSlot = -1);
 
     // A scan thread: takes server indexes from param.servers until none is left (or the run
     // stops, or the slot is disabled) and scans each; when the group's database does not open,

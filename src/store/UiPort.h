@@ -36,6 +36,9 @@ public:
     virtual void slotsChanged() = 0;
     // Show a folder tab of the article list: 0 List, 1 Queue, 2 Log.
     virtual void selectTab(int tab) = 0;
+    // Show the subscribed newsgroup of that name on the List tab (selected in the groups list)
+    // and, with `allRowsSelected`, every row it lists selected (what Autograb grabs).
+    virtual void showGroup(const std::string& name, bool allRowsSelected) = 0;
     // Close the main window as the user would (the "shut down when finished" watcher uses this):
     // the close itself always runs on the UI thread.
     virtual void requestClose() = 0;

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "window/GroupListModel.h"
 
@@ -24,6 +25,8 @@ public:
     std::shared_ptr<Group> SelectedGroup() const;
     long SelectedRow() const;
     void SelectRow(long row);
+    // The row of the group named exactly `name`, or -1.
+    long RowOf(const std::string& name) const { return static_cast<long>(model.FindExact(name)); }
     // The row count follows the subscribed groups; the rows are painted anew.
     void RefreshGroups();
     wxWindow* RowsWindow() const { return rows; }

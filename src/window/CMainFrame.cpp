@@ -18,8 +18,10 @@
 #include "app/OptionalStep.h"
 #include "store/DataDir.h"
 #include "store/Log.h"
+#include "window/CAutograbCommands.h"
 #include "window/CDesktopCommands.h"
 #include "window/CFileDropTarget.h"
+#include "window/CFindCommands.h"
 #include "window/CGroupsView.h"
 #include "window/CMainStatusBar.h"
 #include "window/CMenus.h"
@@ -102,12 +104,11 @@ CMainFrame::CMainFrame(AppCore& appCore, CWxUiPort& uiPort, std::function<void()
     Log("Statusbar created\n");
     viewCommands = std::make_unique<CViewCommands>(*this, core, *listCommands, *groupsView, *articleView, *statusBar);
     viewCommands->importNzb = [this](const std::string& path) { ImportNzbFile(path); };
-<<<<<<< HEAD
-=======
     desktopCommands = std::make_unique<CDesktopCommands>(*this, core, port);
     desktopCommands->groupsChanged = [this] { groupsView->RefreshGroups(); };
->>>>>>> d24w
     optionsCommands = std::make_unique<COptionsCommands>(*this, core);
+    findCommands = std::make_unique<CFindCommands>(*this, core, *articleView);
+    autograbCommands = std::make_unique<CAutograbCommands>(*this, core, *groupsView, *articleView, *statusBar);
     messageCommands = std::make_unique<CMessageCommands>(*this, core, *viewCommands, *articleView);
     BuildKeys();
     ShowBarsFromSettings();
@@ -309,6 +310,14 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
         event.Enable(viewCommands && viewCommands->Enabled(id));
         return;
     }
+    if (CFindCommands::Handles(id)) {
+        event.Enable(findCommands && findCommands->Enabled(id));
+        return;
+    }
+    if (CAutograbCommands::Handles(id)) {
+        event.Enable(autograbCommands && autograbCommands->Enabled(id));
+        return;
+    }
     if (CMessageCommands::Handles(id)) return event.Enable(true);
     if (!IsFrameCommand(id) && id != Cmd::NextTab) {
         event.Skip();
@@ -336,6 +345,10 @@ void CMainFrame::OnViewTab(wxCommandEvent& event) {
 }
 
 void CMainFrame::SelectTab(int tab) { statusBar->Tabs().SelectItem(tab); }
+
+void CMainFrame::ShowGroup(const std::string& name, bool allRowsSelected) {
+    if (autograbCommands) autograbCommands->ShowGroup(name, allRowsSelected);
+}
 
 void CMainFrame::OnNextTab(wxCommandEvent&) { statusBar->Tabs().SelectItem(statusBar->Tabs().Next()); }
 
@@ -443,11 +456,10 @@ void CMainFrame::WriteUiReport() const {
         report += "menu: " + FromWx(GetMenuBar()->GetMenuLabelText(i)) + "\n";
     for (const std::string& file : receivedFiles) report += "received: " + file + "\n";
     if (viewCommands) report += viewCommands->Report();
-<<<<<<< HEAD
-=======
     if (desktopCommands) report += desktopCommands->Report();
->>>>>>> d24w
     if (optionsCommands) report += optionsCommands->Report();
+    if (findCommands) report += findCommands->Report();
+    if (autograbCommands) report += autograbCommands->Report();
     if (messageCommands) report += messageCommands->Report();
 
     const std::string temporary = std::string(reportPath) + ".part";

@@ -20,7 +20,9 @@
 #include "window/SlotBarCommands.h"
 
 class AppCore;
+class CAutograbCommands;
 class CDesktopCommands;
+class CFindCommands;
 class CGroupsView;
 class CMainStatusBar;
 class CMessageCommands;
@@ -58,6 +60,8 @@ public:
     void SetMessageText(const std::string& text);
     // Shows a folder tab: 0 List, 1 Queue, 2 Log.
     void SelectTab(int tab);
+    // Shows a subscribed group on the List tab, with every row selected when asked (Autograb).
+    void ShowGroup(const std::string& name, bool allRowsSelected);
     // The two lists and their commands (current group, current tab, selection, refresh).
     CViewCommands& Views() { return *viewCommands; }
     CMorlavintexView& ArticleView() { return *articleView; }
@@ -118,8 +122,10 @@ private:
     CMorlavintexView* articleView = nullptr;
     CMainStatusBar* statusBar = nullptr;
     std::unique_ptr<CViewCommands> viewCommands;  // the lists' commands and wiring
-    std::unique_ptr<CDesktopCommands> desktopCommands;
+    std::unique_ptr<CDesktopCommands> desktopCommands;  // tips, tray, About, wizard, crash question
     std::unique_ptr<COptionsCommands> optionsCommands;  // Options... and Edit Groups
+    std::unique_ptr<CFindCommands> findCommands;        // Find/Filter
+    std::unique_ptr<CAutograbCommands> autograbCommands;  // Autograb All
     std::unique_ptr<CMessageCommands> messageCommands;  // Post and Read Message, Properties
 
     wxRect normalRect;  // the window's last rectangle while neither maximised nor minimised

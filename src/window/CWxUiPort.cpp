@@ -93,6 +93,12 @@ void CWxUiPort::selectTab(int tab) {
     });
 }
 
+void CWxUiPort::showGroup(const std::string& name, bool allRowsSelected) {
+    uiThread.CallAfter([this, name, allRowsSelected] {
+        if (frame) frame->ShowGroup(name, allRowsSelected);
+    });
+}
+
 void CWxUiPort::slotsChanged() {
     if (slotsWaiting.exchange(true)) return;
     uiThread.CallAfter([this] {

@@ -36,6 +36,7 @@ public:
     void slotsChanged() override;
     void selectTab(int tab) override;
     void trayStateChanged(bool busy) override;
+    void showGroup(const std::string& name, bool allRowsSelected) override;
 
 private:
     void AskOnUiThread(uint64_t id, const std::string& question);

@@ -112,6 +112,25 @@ TEST_F(DownloadDirectory, EnsureDirectoryAsksUnlessAutoCreate) {
     EXPECT_EQ(ui.questions().size(), 2u);
 }
 
+// An unattended run (Autograb) makes directories without asking while it lasts, for every
+// caller, and leaves the user's AutoCreateDirs as it was.
+TEST_F(DownloadDirectory, UnattendedRunsMakeDirectoriesWithoutAsking) {
+    core.m_AutoCreateDirs = 0;
+    ui.setAnswer(Answer::No);
+    DownloadDirectories directories(core, ui, core.m_dirLock);
+    directories.BeginUnattended();
+    directories.BeginUnattended();
+    EXPECT_EQ(directories.EnsureDirectory(data.root() + "/first/"), 1);
+    directories.EndUnattended();
+    EXPECT_EQ(directories.EnsureDirectory(data.root() + "/second/"), 1);
+    EXPECT_TRUE(ui.questions().empty());
+    EXPECT_EQ(core.m_AutoCreateDirs, 0);
+    directories.EndUnattended();
+    EXPECT_EQ(directories.EnsureDirectory(data.root() + "/third/"), 0);
+    EXPECT_EQ(ui.questions().size(), 1u);
+    EXPECT_TRUE(IsDirectory(data.root() + "/second"));
+}
+
 TEST_F(DownloadDirectory, EnsureDirectoryThatCannotBeMadeSaysSo) {
     ASSERT_TRUE(WriteFile(data.root() + "/file", "x"));
     const std::string impossible = data.root() + "/file/sub";
@@ -198,6 +217,25 @@ TEST_F(EnsureDirectoryThreads, SeveralSlotsAskOnceAndNoLockIsHeldWhileWaiting) {
     EXPECT_EQ(results, (std::vector<int>{1, 1, 1, 1}));
     EXPECT_EQ(ui.questions().size(), 1u);
     EXPECT_TRUE(IsDirectory(missing));
+}
+
+// An unattended run does not wait behind the user's open question about the same directory.
+TEST_F(EnsureDirectoryThreads, AnUnattendedCallerDoesNotWaitForAnOpenQuestion) {
+    DownloadDirectories directories(core, ui, core.m_dirLock);
+    int workerResult = -1;
+    std::thread worker([&] { workerResult = directories.EnsureDirectory(missing); });
+    ui.WaitForQuestion();
+    directories.BeginUnattended();
+    auto unattended = std::async(std::launch::async, [&] { return directories.EnsureDirectory(missing); });
+    const bool returned = unattended.wait_for(std::chrono::seconds(120)) == std::future_status::ready;
+    directories.EndUnattended();
+    ui.AnswerAll(Answer::No);
+    worker.join();
+
+    ASSERT_TRUE(returned) << "the unattended caller waited for the user's question";
+    EXPECT_EQ(unattended.get(), 1);
+    EXPECT_EQ(workerResult, 1);  // the directory stands by the time the answer comes
+    EXPECT_EQ(ui.questions().size(), 1u);
 }
 
 TEST_F(EnsureDirectoryThreads, TheUiThreadAsksItselfWhileAWorkersQuestionWaitsForItsEventLoop) {

@@ -73,6 +73,32 @@ TEST(SlotRegistryThreads, JoinAllWhileAnotherThreadStartsJoinsEachThreadOnce) {
     EXPECT_EQ(ran.load(), started.load());
 }
 
+// A waiter holds on to the threads it waits for: one that ended before the wait, and whose slot
+// already runs another thread, counts as ended; the newer thread is not waited for.
+TEST(SlotRegistryThreads, WaitEndedHoldsTheThreadsItWasGiven) {
+    SlotThreads threads;
+    std::promise<void> releaseFirst, releaseSecond;
+    std::shared_future<void> first = releaseFirst.get_future().share(), second = releaseSecond.get_future().share();
+    SlotThreads::Handle started;
+    ASSERT_TRUE(threads.Start(0, [first] { first.wait(); }, &started));
+    ASSERT_TRUE(threads.Start(1, [] {}));
+    ASSERT_TRUE(started);
+    const std::vector<SlotThreads::Handle> held = threads.Running();
+    EXPECT_GE(held.size(), 1u);
+    releaseFirst.set_value();
+    ASSERT_TRUE(threads.WaitAllIdle(60s));
+    ASSERT_TRUE(threads.Start(0, [second] { second.wait(); }));
+
+    auto waited = std::async(std::launch::async, [&] {
+        threads.WaitEnded(held);
+        threads.WaitEnded({started, SlotThreads::Handle()});
+    });
+    EXPECT_EQ(waited.wait_for(60s), std::future_status::ready) << "waited for a thread it did not hold";
+    EXPECT_TRUE(threads.IsBusy(0));
+    releaseSecond.set_value();
+    threads.JoinAll();
+}
+
 class RunStateThreads : public testing::Test {
 protected:
     RunStateThreads() {

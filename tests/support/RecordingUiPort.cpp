@@ -88,6 +88,16 @@ std::vector<int> RecordingUiPort::selectedTabs() const {
     return tabs;
 }
 
+void RecordingUiPort::showGroup(const std::string& name, bool allRowsSelected) {
+    std::lock_guard guard(lock);
+    groupsShown.push_back(allRowsSelected ? name + " selected" : name);
+}
+
+std::vector<std::string> RecordingUiPort::shownGroups() const {
+    std::lock_guard guard(lock);
+    return groupsShown;
+}
+
 void RecordingUiPort::copyToClipboard(const std::string& text) {
     std::lock_guard guard(lock);
     clipboard.push_back(text);

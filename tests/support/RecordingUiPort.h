@@ -19,6 +19,7 @@ public:
     void slotsChanged() override;
     void requestClose() override;
     void selectTab(int tab) override;
+    void showGroup(const std::string& name, bool allRowsSelected) override;
 
     void setAnswer(Answer answer);
     void setUiThread(std::thread::id thread);
@@ -30,6 +31,8 @@ public:
     int slotsChangedCount() const;
     int closeRequests() const;
     std::vector<int> selectedTabs() const;
+    // Each showGroup as "<name>" or, with its rows selected, "<name> selected".
+    std::vector<std::string> shownGroups() const;
     std::vector<std::string> clipboardTexts() const;
 
 private:
@@ -43,5 +46,6 @@ private:
     int slotChanges = 0;
     int closes = 0;
     std::vector<int> tabs;
+    std::vector<std::string> groupsShown;
     std::vector<std::string> clipboard;
 };
