@@ -1,6 +1,7 @@
 #include "net/skstream.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -23,10 +24,22 @@
 #include "store/ProcessSettings.h"
 
 namespace {
-// The socket stays non-blocking: every wait is a poll bounded by SocketTimeout (SocketWait).
 void SetNoDelay(int socket) {
     const int on = 1;
     setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
+// A plain connection blocks in its sends and receives, each bounded by SocketTimeout (the
+// stream buffer shortens the receive time-out when a reply line's budget runs low). A TLS one
+// stays non-blocking and waits in poll.
+bool MakeBlocking(int socket) {
+    const int flags = fcntl(socket, F_GETFL);
+    if (flags < 0 || fcntl(socket, F_SETFL, flags & ~O_NONBLOCK) != 0) return false;
+    const int64_t milliseconds = SocketTimeoutMs();
+    timeval limit{};
+    limit.tv_sec = static_cast<time_t>(milliseconds / 1000);  // 0: no time-out
+    setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    return true;
 }
 
 int64_t TimeoutLimit() {
@@ -83,7 +96,7 @@ void skstream::open(const std::string& host, uint16_t port, bool useTls) {
     lastError.clear();
     if (!ConnectSocket(host, port)) return;
     SetNoDelay(m_socket);
-    if (useTls && !StartTls(host)) {
+    if (useTls ? !StartTls(host) : !MakeBlocking(m_socket)) {
         CloseSocket();
         return;
     }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <chrono>
 #include <cstring>
 
 #include "net/SocketWait.h"
@@ -25,89 +26,120 @@ sockbuf::~sockbuf() = default;
 void sockbuf::Reset() {
     setp(putArea, putArea + kPutSize);
     setg(getArea, getArea, getArea);
+    receiveTimeoutMs = -1;
 }
 
 void sockbuf::StartReply() { watch.StartReply(SocketTimeoutMs()); }
 
-// A send waits for room in the socket's buffer at most SocketTimeout at a time. Waiting to send
-// is the server not reading: it does not count against the rate of what it sends.
+// A plain socket blocks in send with SO_SNDTIMEO; a TLS one waits for room in poll, at most
+// SocketTimeout at a time. Waiting to send is the server not reading: it does not count against
+// the rate of what it sends.
 bool sockbuf::SendAll(const char* data, size_t size) {
     while (size > 0) {
         long sent;
-        short want = POLLOUT;
-        if (io) {
+        if (!io) {
+            sent = ::send(socket, data, size, MSG_NOSIGNAL);
+            if (sent < 0 && errno == EINTR) continue;
+            if (sent <= 0) {
+                if (errno == EAGAIN || errno == EWOULDBLOCK) Log("Send timed out\n");
+                return false;
+            }
+        } else {
             sent = SSL_write(io, data, static_cast<int>(std::min<size_t>(size, INT_MAX)));
             if (sent <= 0) {
                 const int error = SSL_get_error(io, static_cast<int>(sent));
-                if (error == SSL_ERROR_WANT_READ) want = POLLIN;
-                else if (error != SSL_ERROR_WANT_WRITE) return false;
+                if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) return false;
+                int64_t waited = 0;
+                const int64_t limit = SocketTimeoutMs();
+                if (WaitForSocket(socket, error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, limit > 0 ? limit : -1,
+                                  waited) != SocketWaitResult::Ready) {
+                    Log("Send timed out\n");
+                    return false;
+                }
+                continue;
             }
-        } else {
-            sent = ::send(socket, data, size, MSG_NOSIGNAL);
-            if (sent < 0 && errno == EINTR) continue;
-            if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
         }
-        if (sent > 0) {
-            data += sent;
-            size -= static_cast<size_t>(sent);
-            continue;
-        }
-        if (sent == 0 && !io) return false;
-        int64_t waited = 0;
-        const int64_t limit = SocketTimeoutMs();
-        if (WaitForSocket(socket, want, limit > 0 ? limit : -1, waited) != SocketWaitResult::Ready) {
-            Log("Send timed out\n");
-            return false;
-        }
+        data += sent;
+        size -= static_cast<size_t>(sent);
     }
     return true;
 }
 
+bool sockbuf::StillMoving() {
+    if (watch.Moving()) return true;
+    Log("Connection too slow: under %lld bytes/s for %lld s of waiting\n",
+        static_cast<long long>(TransferWatch::kMinBytesPerSecond),
+        static_cast<long long>(TransferWatch::kRatePeriods * SocketTimeoutMs() / 1000));
+    return false;
+}
+
+sockbuf::Fetch sockbuf::TimedOut(bool forLine) {
+    if (forLine)
+        Log("Reply line not complete in time\n");
+    else
+        Log("Receive timed out\n");
+    return Fetch::TimedOut;
+}
+
 bool sockbuf::WaitReceive(short events, bool forLine) {
-    // Judged before the wait, on every byte received so far.
-    if (!watch.Moving()) {
-        Log("Connection too slow: under %lld bytes/s for %lld s of waiting\n",
-            static_cast<long long>(TransferWatch::kMinBytesPerSecond),
-            static_cast<long long>(TransferWatch::kRatePeriods * SocketTimeoutMs() / 1000));
-        return false;
-    }
+    if (!StillMoving()) return false;  // judged before the wait, on every byte received so far
     const int64_t limit = watch.WaitLimitMs(forLine);
     int64_t waited = 0;
-    const SocketWaitResult result = limit == 0 ? SocketWaitResult::TimedOut : WaitForSocket(socket, events, limit, waited);
+    const SocketWaitResult result =
+        limit == 0 ? SocketWaitResult::TimedOut : WaitForSocket(socket, events, limit, waited);
     watch.Waited(waited, forLine);
-    if (result == SocketWaitResult::TimedOut) {
-        if (forLine)
-            Log("Reply line not complete in time\n");
-        else
-            Log("Receive timed out\n");
-        return false;
-    }
+    if (result == SocketWaitResult::TimedOut) TimedOut(forLine);
     return result == SocketWaitResult::Ready;
 }
 
-sockbuf::Fetch sockbuf::Receive(char* data, size_t size, bool forLine, size_t& received) {
+// A plain socket blocks in recv with SO_RCVTIMEO: one system call per receive. The time-out is
+// changed only when a line's budget has run low.
+sockbuf::Fetch sockbuf::ReceivePlain(char* data, size_t size, bool forLine, size_t& received) {
+    using Clock = std::chrono::steady_clock;
+    if (!StillMoving()) return Fetch::TimedOut;
+    const int64_t limit = watch.WaitLimitMs(forLine);
+    if (limit == 0) return TimedOut(forLine);
+    // A budget all but whole keeps the time-out as it is.
+    const int64_t timeout = limit < 0 ? 0 : limit + kTimeoutSlackMs >= SocketTimeoutMs() ? SocketTimeoutMs() : limit;
+    if (timeout != receiveTimeoutMs) {
+        timeval value{};
+        value.tv_sec = static_cast<time_t>(timeout / 1000);
+        value.tv_usec = static_cast<suseconds_t>(timeout % 1000 * 1000);
+        setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &value, sizeof value);
+        receiveTimeoutMs = timeout;
+    }
     for (;;) {
-        short want = POLLIN;
-        if (io) {
-            const int got = SSL_read(io, data, static_cast<int>(std::min<size_t>(size, INT_MAX)));
-            if (got > 0) {
-                received = static_cast<size_t>(got);
-                break;
-            }
-            const int error = SSL_get_error(io, got);
-            if (error == SSL_ERROR_WANT_WRITE) want = POLLOUT;
-            else if (error != SSL_ERROR_WANT_READ) return Fetch::Ended;
-        } else {
-            const ssize_t got = ::recv(socket, data, size, 0);
-            if (got > 0) {
-                received = static_cast<size_t>(got);
-                break;
-            }
-            if (got == 0) return Fetch::Ended;  // closed by the peer
-            if (errno == EINTR) continue;
-            if (errno != EAGAIN && errno != EWOULDBLOCK) return Fetch::Ended;
+        const auto start = Clock::now();
+        const ssize_t got = ::recv(socket, data, size, 0);
+        watch.Waited(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), forLine);
+        if (got > 0) {
+            received = static_cast<size_t>(got);
+            return Fetch::Data;
         }
-        if (!WaitReceive(want, forLine)) return Fetch::TimedOut;
+        if (got == 0) return Fetch::Ended;  // closed by the peer
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return TimedOut(forLine);
+        return Fetch::Ended;
+    }
+}
+
+// A TLS socket is non-blocking and waits in poll: a server that drips a record a byte at a time
+// cannot hold SSL_read, which would otherwise read on as long as each byte comes in time.
+sockbuf::Fetch sockbuf::Receive(char* data, size_t size, bool forLine, size_t& received) {
+    if (!io) {
+        const Fetch fetched = ReceivePlain(data, size, forLine, received);
+        if (fetched == Fetch::Data) watch.Received(received);
+        return fetched;
+    }
+    for (;;) {
+        const int got = SSL_read(io, data, static_cast<int>(std::min<size_t>(size, INT_MAX)));
+        if (got > 0) {
+            received = static_cast<size_t>(got);
+            break;
+        }
+        const int error = SSL_get_error(io, got);
+        if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) return Fetch::Ended;
+        if (!WaitReceive(error == SSL_ERROR_WANT_WRITE ? POLLOUT : POLLIN, forLine)) return Fetch::TimedOut;
     }
     watch.Received(received);
     return Fetch::Data;

@@ -9,10 +9,11 @@
 // as usual), it offers two fast readers that scan the get area with memchr: one line as a view
 // into the buffer, and multi-line data into one contiguous LineBlock.
 //
-// The socket is non-blocking; every wait is a poll bounded by SocketTimeout. On top of that a
-// TransferWatch ends a reply that hardly moves: a reply line read with ReadLine must be complete
-// after SocketTimeout seconds of waiting, and a reply (a body, a listing) must keep up a minimal
-// rate. Such an end is a failed read, like a time-out.
+// Every wait is bounded by SocketTimeout: a plain socket blocks with SO_RCVTIMEO and
+// SO_SNDTIMEO, a TLS socket is non-blocking and waits in poll. On top of that a TransferWatch
+// ends a reply that hardly moves: a reply line read with ReadLine must be complete after
+// SocketTimeout seconds of waiting, and a reply (a body, a listing) must keep up a minimal rate.
+// Such an end is a failed read, like a time-out.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -80,13 +81,22 @@ private:
     // the rest of a reply line is awaited (its budget applies).
     Fetch Fill(bool forLine = false);
     Fetch Receive(char* data, size_t size, bool forLine, size_t& received);
-    // Waits for the socket to be ready for `events`; false on a time-out or an error.
+    Fetch ReceivePlain(char* data, size_t size, bool forLine, size_t& received);
+    // Waits for the (TLS) socket to be ready for `events`; false on a time-out or an error.
     bool WaitReceive(short events, bool forLine);
+    // False (and logged) when the reply has become far too slow.
+    bool StillMoving();
+    // Logs a time-out; returns Fetch::TimedOut.
+    Fetch TimedOut(bool forLine);
     bool SendAll(const char* data, size_t size);
 
     const int& socket;
     SSL* io = nullptr;
     TransferWatch watch;
+    // SO_RCVTIMEO of a plain socket as last set, in ms (0: none); -1 until set.
+    int64_t receiveTimeoutMs = -1;
+    // A line budget within this of the whole time-out keeps the time-out as it is.
+    static constexpr int64_t kTimeoutSlackMs = 100;
     std::unique_ptr<char[]> buffer;  // put area, then get area
     char* const putArea;
     char* const getArea;
