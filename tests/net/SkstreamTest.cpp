@@ -4,11 +4,14 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "net/ReplyCode.h"
 #include "net/skstream.h"
 #include "store/ProcessSettings.h"
 #include "support/FakeNntpServer.h"
+#include "support/SampleEncoders.h"
+#include "support/YencArticles.h"
 
 namespace {
 // Restores the process-wide socket settings a test changes.
@@ -385,4 +388,39 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   StallCase::Listing, false}),
     [](const testing::TestParamInfo<StallCase>& info) { return std::string(info.param.what); });
+// Floods and damaged posts as the fake server serves them to the stream: a body that never ends
+// stops at the cap; a listing runs below the range asked for and past the group's last article;
+// a yEnc post lacks its middle part and spoils the trailer of another.
+TEST_F(Skstream, FloodsAndDamagedPostsArriveAsScripted) {
+    FakeConnectionScript flood;
+    flood.endlessBody = true;
+    flood.overviewBelowStart = 3;
+    flood.overviewBeyondLast = 5;
+    server.QueueScript(flood);
+    for (auto& article : YencPostArticles("alt.post", "p.bin", RandomBytes(3000, 2), 1000, 10,
+                                          {{2, {.missing = true}}, {3, {.wrongCrc = true}}}))
+        server.AddArticle(std::move(article));
+    skstream stream;
+    Open(stream);
+    stream.GetLine(1000);
+
+    ASSERT_TRUE(stream.SendCommand("GROUP", "alt.post"));
+    EXPECT_EQ(stream.GetLine(1000), "211 2 10 12 alt.post\r");
+    ASSERT_TRUE(stream.SendCommand("XOVER", "10-"));
+    EXPECT_EQ(ReplyCode(stream.GetLine(1000)), 224);
+    LineBlock listing;
+    ASSERT_EQ(stream.ReadBlock(listing, 1 << 20), sockbuf::BlockResult::Complete);
+    std::vector<int64_t> numbers;
+    for (size_t i = 0; i < listing.LineCount(); ++i) numbers.push_back(std::stoll(std::string(listing.Line(i))));
+    EXPECT_EQ(numbers, (std::vector<int64_t>{7, 8, 9, 10, 12, 13, 14, 15, 16, 17}));
+
+    ASSERT_TRUE(stream.SendCommand("BODY", YencPartId("p.bin", 2)));
+    EXPECT_EQ(stream.GetLine(1000), "430 No such article\r");
+    ASSERT_TRUE(stream.SendCommand("BODY", YencPartId("p.bin", 3)));
+    EXPECT_EQ(ReplyCode(stream.GetLine(1000)), 222);
+    LineBlock body;
+    EXPECT_EQ(stream.ReadBlock(body, 1 << 16), sockbuf::BlockResult::TooLarge);
+    EXPECT_NE(body.data.find("=yend size=1000 part=3 pcrc32="), std::string::npos);
+    EXPECT_EQ(body.data.find("pcrc32=" + YencCrc(RandomBytes(3000, 2).substr(2000))), std::string::npos);
+}
 }  // namespace
