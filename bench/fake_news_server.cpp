@@ -5,8 +5,9 @@
 //
 // A gigabyte of distinct bodies would make the server's own memory traffic the limit, so only
 // each file's first and last parts are its own; the parts between are drawn from a small pool of
-// random chunks (in a different order in every file). The decoders ignore the numbers in a later
-// part's yEnc header, and every file still has its own bytes in its own order.
+// random chunks (in a different order in every file), whose encoded data lines are kept once and
+// sent between each part's own yEnc header and trailer. Every file still has its own bytes in
+// its own order, and every part the header, place and CRC of its own.
 //
 //   fake_news_server --dir DIR [--megabytes N] [--files N] [--group NAME] [--measure CONNECTIONS]
 //
@@ -89,12 +90,13 @@ std::vector<Posted> PostFiles(FakeNntpServer& server, const Settings& settings) 
     const size_t fileBytes = static_cast<size_t>(settings.megabytes * 1000000 / settings.files);
     const size_t parts = (fileBytes + kPartBytes - 1) / kPartBytes;
 
-    std::vector<std::string> poolData;
-    std::vector<std::shared_ptr<const std::string>> poolBodies;
+    // The pool: each chunk's data lines, and its CRC for the trailers.
+    std::vector<std::string> poolData, poolCrcs;
+    std::vector<std::shared_ptr<const std::string>> poolLines;
     for (size_t i = 0; i < kPoolSize; ++i) {
         poolData.push_back(FastRandomBytes(kPartBytes, 1000 + i));
-        poolBodies.push_back(std::make_shared<const std::string>(
-            EncodedPart(poolData.back(), "pool.bin", 2, parts, fileBytes, kPartBytes)));
+        poolLines.push_back(std::make_shared<const std::string>(ServerText(YencLines(poolData.back()))));
+        poolCrcs.push_back(YencCrc(poolData.back()));
     }
 
     std::vector<Posted> posted;
@@ -124,9 +126,13 @@ std::vector<Posted> PostFiles(FakeNntpServer& server, const Settings& settings) 
             } else {
                 const size_t pick = (static_cast<size_t>(file) * 3 + part) % kPoolSize;
                 original << poolData[pick];
-                article.sharedBody = poolBodies[pick];
+                // The part's own header and trailer around the pool's data lines.
+                article.bodyStart = ServerText(YencPartHeader(name, part + 1, parts, fileBytes, begin, kPartBytes));
+                article.sharedBody = poolLines[pick];
+                article.bodyEnd = ServerText({YencPartTrailer(part + 1, kPartBytes, poolCrcs[pick])});
             }
-            const int64_t bodyBytes = static_cast<int64_t>(article.sharedBody->size());
+            const int64_t bodyBytes =
+                static_cast<int64_t>(article.bodyStart.size() + article.sharedBody->size() + article.bodyEnd.size());
             nzb.AddSegment(bodyBytes, static_cast<int>(part + 1), article.messageId);
             const std::string status = "222 " + std::to_string(article.number) + " " + article.messageId + "\r\n";
             posted.push_back({article.messageId, static_cast<int64_t>(status.size()) + bodyBytes + 3});

@@ -9,7 +9,9 @@
 // with "." and CR (ReadBlock).
 // Once a read fails (end of connection, time-out, error, over-long line) or a send fails, the
 // stream reads and writes nothing more: later reads give an empty line, later commands are
-// dropped.
+// dropped. A time-out is SocketTimeout seconds without a byte, a reply line (ReadLine, GetLine)
+// not complete after SocketTimeout seconds, or a reply far slower than any real server
+// (TransferWatch says which).
 #include <cstdint>
 #include <istream>
 #include <string>

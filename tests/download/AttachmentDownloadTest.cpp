@@ -249,7 +249,9 @@ TEST_F(AttachmentDownloadTest, RetriesThenSkipOrStop) {
         EXPECT_EQ(core.m_slotStop[0].load(), 0);
         EXPECT_EQ(core.m_slotProgressPos[0].load(), c.thirdPartFetched ? 2 : 1);  // good parts only
         if (c.result) {
-            EXPECT_EQ(ReadFile(dir + a.Id + ".bin"), data.substr(0, 1000) + data.substr(2000));
+            // Each part at its place: the missing one leaves a gap of its own length, and the
+            // file has the size the headers announce.
+            EXPECT_EQ(ReadFile(dir + a.Id + ".bin"), data.substr(0, 1000) + std::string(1000, '\0') + data.substr(2000));
         }
     }
 }

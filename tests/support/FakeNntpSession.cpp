@@ -51,9 +51,36 @@ bool FakeNntpSession::Send(std::string_view bytes, bool more) {
     return true;
 }
 
+bool FakeNntpSession::Pause(int64_t milliseconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!server.stopping) {
+        const auto left = until - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero()) return true;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, std::chrono::milliseconds(20)));
+    }
+    return false;
+}
+
+bool FakeNntpSession::Drip(std::string_view bytes, bool more) {
+    if (script.dripIntervalMs <= 0) return Send(bytes, more);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        if ((i > 0 && !Pause(script.dripIntervalMs)) || !Send(bytes.substr(i, 1))) return false;
+    return true;
+}
+
+bool FakeNntpSession::SendLines(std::string_view text, bool more) {
+    if (script.lineIntervalMs <= 0) return Send(text, more);
+    while (!text.empty()) {
+        const size_t end = std::min(text.find('\n'), text.size() - 1) + 1;
+        if (!Send(text.substr(0, end)) || !Pause(script.lineIntervalMs)) return false;
+        text.remove_prefix(end);
+    }
+    return true;
+}
+
 bool FakeNntpSession::Reply(const std::string& line) {
     if (script.replyDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(script.replyDelayMs));
-    return Send(line + "\r\n");
+    return Drip(line + "\r\n");
 }
 
 bool FakeNntpSession::ReadLine(std::string& line) {
@@ -79,7 +106,9 @@ void FakeNntpSession::Run() {
         while (ReadLine(line)) server.Record(connection, line);
         return;
     }
-    if (!Send(script.rawGreeting ? *script.greeting : *script.greeting + "\r\n")) return;
+    if (!Drip(script.rawGreeting ? *script.greeting : *script.greeting + "\r\n")) return;
+    while (script.endlessGreeting && !server.stopping)
+        if (!Drip("xxxxxxxx")) return;
     if (script.closeAfterGreeting) return;
     while (ReadLine(line)) {
         server.Record(connection, line);
@@ -149,12 +178,20 @@ bool FakeNntpSession::SendArticle(const std::string& argument, bool withHead) {
                                              found->head + "\r\n"
                                        : "222 " + std::to_string(article.number) + " " + article.messageId + "\r\n";
     if (script.replyDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(script.replyDelayMs));
-    // The reply in three pieces, so that the body is sent straight from where it is kept.
-    const std::string_view pieces[] = {start, *found->body, ".\r\n"};
+    // The reply in pieces, so that the body is sent straight from where it is kept: the status
+    // line, the body, and the end line (or, for an endless body, lines for ever instead).
+    const std::string_view pieces[] = {start, found->bodyStart, *found->body, found->bodyEnd, ".\r\n"};
     int64_t allowed = script.breakBodyAfterBytes >= 0 ? script.breakBodyAfterBytes : INT64_MAX;
     for (size_t i = 0; i < std::size(pieces); ++i) {
+        const bool last = i + 1 == std::size(pieces);
+        if (last && script.endlessBody) {
+            const std::string line = std::string(128, 'x') + "\r\n";
+            while (SendLines(line) && !server.stopping) {
+            }
+            return false;
+        }
         const std::string_view piece = pieces[i].substr(0, static_cast<size_t>(std::min<int64_t>(allowed, pieces[i].size())));
-        if (!Send(piece, i + 1 < std::size(pieces))) return false;
+        if (!(i == 0 ? Drip(piece, true) : SendLines(piece, !last))) return false;
         allowed -= static_cast<int64_t>(piece.size());
         if (piece.size() < pieces[i].size()) return false;  // the break: the connection ends here
     }
@@ -170,7 +207,7 @@ bool FakeNntpSession::SendOverviews(const std::string& range) {
                        : dash + 1 < range.size() ? std::atoll(range.c_str() + dash + 1)
                                                  : INT64_MAX;
     FakeNntpServer::OverviewMaker makeLine;
-    int64_t generatedFirst = 0, generatedEnd = 0;
+    int64_t generatedFirst = 0, generatedEnd = 0, last = 0;
     std::vector<std::shared_ptr<const FakeNntpServer::Article>> articles;
     {
         std::lock_guard guard(server.lock);
@@ -179,11 +216,13 @@ bool FakeNntpSession::SendOverviews(const std::string& range) {
         makeLine = g->second.makeLine;
         generatedFirst = g->second.first;
         generatedEnd = g->second.first + g->second.count;
+        last = makeLine ? generatedEnd - 1 : g->second.byNumber.empty() ? 0 : g->second.byNumber.rbegin()->first;
         for (auto it = g->second.byNumber.lower_bound(from); it != g->second.byNumber.end() && it->first <= to; ++it)
             articles.push_back(it->second);
     }
     if (script.replyDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(script.replyDelayMs));
-    std::string chunk = "224 Overview information follows\r\n";
+    if (!Drip("224 Overview information follows\r\n")) return false;
+    std::string chunk;
     std::string line;
     int64_t sent = 0;
     auto add = [&]() {
@@ -191,12 +230,19 @@ bool FakeNntpSession::SendOverviews(const std::string& range) {
         chunk += line;
         chunk += "\r\n";
         ++sent;
-        if (chunk.size() < kChunk) return true;
-        const bool ok = Send(chunk);
+        if (chunk.size() < kChunk && script.lineIntervalMs <= 0) return true;
+        const bool ok = SendLines(chunk);
         chunk.clear();
         return ok;
     };
+    // A line of the flood after or before the real ones.
+    auto stray = [&](int64_t number) {
+        line = std::to_string(number) + "\tstray article (1/1)\tflood@example.com\t" +
+               "Sun, 07 Dec 2025 14:03:22 +0000\t<stray." + std::to_string(number) + "@flood>\t\t100\t1";
+        return add();
+    };
     bool open = true;
+    for (int64_t i = script.overviewBelowStart; open && i > 0; --i) open = stray(from - i);
     if (makeLine) {
         for (int64_t number = std::max(from, generatedFirst); open && number < generatedEnd && number <= to; ++number) {
             line.clear();
@@ -205,20 +251,25 @@ bool FakeNntpSession::SendOverviews(const std::string& range) {
         }
     }
     for (size_t i = 0; open && i < articles.size(); ++i) {
-        const auto& a = articles[i]->article;
-        const std::string& body = *articles[i]->body;
+        const auto& stored = *articles[i];
+        const auto& a = stored.article;
+        const auto lineCount = std::count(stored.body->begin(), stored.body->end(), '\n') +
+                               std::count(stored.bodyStart.begin(), stored.bodyStart.end(), '\n') +
+                               std::count(stored.bodyEnd.begin(), stored.bodyEnd.end(), '\n');
         line = !a.overview.empty()
                    ? a.overview
                    : std::to_string(a.number) + "\t" + a.subject + "\t" + a.from + "\t" + a.date + "\t" + a.messageId +
-                         "\t\t" + std::to_string(body.size()) + "\t" +
-                         std::to_string(std::count(body.begin(), body.end(), '\n'));
+                         "\t\t" + std::to_string(stored.BodySize()) + "\t" + std::to_string(lineCount);
         open = add();
     }
+    for (int64_t i = 1; open && (script.overviewBeyondLast < 0 || i <= script.overviewBeyondLast) && !server.stopping;
+         ++i)
+        open = stray(last + i);
     if (!open) {  // a break in the middle: what was made so far goes out, then the connection ends
         Send(chunk);
         return false;
     }
-    return Send(chunk + ".\r\n");
+    return SendLines(chunk + ".\r\n");
 }
 
 bool FakeNntpSession::SendList() {

@@ -20,6 +20,12 @@ private:
     // `more`: further bytes follow at once (held back to fill the segment).
     bool Send(std::string_view bytes, bool more = false);
     bool Reply(const std::string& line);
+    // Sleeps; false when the server stops meanwhile.
+    bool Pause(int64_t milliseconds);
+    // Sends the bytes, one at a time when the script drips.
+    bool Drip(std::string_view bytes, bool more = false);
+    // Sends text of CR LF lines, one line at a time when the script says so.
+    bool SendLines(std::string_view text, bool more = false);
     bool HandleCommand(const std::string& line);
     bool SendArticle(const std::string& argument, bool withHead);
     bool SendOverviews(const std::string& range);
