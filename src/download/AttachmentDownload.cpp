@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "download/DownloadLimits.h"
 #include "download/DownloadOutput.h"
 #include "net/ReplyCode.h"
 #include "net/SelectGroup.h"
@@ -11,10 +12,6 @@
 namespace {
 constexpr size_t kReplyBuffer = 1024;
 }  // namespace
-
-int64_t AttachmentDownload::PartSizeCap(int64_t announcedBytes) {
-    return std::max(kMinPartCap, announcedBytes > INT64_MAX / 4 ? INT64_MAX : announcedBytes * 4);
-}
 
 AttachmentDownload::AttachmentDownload(SlotHandle& slotHandle, const Attachment& file, PartBody& partBody,
                                        PartialFiles partialFiles)
@@ -25,6 +22,8 @@ AttachmentDownload::AttachmentDownload(SlotHandle& slotHandle, const Attachment&
     setup = DecoderSetup::ForAttachment(
         file.filename, file.dir, slot.Settings().filenameIsSubject != 0,
         [output](std::string& path, std::string& error) mutable { return output.Open(path, error); });
+    // No header may ask for a file larger than the attachment's parts can fill.
+    setup.maxFileBytes = DownloadLimits::FileSizeBound(file);
 }
 
 AttachmentDownload::Outcome AttachmentDownload::Download(std::unique_ptr<skstream>& connection) {
@@ -46,7 +45,11 @@ AttachmentDownload::Outcome AttachmentDownload::Download(std::unique_ptr<skstrea
             outcome.ending = Ending::Stopped;
             break;
         }
-        if (!arrived) {
+        // A part is decoded as soon as it has arrived; one that fails its checks (its size or
+        // CRC) was not written and counts as a failed attempt.
+        const bool sound = arrived && DecodeBody();
+        if (arrived && !sound) slot.Status().Set(slot.Status().Get() + " " + decoder->PartProblem());
+        if (!sound) {
             connection.reset();
             AfterFailedAttempt(counter);
             if (counter >= 0) {
@@ -58,7 +61,11 @@ AttachmentDownload::Outcome AttachmentDownload::Download(std::unique_ptr<skstrea
                 outcome.ending = Ending::MissingPart;
                 break;
             }
-            // Given up: whatever the last attempt left goes on to the decoder.
+            // Given up: whatever the last attempt left goes on to the decoder, and the file
+            // cannot be whole.
+            Log("Part %d given up\n", part.partnum);
+            ++partsGivenUp;
+            if (!arrived) DecodeBody();
         } else {
             slot.StepProgress();
             counter = retries;
@@ -67,21 +74,27 @@ AttachmentDownload::Outcome AttachmentDownload::Download(std::unique_ptr<skstrea
                 slot.SetServerIndex(0);
             }
         }
-        DecodeBody();
         ++i;
     }
     Finish(connection);
     return outcome;
 }
 
+// A file with a part missing or damaged everywhere stays for the user (a repair from parity
+// files may still save it), but the attachment is failed, never done.
 void AttachmentDownload::Finish(std::unique_ptr<skstream>& connection) {
     if (decoder) {
         if (!decoder->Finish()) ++errorCount;
         outcome.outputPath = decoder->OutputPath();
+        if (!decoder->FileComplete()) {
+            Log("The file is not complete: %s\n", outcome.outputPath.c_str());
+            ++errorCount;
+        }
     } else if (outcome.ending == Ending::Done) {
         ++errorCount;  // no part was recognised, or there was none: nothing was written
     }
     if (partLost) ++errorCount;
+    if (partsGivenUp > 0) ++errorCount;
     if (!slot.Running()) {
         if (outcome.ending == Ending::Done) outcome.ending = Ending::Stopped;
         return;
@@ -107,17 +120,19 @@ void AttachmentDownload::AfterFailedAttempt(int counter) {
     slot.PauseAfterFailure();
 }
 
-void AttachmentDownload::DecodeBody() {
-    if (decoder) {
-        if (!decoder->DecodePart(body.lines)) ++errorCount;
-        return;
+bool AttachmentDownload::DecodeBody() {
+    if (!decoder) {
+        Decoder::Choice choice = Decoder::Choose(body.lines, setup);
+        decoder = std::move(choice.decoder);
+        // A later part that chooses a decoder does not bring back data that could not be written.
+        if (choice.writeFailed) partLost = true;
+        errorCount = decoder ? 0 : 1;
+        if (!decoder) return true;  // nothing recognised: not a damaged part
+        Log("Decoding as %s into %s\n", decoder->EncodingName(), decoder->OutputPath().c_str());
+    } else if (!decoder->DecodePart(body.lines)) {
+        ++errorCount;
     }
-    Decoder::Choice choice = Decoder::Choose(body.lines, setup);
-    decoder = std::move(choice.decoder);
-    // A later part that chooses a decoder does not bring back data that could not be written.
-    if (choice.writeFailed) partLost = true;
-    errorCount = decoder ? 0 : 1;
-    if (decoder) Log("Decoding as %s into %s\n", decoder->EncodingName(), decoder->OutputPath().c_str());
+    return !decoder->PartDamaged();
 }
 
 bool AttachmentDownload::DownloadPart(int counter, std::unique_ptr<skstream>& connection, const MessageVars& part) {
@@ -186,7 +201,7 @@ bool AttachmentDownload::DownloadPart(int counter, std::unique_ptr<skstream>& co
 
 std::optional<int64_t> AttachmentDownload::ReadBody(skstream& connection, const MessageVars& part) {
     // A part far beyond its announced size is not a part: refuse it before it fills the memory.
-    const int64_t cap = PartSizeCap(part.bytes);
+    const int64_t cap = DownloadLimits::PartSizeCap(part.bytes);
     const auto outcome = connection.ReadBlock(body.received, static_cast<size_t>(cap), [&](size_t count) {
         slot.CountReceived(static_cast<int64_t>(count));
         slot.LowerRemaining(static_cast<int64_t>(count));
@@ -200,6 +215,7 @@ std::optional<int64_t> AttachmentDownload::ReadBody(skstream& connection, const 
         break;
     case sockbuf::BlockResult::TooLarge:
         Log("Part refused: more than %lld bytes\n", static_cast<long long>(cap));
+        body.received = LineBlock();  // the slot does not keep what a flood made it take in
         return std::nullopt;
     case sockbuf::BlockResult::Broken:
         Log("Part broken off after %zu bytes\n", body.received.data.size());
@@ -207,6 +223,6 @@ std::optional<int64_t> AttachmentDownload::ReadBody(skstream& connection, const 
     case sockbuf::BlockResult::Cancelled:
         return std::nullopt;
     }
-    body.lines.AssignText(body.received.data);
+    body.lines.AssignBlock(body.received);
     return static_cast<int64_t>(body.received.LineCount()) + 1;  // the "." line counts
 }

@@ -1,9 +1,11 @@
 #pragma once
 // Downloads one attachment on one slot: every part with BODY over the slot's connection
-// (connecting when there is none), a failed part retried on the next news server, each part
-// decoded as soon as it has arrived by the decoder that recognised the first decodable part,
-// into one file in the attachment's download directory: the file that an earlier, cut-short
-// download of the same queue row began, when there is one (DownloadOutput).
+// (connecting when there is none), each part decoded as soon as it has arrived by the decoder
+// that recognised the first decodable part, into one file in the attachment's download
+// directory: the file that an earlier, cut-short download of the same queue row began, when
+// there is one (DownloadOutput). A failed part (not fetched, or damaged: its yEnc size or CRC
+// wrong) is retried on the next news server; a part that fails everywhere leaves the file
+// incomplete, and the attachment failed.
 //
 // Runs on the slot's download thread; the queue loop makes one per attachment and hands it the
 // slot's handle, connection and part buffers. Through the handle it writes the slot's status
@@ -32,8 +34,9 @@ class AttachmentDownload {
 public:
     // How a download ended.
     enum class Ending {
-        Done,         // every part fetched (or skipped with SkipMissing) and the file written whole
-        Failed,       // no parts, no decoder, a failed write, or decode errors
+        Done,         // every part fetched and checked, and the file written whole
+        Failed,       // no parts, no decoder, a failed write, decode errors, or a part skipped
+                      // (SkipMissing) or damaged everywhere: the file is kept, but not whole
         MissingPart,  // a part failed on every attempt and SkipMissing is off
         Stopped,      // the user stopped the slot or the run while it was in hand
     };
@@ -46,10 +49,6 @@ public:
         // The attachment was downloaded and its file written whole.
         bool Done() const { return ending == Ending::Done; }
     };
-
-    // A part larger than both this and four times its announced size is refused as broken.
-    static constexpr int64_t kMinPartCap = int64_t(64) << 20;
-    static int64_t PartSizeCap(int64_t announcedBytes);
 
     // `partialFiles` (over the queue) names the file an earlier run of the same queue row began;
     // the output is opened through it (DownloadOutput).
@@ -70,8 +69,9 @@ private:
     // Reads the body after a 22x reply: the number of lines read, the "." line counted; none
     // when the body did not end with the "." line.
     std::optional<int64_t> ReadBody(skstream& connection, const MessageVars& part);
-    // Decodes the part in hand with the chosen decoder, or chooses one on it.
-    void DecodeBody();
+    // Decodes the part in hand with the chosen decoder, or chooses one on it. False when the
+    // part failed the checks its encoding carries (it was not written).
+    bool DecodeBody();
     // After the last part: closes the file and judges the whole attachment.
     void Finish(std::unique_ptr<skstream>& connection);
     // A failed attempt: the retry text, the next server, the pause.
@@ -85,6 +85,8 @@ private:
     int errorCount = 0;
     // A part was recognised before any decoder was chosen, but its data could not be written.
     bool partLost = false;
+    // Parts that failed on every attempt and were skipped (SkipMissing).
+    int partsGivenUp = 0;
     // The attachment's group is selected on the connection in hand (with SetGroup).
     bool groupSelected = false;
     Outcome outcome;

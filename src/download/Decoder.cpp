@@ -25,6 +25,7 @@ Decoder::Choice Decoder::Choose(const PartLines& firstPart, const DecoderSetup& 
 
 int Decoder::DecodeFirstPart(const PartLines& lines) {
     partProblem.clear();
+    state.Reserve(lines.TextSize());  // decoded bytes never outnumber the text
     const int sections = FirstPart(lines);
     state.Flush();
     const bool failed = state.status == DecoderStatus::NoOutput || state.status == DecoderStatus::WriteFailed;
@@ -33,6 +34,7 @@ int Decoder::DecodeFirstPart(const PartLines& lines) {
 
 bool Decoder::DecodePart(const PartLines& lines) {
     partProblem.clear();
+    state.Reserve(lines.TextSize());
     LaterPart(lines);
     return state.Flush();
 }

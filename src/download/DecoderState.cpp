@@ -1,6 +1,7 @@
 #include "download/DecoderState.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "download/Crc32.h"
@@ -50,11 +51,23 @@ bool DecoderState::OpenOutput(const char* decoderName) {
 }
 
 char* DecoderState::Space(size_t bytes) {
-    if (used + bytes > pending.size()) {
+    if (used + bytes > capacity) {
         if (used >= kFlushBytes && holdFrom == kNotHeld) Flush();
-        if (used + bytes > pending.size()) pending.resize(std::max({used + bytes, pending.size() * 2, kMinBuffer}));
+        if (used + bytes > capacity) Grow(std::max({used + bytes, capacity * 2, kMinBuffer}));
     }
-    return pending.data() + used;
+    return pending.get() + used;
+}
+
+void DecoderState::Reserve(size_t bytes) {
+    const size_t wanted = used + bytes + kReserveSlack;
+    if (wanted > capacity) Grow(std::max(wanted, kMinBuffer));
+}
+
+void DecoderState::Grow(size_t size) {
+    auto larger = std::make_unique_for_overwrite<char[]>(size);
+    if (used > 0) std::memcpy(larger.get(), pending.get(), used);
+    pending = std::move(larger);
+    capacity = size;
 }
 
 bool DecoderState::Flush() {
@@ -65,7 +78,7 @@ bool DecoderState::Flush() {
     if (placeAt >= 0) placeAt += static_cast<int64_t>(count);
     if (status == DecoderStatus::WriteFailed) return false;
     if (count == 0 || !output) return true;
-    const std::string_view bytes(pending.data(), count);
+    const std::string_view bytes(pending.get(), count);
     if (at >= 0 ? output->WriteAt(at, bytes) : output->Write(bytes)) return true;
     return WriteFailed("writing");
 }
@@ -109,7 +122,7 @@ uint32_t DecoderState::Checksum() {
 
 void DecoderState::CountChecksum() {
     if (!checksumOn || checksumFrom >= used) return;
-    checksum = Crc32(checksum, pending.data() + checksumFrom, used - checksumFrom);
+    checksum = Crc32(checksum, pending.get() + checksumFrom, used - checksumFrom);
     checksumFrom = used;
 }
 

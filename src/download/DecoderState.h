@@ -77,6 +77,10 @@ public:
     // --- decoded bytes, gathered and written in large blocks ---
     // Room for `bytes` more decoded bytes; Commit says how many were filled.
     char* Space(size_t bytes);
+    // Room for `bytes` more decoded bytes at once (and a little over, for the decoders' block
+    // stores), so that a part decodes without the buffer growing and being copied on the way.
+    void Reserve(size_t bytes);
+    static constexpr size_t kReserveSlack = 256;
     void Commit(size_t bytes) { used += bytes; }
     void Put(char byte) {
         *Space(1) = byte;
@@ -121,8 +125,13 @@ private:
     bool WriteFailed(const char* what);
     // Folds the gathered bytes not yet counted into the running CRC.
     void CountChecksum();
+    // Moves the gathered bytes into a buffer of `size` bytes.
+    void Grow(size_t size);
 
-    std::vector<char> pending;  // decoded bytes not yet written
+    // Decoded bytes not yet written. Grown without filling the new room: only what is written
+    // into it takes memory.
+    std::unique_ptr<char[]> pending;
+    size_t capacity = 0;
     size_t used = 0;
     int64_t placeAt = -1;       // where pending[0] goes in the output; -1: appended
     bool checksumOn = false;

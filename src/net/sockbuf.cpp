@@ -194,6 +194,12 @@ sockbuf::ReadResult sockbuf::ReadLine(std::string_view& line, size_t bufferSize)
 
 sockbuf::BlockResult sockbuf::ReadBlock(LineBlock& block, size_t maxBytes, const ReceiveObserver& onReceive) {
     block.Clear();
+    // Room for the block at its largest from the start, so that it never grows (and is copied)
+    // on the way: the memory only takes what is received.
+    if (maxBytes <= kMaxReserve) {
+        block.data.reserve(maxBytes + kGetSize);
+        block.lineEnds.reserve(maxBytes / kLineCost + 1);
+    }
     size_t lineStart = 0;
     for (;;) {
         const size_t available = static_cast<size_t>(egptr() - gptr());

@@ -61,10 +61,13 @@ public:
 
     // Reads lines up to the line that starts with "." and CR (not included) into `block`.
     // TooLarge when the data pass `maxBytes`, or the lines pass maxBytes / kLineCost (each line
-    // costs offsets besides its bytes, so a body of empty lines must not outgrow the cap); Broken when the connection ends first; Cancelled
-    // when `onReceive` (called after each run of bytes taken in) returned false.
+    // costs offsets besides its bytes, so a body of empty lines must not outgrow the cap);
+    // Broken when the connection ends first; Cancelled when `onReceive` (called after each run
+    // of bytes taken in) returned false.
     BlockResult ReadBlock(LineBlock& block, size_t maxBytes, const ReceiveObserver& onReceive = {});
     static constexpr size_t kLineCost = 16;
+    // A block cap up to this is reserved at once.
+    static constexpr size_t kMaxReserve = size_t(256) << 20;
 
 protected:
     int_type overflow(int_type c) override;

@@ -211,7 +211,8 @@ TEST_F(AttachmentDownloadTest, LongLinesArriveWhole) {
 }
 
 // Two servers and ConnectionRetries 8: a part missing everywhere is asked for 18 times, going
-// round the servers, and the retry texts count down from 17 to 0.
+// round the servers, and the retry texts count down from 17 to 0. With SkipMissing the next part
+// follows and the file is kept, but the attachment is failed: the file is not whole.
 TEST_F(AttachmentDownloadTest, RetriesThenSkipOrStop) {
     struct Case {
         int skipMissing;
@@ -219,7 +220,7 @@ TEST_F(AttachmentDownloadTest, RetriesThenSkipOrStop) {
         AttachmentDownload::Ending ending;
         bool thirdPartFetched;
     };
-    for (const Case c : {Case{1, 1, AttachmentDownload::Ending::Done, true},
+    for (const Case c : {Case{1, 0, AttachmentDownload::Ending::Failed, true},
                          Case{0, 0, AttachmentDownload::Ending::MissingPart, false}}) {
         SCOPED_TRACE(c.skipMissing);
         UseServers(2);
@@ -242,16 +243,17 @@ TEST_F(AttachmentDownloadTest, RetriesThenSkipOrStop) {
                                       std::count(second.begin(), second.end(), a.partsArray[2].MessageId) ==
                                   1;
         EXPECT_EQ(thirdFetched, c.thirdPartFetched);
-        // Each refusal pauses 1 s, each failed attempt 2 s.
+        // Each refusal pauses 1 s, each failed attempt 2 s, and so does a failed attachment.
         EXPECT_EQ(std::count(waits.begin(), waits.end(), 1000), 18);
-        EXPECT_EQ(std::count(waits.begin(), waits.end(), 2000), 18);
+        EXPECT_EQ(std::count(waits.begin(), waits.end(), 2000), 18 + c.skipMissing);
         // A missing part is not a stop by the user.
         EXPECT_EQ(core.m_slotStop[0].load(), 0);
         EXPECT_EQ(core.m_slotProgressPos[0].load(), c.thirdPartFetched ? 2 : 1);  // good parts only
-        if (c.result) {
+        if (c.skipMissing) {
             // Each part at its place: the missing one leaves a gap of its own length, and the
             // file has the size the headers announce.
             EXPECT_EQ(ReadFile(dir + a.Id + ".bin"), data.substr(0, 1000) + std::string(1000, '\0') + data.substr(2000));
+            EXPECT_TRUE(texts.back().ends_with(" Error!!"));
         }
     }
 }
@@ -498,12 +500,4 @@ TEST_F(AttachmentDownloadTest, RefusedGroupDropsTheConnection) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), "127.0.0.1:Error Setting Group...Retrying..."), texts.end());
 }
 
-TEST(PartSizeCap, LargerOfTheFloorAndFourTimesTheAnnouncedSize) {
-    constexpr int64_t floor = AttachmentDownload::kMinPartCap;
-    EXPECT_EQ(floor, int64_t(64) << 20);
-    const std::vector<std::pair<int64_t, int64_t>> cases = {
-        {0, floor}, {750000, floor}, {floor / 4, floor}, {floor / 4 + 1, floor + 4}, {int64_t(1) << 40, int64_t(1) << 42},
-        {INT64_MAX, INT64_MAX}};
-    for (const auto& [announced, cap] : cases) EXPECT_EQ(AttachmentDownload::PartSizeCap(announced), cap) << announced;
-}
 }  // namespace

@@ -185,8 +185,10 @@ bool FakeNntpSession::SendArticle(const std::string& argument, bool withHead) {
     for (size_t i = 0; i < std::size(pieces); ++i) {
         const bool last = i + 1 == std::size(pieces);
         if (last && script.endlessBody) {
-            const std::string line = std::string(128, 'x') + "\r\n";
-            while (SendLines(line) && !server.stopping) {
+            // Many lines a send, unless they go out a line at a time anyway.
+            std::string lines;
+            for (int i = 0; i < (script.lineIntervalMs > 0 ? 1 : 512); ++i) lines += std::string(128, 'x') + "\r\n";
+            while (SendLines(lines) && !server.stopping) {
             }
             return false;
         }
