@@ -16,6 +16,7 @@
 #include "download/UUDecoder.h"
 #include "download/YencDecoder.h"
 #include "download/YencLineDecoder.h"
+#include "net/sockbuf.h"
 #include "support/OutputFileOpener.h"
 #include "support/SampleEncoders.h"
 
@@ -112,14 +113,15 @@ void BM_YencHeaderProbe(benchmark::State& state) {
 }
 BENCHMARK(BM_YencHeaderProbe)->Unit(benchmark::kMicrosecond);
 
-// A received part split into lines, yEnc-decoded, checked and written to a file at its place,
-// as the parts of a download arrive one after the other; the file is replaced every 64 parts
-// (48 MB) so the disk does not fill. One received text serves every part: its "=ypart" line is
-// rewritten in place (fixed-width numbers) to give each its own place.
+// A received part taken in as the reader takes it (64 KB at a time, indexed into lines),
+// yEnc-decoded, checked and written to a file at its place, as the parts of a download arrive
+// one after the other; the file is replaced every 64 parts (48 MB) so the disk does not fill.
+// One received text serves every part: its "=ypart" line is rewritten in place (fixed-width
+// numbers) to give each its own place.
 void BM_PartPipeline(benchmark::State& state) {
     std::vector<std::string> lines = YencPart(RandomBytes(kPartBytes, 6));
     lines[1] = "=ypart begin=" + std::string(12, '0') + " end=" + std::string(12, '0');
-    std::string body = ServerText(lines);
+    std::string body = ServerText(lines) + ".\r\n";
     const size_t numbers = body.find("=ypart begin=") + 13;
     auto place = [&](size_t part) {
         char text[32];
@@ -128,6 +130,7 @@ void BM_PartPipeline(benchmark::State& state) {
     };
     const std::string dir = std::filesystem::temp_directory_path() / ("decode_bench." + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
+    LineBlock received;
     PartLines part;
     std::unique_ptr<YencDecoder> decoder;
     size_t partsInFile = 0;
@@ -140,7 +143,11 @@ void BM_PartPipeline(benchmark::State& state) {
             partsInFile = 0;
         }
         place(partsInFile);
-        part.AssignText(body);
+        received.Clear();
+        bool ended = false;
+        for (size_t at = 0; !ended && at < body.size(); at += sockbuf::kGetSize)
+            received.Append(std::string_view(body).substr(at, sockbuf::kGetSize), ended);
+        part.AssignBlock(received);
         if (partsInFile++ == 0 ? decoder->DecodeFirstPart(part) == 0 : !decoder->DecodePart(part))
             state.SkipWithError("decoding failed");
         if (decoder->PartDamaged()) state.SkipWithError("part damaged");

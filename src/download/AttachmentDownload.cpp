@@ -205,8 +205,9 @@ std::optional<int64_t> AttachmentDownload::ReadBody(skstream& connection, const 
     const auto outcome = connection.ReadBlock(body.received, static_cast<size_t>(cap), [&](size_t count) {
         slot.CountReceived(static_cast<int64_t>(count));
         slot.LowerRemaining(static_cast<int64_t>(count));
-        const std::string& received = body.received.data;
-        slot.KeepToSpeedLimit(std::string_view(received).substr(received.size() - count));
+        // The bytes just taken in (the end line is not kept in the block).
+        const std::string_view received = body.received.data;
+        slot.KeepToSpeedLimit(received.substr(received.size() - std::min(count, received.size())));
         slot.WaitWhilePaused();
         return !slot.StopRequested();
     });

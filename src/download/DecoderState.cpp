@@ -50,7 +50,13 @@ bool DecoderState::OpenOutput(const char* decoderName) {
     return true;
 }
 
-char* DecoderState::Space(size_t bytes) {
+char* DecoderState::MakeSpace(size_t bytes) {
+    if (used - checksumFrom >= kChecksumChunk) {
+        if (checksumOn)
+            CountChecksum();
+        else
+            checksumFrom = used;  // nothing to count
+    }
     if (used + bytes > capacity) {
         if (used >= kFlushBytes && holdFrom == kNotHeld) Flush();
         if (used + bytes > capacity) Grow(std::max({used + bytes, capacity * 2, kMinBuffer}));

@@ -75,8 +75,12 @@ public:
     bool OutputIsOpen() const { return output != nullptr; }
 
     // --- decoded bytes, gathered and written in large blocks ---
-    // Room for `bytes` more decoded bytes; Commit says how many were filled.
-    char* Space(size_t bytes);
+    // Room for `bytes` more decoded bytes; Commit says how many were filled. Called for every
+    // line: the common case is inline.
+    char* Space(size_t bytes) {
+        if (used + bytes <= capacity && used - checksumFrom < kChecksumChunk) return pending.get() + used;
+        return MakeSpace(bytes);
+    }
     // Room for `bytes` more decoded bytes at once (and a little over, for the decoders' block
     // stores), so that a part decodes without the buffer growing and being copied on the way.
     void Reserve(size_t bytes);
@@ -127,6 +131,10 @@ private:
     void CountChecksum();
     // Moves the gathered bytes into a buffer of `size` bytes.
     void Grow(size_t size);
+    // Space when the buffer is short, or when the CRC is due: it is taken a few KB at a time,
+    // while the bytes just decoded are still in the cache.
+    char* MakeSpace(size_t bytes);
+    static constexpr size_t kChecksumChunk = size_t(16) << 10;
 
     // Decoded bytes not yet written. Grown without filling the new room: only what is written
     // into it takes memory.

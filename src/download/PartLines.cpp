@@ -16,8 +16,8 @@ PartLines& PartLines::operator=(const PartLines& other) {
 
 void PartLines::View(const LineBlock& block) {
     text = block.data.data();
-    ends = block.lineEnds.data();
-    count = block.lineEnds.size();
+    ends = block.LineEnds();
+    count = block.LineCount();
     textSize = block.data.size();
 }
 
@@ -29,32 +29,18 @@ void PartLines::Clear() {
 void PartLines::AddLine(std::string_view line) {
     if (text != held.data.data()) {  // a viewed block: hold its lines first
         LineBlock copy;
-        for (size_t i = 0; i < count; ++i) {
-            copy.data.append((*this)[i]);
-            copy.lineEnds.push_back(copy.data.size());
-            copy.data.push_back('\n');
-        }
+        for (size_t i = 0; i < count; ++i) copy.AppendLine((*this)[i]);
         held = std::move(copy);
     }
-    held.data.append(line);
-    held.lineEnds.push_back(held.data.size());
-    held.data.push_back('\n');
+    held.AppendLine(line);
     View(held);
 }
 
 void PartLines::AssignText(std::string_view text) {
     held.Clear();
-    held.data.reserve(text.size() + 1);
-    held.data.assign(text);
-    if (!text.empty() && text.back() != '\n') held.data.push_back('\n');  // the last piece is a line too
-    const char* const start = held.data.data();
-    const char* cursor = start;
-    const char* const stop = start + held.data.size();
-    while (cursor < stop) {
-        const char* newline = static_cast<const char*>(std::memchr(cursor, '\n', stop - cursor));
-        held.lineEnds.push_back(static_cast<size_t>(newline - start));
-        cursor = newline + 1;
-    }
+    held.Reserve(text.size() + 1, 0);
+    held.AppendText(text);
+    if (!text.empty() && text.back() != '\n') held.AppendText("\n");  // the last piece is a line too
     View(held);
 }
 

@@ -81,6 +81,16 @@ size_t DecodePortable(const char* input, size_t n, char* out) {
 bool AlwaysSupported() { return true; }
 
 #if defined(__x86_64__)
+// Finds CR and LF with one byte shuffle and one compare: a byte below 0x80 picks the entry of
+// its low four bits, which equals the byte only for CR and LF; a byte from 0x80 picks 0. The
+// table once per 16-byte lane.
+constexpr std::array<uint8_t, 64> MakeBreakTable() {
+    std::array<uint8_t, 64> table{};
+    for (size_t i = 0; i < table.size(); ++i) table[i] = i % 16 == kLf ? kLf : i % 16 == kCr ? kCr : 0x80;
+    return table;
+}
+alignas(64) constexpr std::array<uint8_t, 64> kBreakTable = MakeBreakTable();
+
 // For each 8-bit mask of bytes to drop: the shuffle indices that keep the others in order.
 constexpr std::array<uint64_t, 256> MakeCompactTable() {
     std::array<uint64_t, 256> table{};
@@ -103,14 +113,13 @@ __attribute__((target("ssse3,popcnt"))) size_t DecodeSsse3(const char* input, si
     const __m128i escapeChar = _mm_set1_epi8(static_cast<char>(kEscape));
     const __m128i offset = _mm_set1_epi8(static_cast<char>(kOffset));
     const __m128i escapeOffset = _mm_set1_epi8(static_cast<char>(kEscapeOffset));
-    const __m128i cr = _mm_set1_epi8(static_cast<char>(kCr));
-    const __m128i lf = _mm_set1_epi8(static_cast<char>(kLf));
+    const __m128i breakTable = _mm_load_si128(reinterpret_cast<const __m128i*>(kBreakTable.data()));
     size_t i = 0;
     bool escapePending = false;
     for (; i + 16 <= n; i += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
         const __m128i isEscape = _mm_cmpeq_epi8(bytes, escapeChar);
-        const __m128i isBreak = _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf));
+        const __m128i isBreak = _mm_cmpeq_epi8(_mm_shuffle_epi8(breakTable, bytes), bytes);
         __m128i decoded = _mm_sub_epi8(bytes, offset);
         if (_mm_movemask_epi8(_mm_or_si128(isEscape, isBreak)) == 0 && !escapePending) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out), decoded);
@@ -154,20 +163,19 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi2,popcnt"))) size_t DecodeAvx5
     const __m512i escapeChar = _mm512_set1_epi8(static_cast<char>(kEscape));
     const __m512i offset = _mm512_set1_epi8(static_cast<char>(kOffset));
     const __m512i escapeOffset = _mm512_set1_epi8(static_cast<char>(kEscapeOffset));
-    const __m512i cr = _mm512_set1_epi8(static_cast<char>(kCr));
-    const __m512i lf = _mm512_set1_epi8(static_cast<char>(kLf));
+    const __m512i breakTable = _mm512_load_si512(kBreakTable.data());
     bool escapePending = false;
     size_t i = 0;
     for (; i < n; i += 64) {
         const size_t count = n - i < 64 ? n - i : 64;
         const __mmask64 valid = count == 64 ? ~0ull : (1ull << count) - 1;
         const __m512i bytes = _mm512_maskz_loadu_epi8(valid, in + i);
-        if ((_mm512_mask_cmpeq_epi8_mask(valid, bytes, cr) | _mm512_mask_cmpeq_epi8_mask(valid, bytes, lf)) != 0)
-            break;  // a bare CR or LF: rare, byte by byte
+        const uint64_t breaks = _mm512_mask_cmpeq_epi8_mask(valid, _mm512_shuffle_epi8(breakTable, bytes), bytes);
         const uint64_t escapes = _mm512_mask_cmpeq_epi8_mask(valid, bytes, escapeChar);
         const uint64_t escaped = (escapes << 1) | uint64_t(escapePending);
-        if (escapes & escaped) {  // "==": an escaped '='; rare, done one byte at a time
-            out = DecodeBytes(in, i, i + count, out, escapePending);
+        if ((escapes & escaped) | breaks) {  // both rare
+            if (breaks) break;                 // a bare CR or LF: the rest byte by byte
+            out = DecodeBytes(in, i, i + count, out, escapePending);  // "==": an escaped '='
             continue;
         }
         __m512i decoded = _mm512_sub_epi8(bytes, offset);

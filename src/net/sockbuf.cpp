@@ -197,10 +197,8 @@ sockbuf::BlockResult sockbuf::ReadBlock(LineBlock& block, size_t maxBytes, const
     // Room for the block at its largest from the start, so that it never grows (and is copied)
     // on the way: the memory only takes what is received.
     if (maxBytes <= kMaxReserve) {
-        block.data.reserve(maxBytes + kGetSize);
-        block.lineEnds.reserve(maxBytes / kLineCost + 1);
+        block.Reserve(maxBytes + kGetSize, maxBytes / kLineCost + kGetSize);
     }
-    size_t lineStart = 0;
     for (;;) {
         const size_t available = static_cast<size_t>(egptr() - gptr());
         if (available == 0) {
@@ -208,29 +206,13 @@ sockbuf::BlockResult sockbuf::ReadBlock(LineBlock& block, size_t maxBytes, const
             if (Fill() != Fetch::Data) return BlockResult::Broken;
             continue;
         }
-        // Whole receives are appended at once; the line ends are found in the appended copy.
-        size_t scanFrom = block.data.size();
-        block.data.append(gptr(), available);
-        setg(getArea, egptr(), egptr());
-        if (onReceive && !onReceive(available)) return BlockResult::Cancelled;
-        const char* data = block.data.data();
-        const size_t size = block.data.size();
-        while (scanFrom < size) {
-            const void* lf = std::memchr(data + scanFrom, '\n', size - scanFrom);
-            if (!lf) break;
-            const size_t lfAt = static_cast<size_t>(static_cast<const char*>(lf) - data);
-            if (lfAt - lineStart >= 2 && data[lineStart] == '.' && data[lineStart + 1] == '\r') {
-                // Bytes after the terminator still sit at the end of the get area: unread again.
-                const size_t after = size - (lfAt + 1);
-                setg(getArea, egptr() - after, egptr());
-                block.data.resize(lineStart);
-                return BlockResult::Complete;
-            }
-            block.lineEnds.push_back(lfAt);
-            lineStart = lfAt + 1;
-            scanFrom = lineStart;
-        }
-        if (block.data.size() > maxBytes || block.lineEnds.size() > maxBytes / kLineCost) return BlockResult::TooLarge;
+        // What follows the end line (the next reply, when requests are pipelined) stays unread.
+        bool ended = false;
+        const size_t taken = block.Append(std::string_view(gptr(), available), ended);
+        setg(getArea, gptr() + taken, egptr());
+        if (onReceive && !onReceive(taken)) return BlockResult::Cancelled;
+        if (ended) return BlockResult::Complete;
+        if (block.data.size() > maxBytes || block.LineCount() > maxBytes / kLineCost) return BlockResult::TooLarge;
     }
 }
 
