@@ -126,6 +126,8 @@ PassResult ServerPass::ReadOverviews(int64_t start, int64_t last) {
     int64_t dataLines = 0;
     int64_t lastArticle = start;
     int64_t highestStored = 0;
+    const int64_t rangeSize = ArticlesInRange(start, last);
+    int64_t inRange = 0;  // lines read of articles in the range
     std::string_view line;
     for (;;) {
         const bool read = stream->ReadLine(line, kLineBuffer);
@@ -155,6 +157,12 @@ PassResult ServerPass::ReadOverviews(int64_t start, int64_t last) {
         if (record.articleNumber < start || record.articleNumber > last) {
             Log("Listing left the range %lld-%lld at article %lld\n", static_cast<long long>(start),
                 static_cast<long long>(last), static_cast<long long>(record.articleNumber));
+            break;
+        }
+        // Nor more lines than the range has articles: a listing that repeats numbers never ends.
+        if (++inRange > rangeSize) {
+            Log("Listing repeats articles of the range %lld-%lld\n", static_cast<long long>(start),
+                static_cast<long long>(last));
             break;
         }
         lastArticle = record.articleNumber;

@@ -236,6 +236,17 @@ TEST(GroupReplyTest, StartNumbers) {
     EXPECT_EQ(ParseGroupReply("").code, 0);
 }
 
+TEST(GroupReplyTest, ArticlesInRangeSaturate) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    EXPECT_EQ(ArticlesInRange(10, 59), 50);
+    EXPECT_EQ(ArticlesInRange(7, 7), 1);
+    EXPECT_EQ(ArticlesInRange(8, 7), 0);
+    EXPECT_EQ(ArticlesInRange(1, kMax), kMax);
+    EXPECT_EQ(ArticlesInRange(0, kMax), kMax);
+    EXPECT_EQ(ArticlesInRange(kMin, kMax), kMax);
+}
+
 TEST(RetentionLimitTest, Table) {
     const int64_t now = 1765000000;
     EXPECT_EQ(RetentionLimit(now, 14), now - 14 * 86400 - 1);

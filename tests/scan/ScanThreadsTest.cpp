@@ -209,6 +209,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FloodCase{"ListingPastTheGroupsLastArticleForEver",
                   [](FakeConnectionScript& s) { s.overviewBeyondLast = -1; }, 50, 50, 1, false},
+        // The group's articles, then the same numbers again and again with new ids.
+        FloodCase{"ListingThatRepeatsTheRangeForEver",
+                  [](FakeConnectionScript& s) { s.overviewRepeatsForEver = true; }, 50, 50, 1, false},
         FloodCase{"ListingBelowTheStartAskedFor",  // not the listing asked for: nothing of it is stored
                   [](FakeConnectionScript& s) { s.overviewBelowStart = 5; }, 50, 0, 1, false},
         // Three lines a pass: 10-12, then 12-14 and 14-16 again from the last one read. No pass

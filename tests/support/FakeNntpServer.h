@@ -50,10 +50,12 @@ struct FakeConnectionScript {
     // Floods. endlessBody: after an article's body, lines of 128 characters follow for ever,
     // never the "." line. overviewBeyondLast: after the group's overview lines, this many more
     // numbered past the group's last article (-1: for ever). overviewBelowStart: before them,
-    // this many lines numbered below the first article asked for.
+    // this many lines numbered below the first article asked for. overviewRepeatsForEver: after
+    // them, the numbers asked for again and again, each time with new ids, never the "." line.
     bool endlessBody = false;
     int64_t overviewBeyondLast = 0;
     int64_t overviewBelowStart = 0;
+    bool overviewRepeatsForEver = false;
 };
 
 struct FakeArticle {

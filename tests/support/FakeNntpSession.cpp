@@ -237,10 +237,11 @@ bool FakeNntpSession::SendOverviews(const std::string& range) {
         chunk.clear();
         return ok;
     };
-    // A line of the flood after or before the real ones.
-    auto stray = [&](int64_t number) {
+    // A line of the flood after or before the real ones (`round` tells repeated ones apart).
+    auto stray = [&](int64_t number, int64_t round = 0) {
         line = std::to_string(number) + "\tstray article (1/1)\tflood@example.com\t" +
-               "Sun, 07 Dec 2025 14:03:22 +0000\t<stray." + std::to_string(number) + "@flood>\t\t100\t1";
+               "Sun, 07 Dec 2025 14:03:22 +0000\t<stray." + std::to_string(number) + "." + std::to_string(round) +
+               "@flood>\t\t100\t1";
         return add();
     };
     bool open = true;
@@ -267,6 +268,8 @@ bool FakeNntpSession::SendOverviews(const std::string& range) {
     for (int64_t i = 1; open && (script.overviewBeyondLast < 0 || i <= script.overviewBeyondLast) && !server.stopping;
          ++i)
         open = stray(last + i);
+    for (int64_t round = 1; open && script.overviewRepeatsForEver && !server.stopping; ++round)
+        for (int64_t number = from; open && number <= std::min(to, last); ++number) open = stray(number, round);
     if (!open) {  // a break in the middle: what was made so far goes out, then the connection ends
         Send(chunk);
         return false;
