@@ -10,7 +10,10 @@
 // its own order, and every part the header, place and CRC of its own.
 //
 //   fake_news_server --dir DIR [--megabytes N] [--files N] [--group NAME] [--measure CONNECTIONS]
+//                    [--latency MS] [--rate MB/s]
 //
+// --latency and --rate make it a distant server: every reply starts MS milliseconds after its
+// command arrived, and each connection sends at most that many MB (10^6 bytes) a second.
 // Serving: prints "listening on 127.0.0.1:PORT" and serves until its standard input closes.
 // --measure: fetches every article once over CONNECTIONS plain connections that only count the
 // bytes, prints the rate and ends. This is the server's own ceiling: the download benchmark is
@@ -45,6 +48,8 @@ struct Settings {
     int files = 16;
     std::string group = "alt.binaries.bench";
     int measure = 0;
+    int64_t latencyMs = 0;         // per-connection reply latency
+    double rateMegabytes = 0;      // per-connection rate in MB/s; 0: no limit
 };
 
 struct Posted {
@@ -55,7 +60,7 @@ struct Posted {
 [[noreturn]] void Usage() {
     std::fprintf(stderr,
                  "usage: fake_news_server --dir DIR [--megabytes N] [--files N] [--group NAME] "
-                 "[--measure CONNECTIONS]\n");
+                 "[--measure CONNECTIONS] [--latency MS] [--rate MB/s]\n");
     std::exit(2);
 }
 
@@ -70,9 +75,13 @@ Settings ParseArguments(int argc, char** argv) {
         else if (option == "--files") settings.files = std::atoi(value.c_str());
         else if (option == "--group") settings.group = value;
         else if (option == "--measure") settings.measure = std::atoi(value.c_str());
+        else if (option == "--latency") settings.latencyMs = std::atoll(value.c_str());
+        else if (option == "--rate") settings.rateMegabytes = std::atof(value.c_str());
         else Usage();
     }
-    if (settings.dir.empty() || settings.megabytes <= 0 || settings.files <= 0) Usage();
+    if (settings.dir.empty() || settings.megabytes <= 0 || settings.files <= 0 || settings.latencyMs < 0 ||
+        settings.rateMegabytes < 0)
+        Usage();
     return settings;
 }
 
@@ -203,6 +212,10 @@ int Measure(uint16_t port, const std::vector<Posted>& posted, int connections) {
 int main(int argc, char** argv) {
     const Settings settings = ParseArguments(argc, argv);
     FakeNntpServer server;
+    FakeConnectionScript distance;
+    distance.latencyMs = settings.latencyMs;
+    distance.rateBytesPerSecond = static_cast<int64_t>(settings.rateMegabytes * 1e6);
+    server.SetDefaultScript(distance);
     const std::vector<Posted> posted = PostFiles(server, settings);
     if (settings.measure > 0) return Measure(server.port(), posted, settings.measure);
     std::printf("listening on 127.0.0.1:%u\n", server.port());

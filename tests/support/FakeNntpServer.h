@@ -37,6 +37,11 @@ struct FakeConnectionScript {
     // Verbs that are read and never answered (the client waits for its time-out).
     std::set<std::string> unanswered;
     int64_t replyDelayMs = 0;         // wait before every reply (slow server)
+    // A distant server: every reply starts no sooner than latencyMs after its command arrived
+    // (commands sent ahead of their turn wait less), and the connection sends at most
+    // rateBytesPerSecond (0: no limit).
+    int64_t latencyMs = 0;
+    int64_t rateBytesPerSecond = 0;
     int64_t breakBodyAfterBytes = -1;  // BODY/ARTICLE: close after this many bytes of the reply
     int64_t breakOverviewAfterLines = -1;  // XOVER: close after sending this many overview lines
 

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <chrono>
 #include <climits>
@@ -40,6 +41,30 @@ bool FakeNntpSession::Handshake() {
 }
 
 bool FakeNntpSession::Send(std::string_view bytes, bool more) {
+    if (script.latencyMs > 0 || script.rateBytesPerSecond > 0) return SendPaced(bytes, more);
+    return SendNow(bytes, more);
+}
+
+bool FakeNntpSession::SendPaced(std::string_view bytes, bool more) {
+    // Slices of about 10 ms at the rate (64 KB without one), so that commands sent meanwhile
+    // are seen when they come.
+    const size_t slice =
+        script.rateBytesPerSecond > 0 ? std::max<size_t>(1024, static_cast<size_t>(script.rateBytesPerSecond / 100)) : 65536;
+    while (!bytes.empty()) {
+        const std::string_view piece = bytes.substr(0, slice);
+        if (script.rateBytesPerSecond > 0) {
+            const Clock::time_point now = Clock::now();
+            if (lineFree > now) std::this_thread::sleep_until(lineFree);
+            lineFree = std::max(lineFree, now) + std::chrono::nanoseconds(static_cast<int64_t>(
+                                                     piece.size() * 1000000000.0 / script.rateBytesPerSecond));
+        }
+        if (!SendNow(piece, more || piece.size() < bytes.size()) || !TakeWaitingInput()) return false;
+        bytes.remove_prefix(piece.size());
+    }
+    return true;
+}
+
+bool FakeNntpSession::SendNow(std::string_view bytes, bool more) {
     size_t done = 0;
     while (done < bytes.size()) {
         const size_t chunk = std::min<size_t>(bytes.size() - done, INT_MAX);
@@ -89,13 +114,35 @@ bool FakeNntpSession::ReadLine(std::string& line) {
         if (lf != std::string::npos) {
             line = input.substr(0, lf);
             if (!line.empty() && line.back() == '\r') line.pop_back();
+            while (!arrivals.empty() && arrivals.front().first <= lf) arrivals.pop_front();
+            lineArrived = arrivals.empty() ? Clock::now() : arrivals.front().second;
             input.erase(0, lf + 1);
+            for (auto& arrival : arrivals) arrival.first -= lf + 1;
             return true;
         }
         char chunk[16384];
         const long received = tls ? SSL_read(tls, chunk, sizeof chunk) : ::recv(socket, chunk, sizeof chunk, 0);
         if (received <= 0) return false;
-        input.append(chunk, static_cast<size_t>(received));
+        Received(chunk, static_cast<size_t>(received));
+    }
+}
+
+void FakeNntpSession::Received(const char* bytes, size_t count) {
+    input.append(bytes, count);
+    arrivals.emplace_back(input.size(), Clock::now());
+}
+
+bool FakeNntpSession::TakeWaitingInput() {
+    if (tls) return true;  // distance is for plain connections
+    char chunk[16384];
+    for (;;) {
+        const long received = ::recv(socket, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (received > 0) {
+            Received(chunk, static_cast<size_t>(received));
+            continue;
+        }
+        // The client's end is seen when its turn comes in ReadLine.
+        return received == 0 || errno == EAGAIN || errno == EWOULDBLOCK;
     }
 }
 
@@ -112,6 +159,7 @@ void FakeNntpSession::Run() {
     if (script.closeAfterGreeting) return;
     while (ReadLine(line)) {
         server.Record(connection, line);
+        if (script.latencyMs > 0) std::this_thread::sleep_until(lineArrived + std::chrono::milliseconds(script.latencyMs));
         if (!HandleCommand(line)) return;
     }
 }
