@@ -6,10 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "options/GroupListRetrieval.h"
 #include "store/AttachmentColumns.h"
 #include "store/Group.h"
+#include "store/Groups.h"
 #include "store/OpenGroups.h"
 #include "store/SqlStatement.h"
+#include "support/FakeNntpServer.h"
+#include "support/GreetedConnection.h"
 
 namespace {
 // A private data folder for the benchmark's databases, removed at the end.
@@ -299,4 +303,96 @@ void BM_DeleteOlderThan(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DeleteOlderThan)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// --- the group list ---------------------------------------------------------------------------
+
+constexpr int64_t kListedGroups = 100'000;
+
+std::string ListedGroupName(int64_t n) { return "alt.binaries.bench." + Letters(n); }
+
+// A store holding a server's list of 100,000 groups, a few of them subscribed.
+std::unique_ptr<Groups> FilledGroupList(benchmark::State& state) {
+    auto groups = std::make_unique<Groups>();
+    if (!groups->Open()) {
+        state.SkipWithError("cannot open the group list");
+        return nullptr;
+    }
+    Group row;
+    for (int64_t n = 0; n < kListedGroups; ++n) {
+        row.SetName(ListedGroupName(n));
+        row.first = 1'000'000'000 + n;
+        row.last = 3'000'000'000 + n * 7;
+        row.amount = row.last - row.first;
+        row.state = n % 10'000 == 0 ? 1 : 0;
+        groups->AddGroup(&row, false);
+    }
+    groups->Commit();
+    groups->Count();
+    return groups;
+}
+
+// A server's reply to LIST with 100,000 groups, fetched over loopback, parsed and stored: the
+// whole retrieval, with the reset before and the sort by name after.
+void BM_GroupListStore(benchmark::State& state) {
+    BenchDataDir dir;
+    std::string reply = "215 Newsgroups follow";
+    for (int64_t n = 0; n < kListedGroups; ++n)
+        reply += "\r\n" + ListedGroupName(n) + " " + std::to_string(3'000'000'000 + n * 7) + " " +
+                 std::to_string(1'000'000'000 + n) + " y";
+    reply += "\r\n.";
+    FakeNntpServer server;
+    FakeConnectionScript script;
+    script.replies["LIST"] = std::move(reply);
+    server.SetDefaultScript(script);
+    auto store = std::make_shared<Groups>();
+    store->Open();
+    const ServerList servers = {Newsserver{"", "", "127.0.0.1", 0, server.port(), 0}};
+    Group subscribed;
+    subscribed.SetName(ListedGroupName(500));
+    for (auto _ : state) {
+        GroupListRetrieval retrieval(store, ConnectFirstServer);
+        const auto outcome = retrieval.Run(servers, {subscribed}, {});
+        if (outcome.result != GroupListOutcome::Result::Complete || outcome.stored != kListedGroups) {
+            state.SkipWithError("the list was not stored");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kListedGroups);
+}
+BENCHMARK(BM_GroupListStore)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Sort("name") over 100,000 groups; the direction alternates as the header clicks do.
+void BM_GroupListSortName(benchmark::State& state) {
+    BenchDataDir dir;
+    auto groups = FilledGroupList(state);
+    if (!groups) return;
+    for (auto _ : state) {
+        groups->sortDirection = groups->sortDirection ? 0 : 1;
+        if (!groups->Sort("name")) {
+            state.SkipWithError("the sort failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_GroupListSortName)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A search typed on the page over 100,000 groups: the filter, the count and the first screen of
+// rows. The texts take turns, a common part of the names and rare ones.
+void BM_GroupListFilter(benchmark::State& state) {
+    BenchDataDir dir;
+    auto groups = FilledGroupList(state);
+    if (!groups) return;
+    const std::string searches[] = {"bench.a", "bench.zz", "alt.binaries", "nomatch", "bench.q"};
+    size_t turn = 0;
+    int64_t shown = 0;
+    for (auto _ : state) {
+        groups->SetFilter(searches[turn++ % std::size(searches)]);
+        shown += groups->Count();
+        groups->Prefetch(0, 40);
+        Group row;
+        benchmark::DoNotOptimize(groups->GetAt(0, &row));
+    }
+    state.counters["rows"] = static_cast<double>(shown) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_GroupListFilter)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }  // namespace

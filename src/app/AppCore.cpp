@@ -19,13 +19,16 @@ AppCore::AppCore(UiPort& port, std::unique_ptr<PasswordStore> passwords)
                 {[this](const std::shared_ptr<Group>& group, int slot) { ScanGroup(group, slot); },
                  [this](const std::string& path, SlotHandle& slot) { grabAndOpen.Open(path, slot); }}),
       nzb(*m_queue, directories, port),
-      grabAndOpen(port, nzb, downloads) {
+      grabAndOpen(port, nzb, downloads, m_background, m_queue) {
     // The C library sets its time zone up on first use; done here, before any worker runs, the
     // log's and the scan's date conversions never race to do it.
     tzset();
 }
 
-AppCore::~AppCore() { StopAndJoin(); }
+AppCore::~AppCore() {
+    m_background.Join();  // a job may start slot threads: it ends first
+    StopAndJoin();
+}
 
 int AppCore::OpenQueueAndLog() {
     const int queueOpen = m_queue->Open();

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "app/BackgroundWork.h"
 #include "app/GrabAndOpen.h"
 #include "download/DownloadDirectories.h"
 #include "download/DownloadThreads.h"
@@ -35,7 +36,8 @@ class AppCore : public OptionValues, public RunState {
 public:
     // `passwords` keeps the news servers' passwords; null means the desktop's keyring.
     explicit AppCore(UiPort& ui, std::unique_ptr<PasswordStore> passwords = nullptr);
-    // Stops and joins the slot threads before the queue and the log go.
+    // Joins the background work, then stops and joins the slot threads, before the queue and
+    // the log go.
     ~AppCore();
     AppCore(const AppCore&) = delete;
     AppCore& operator=(const AppCore&) = delete;
@@ -48,6 +50,11 @@ public:
     // Closes every open group database, the queue and the log included. Only once no worker
     // thread runs (closing the window, after the workers have ended).
     void CloseDatabases();
+
+    // True while work runs that holds groups or reads the subscribed groups: a slot thread (scan
+    // or download) or a job of m_background, waiting or running. Removing or resetting a group,
+    // and every other change of the subscribed groups, waits until it is false. Any thread.
+    bool WorkIsRunning() const;
 
     // Reads the settings file (SettingsFilePath()) into the members, the process-wide settings,
     // the server arrays and the subscribed groups. Called once, on the UI thread, while the
@@ -118,6 +125,9 @@ public:
     std::unique_ptr<PasswordStore> m_passwords;
     // The speed bar's "Shutdown when finished" box, read by the watcher when the work is done.
     std::atomic<int> m_shutdownWhenFinished{0};
+    // The window's long work, one job at a time; each job ends with a list refresh. Declared
+    // after the queue and the log: its worker ends before they go.
+    BackgroundWork m_background{[this] { ui.refreshList(); }};
 
 private:
     // The classes that do the work, in the order they need each other. `rows` runs the slots'

@@ -7,6 +7,14 @@
 namespace {
 using Clock = CloseSequence::Clock;
 
+// Waits for the running job by the deadline, then joins the worker. False when it still runs.
+bool JoinBackgroundWork(BackgroundWork& work, Clock::time_point deadline) {
+    const auto left = std::max(deadline - Clock::now(), Clock::duration::zero());
+    if (!work.WaitIdle(std::chrono::ceil<std::chrono::milliseconds>(left))) return false;
+    work.Join();
+    return true;
+}
+
 // Waits for every slot thread to end by the deadline, then joins them. False (and nothing joined
 // that still runs) when one is still at work when the deadline passes.
 bool JoinSlotThreads(SlotThreads& threads, Clock::time_point deadline) {
@@ -19,11 +27,16 @@ bool JoinSlotThreads(SlotThreads& threads, Clock::time_point deadline) {
 
 CloseSequence::Steps CoreCloseSteps(AppCore& core) {
     CloseSequence::Steps steps;
-    steps.anyTaskRunning = [&core] { return core.m_slotThreads.AnyBusy(); };
+    steps.anyTaskRunning = [&core] { return core.WorkIsRunning(); };
     steps.openPauseGate = [&core] { core.m_paused.Resume(); };
-    steps.stopSlots = [&core] { core.SetStopFlagsForClose(); };
+    steps.stopSlots = [&core] {
+        core.m_background.Stop();  // the jobs that wait are dropped; the running one ends
+        core.SetStopFlagsForClose();
+    };
     steps.shutDownSockets = [&core] { core.ShutDownSockets(); };
-    steps.joinThreads = [&core](Clock::time_point deadline) { return JoinSlotThreads(core.m_slotThreads, deadline); };
+    steps.joinThreads = [&core](Clock::time_point deadline) {
+        return JoinBackgroundWork(core.m_background, deadline) && JoinSlotThreads(core.m_slotThreads, deadline);
+    };
     steps.clearLogOnExit = [&core] { return core.m_ClearLogOnExit != 0; };
     steps.clearLog = [&core] { core.m_log->ResetDatabase(); };
     steps.saveSettings = [&core] { core.SaveOptions(); };

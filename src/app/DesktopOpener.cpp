@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <thread>
 
 extern char** environ;
@@ -15,6 +16,16 @@ pid_t StartProgram(const std::vector<std::string>& argv) {
     pid_t child = -1;
     if (posix_spawnp(&child, arguments[0], nullptr, nullptr, arguments.data(), environ) != 0) return -1;
     return child;
+}
+
+int RunProgram(const std::vector<std::string>& argv) {
+    const pid_t child = StartProgram(argv);
+    if (child < 0) return -1;
+    int status = 0;
+    pid_t waited;
+    do waited = waitpid(child, &status, 0);
+    while (waited < 0 && errno == EINTR);
+    return waited == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 bool OpenWithDesktop(const std::string& path) {

@@ -27,10 +27,11 @@ AttachmentDownload::AttachmentDownload(SlotHandle& slotHandle, const Attachment&
 }
 
 AttachmentDownload::Outcome AttachmentDownload::Download(std::unique_ptr<skstream>& connection) {
-    const int retries = static_cast<int>(slot.Servers()->size()) * slot.Settings().connectionRetries;
+    // Up to 999999999 retries per server: the product needs 64 bits.
+    const int64_t retries = static_cast<int64_t>(slot.Servers()->size()) * slot.Settings().connectionRetries;
     slot.StartProgress(attachment.parts);
     Log("Parts %d\n", attachment.parts);
-    int counter = retries;
+    int64_t counter = retries;
 
     for (size_t i = 0; i < attachment.partsArray.size();) {
         if (!slot.Running()) break;
@@ -113,9 +114,9 @@ void AttachmentDownload::Finish(std::unique_ptr<skstream>& connection) {
     }
 }
 
-void AttachmentDownload::AfterFailedAttempt(int counter) {
+void AttachmentDownload::AfterFailedAttempt(int64_t counter) {
     StatusText& text = slot.Status();
-    text.Set(text.Get() + " Error!! Retrying (" + std::to_string(int64_t{counter} + 1) + ")...");
+    text.Set(text.Get() + " Error!! Retrying (" + std::to_string(counter + 1) + ")...");
     slot.MoveToNextServer();
     slot.PauseAfterFailure();
 }
@@ -135,7 +136,7 @@ bool AttachmentDownload::DecodeBody() {
     return !decoder->PartDamaged();
 }
 
-bool AttachmentDownload::DownloadPart(int counter, std::unique_ptr<skstream>& connection, const MessageVars& part) {
+bool AttachmentDownload::DownloadPart(int64_t counter, std::unique_ptr<skstream>& connection, const MessageVars& part) {
     StatusText& text = slot.Status();
     body.lines.Clear();
     body.received.Clear();
@@ -192,7 +193,8 @@ bool AttachmentDownload::DownloadPart(int counter, std::unique_ptr<skstream>& co
     if (!linesRead) return false;
     Log("Download part complete.\n");
     if (part.lines != 0 && part.lines > *linesRead) {
-        Log("Official lines: %d read: %lld teller2: %d\n", part.lines, static_cast<long long>(*linesRead), counter);
+        Log("Official lines: %d read: %lld teller2: %lld\n", part.lines, static_cast<long long>(*linesRead),
+            static_cast<long long>(counter));
         return counter == 0;
     }
     Log("Returning OK from part retrieval function!\n");

@@ -63,7 +63,7 @@ public:
     // whole; a body with fewer lines than announced counts only on the attempt with counter 0.
     // With SetGroup, the attachment's group is selected before its first part on every
     // connection, a kept one included.
-    bool DownloadPart(int counter, std::unique_ptr<skstream>& connection, const MessageVars& part);
+    bool DownloadPart(int64_t counter, std::unique_ptr<skstream>& connection, const MessageVars& part);
 
 private:
     // Reads the body after a 22x reply: the number of lines read, the "." line counted; none
@@ -75,7 +75,7 @@ private:
     // After the last part: closes the file and judges the whole attachment.
     void Finish(std::unique_ptr<skstream>& connection);
     // A failed attempt: the retry text, the next server, the pause.
-    void AfterFailedAttempt(int counter);
+    void AfterFailedAttempt(int64_t counter);
 
     SlotHandle& slot;
     const Attachment& attachment;

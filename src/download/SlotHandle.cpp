@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "net/LogInToServer.h"
+#include "net/ConnectToServer.h"
 #include "store/Log.h"
 
 SlotHandle::SlotHandle(RunState& runState, const OptionValues& optionValues, UiPort& port, int slotIndex)
@@ -26,6 +26,8 @@ Newsserver SlotHandle::CurrentServer() const {
 std::unique_ptr<skstream> SlotHandle::Connect(StatusText* status) {
     // At least one attempt, whatever the setting says; the "Trying" text counts the ones to come.
     int remaining = std::max(settings.connectionRetries - 1, 0);
+    ConnectStatus showStatus;
+    if (status) showStatus = [status](const std::string& text) { status->Set(text); };
     for (;;) {
         const ServerListSnapshot servers = Servers();
         if (servers->empty()) {
@@ -37,21 +39,12 @@ std::unique_ptr<skstream> SlotHandle::Connect(StatusText* status) {
         SetServerIndex(index);
         const Newsserver& server = (*servers)[static_cast<size_t>(index)];
 
-        auto stream = std::make_unique<skstream>();
-        stream->SetSlotSocket(&run.m_slotSocket[slot]);
-        if (status) status->Set(server.host + ":Connecting...");
-        Log("CONNECT!\n");
-        stream->open(server.host, static_cast<uint16_t>(server.port), server.ssl != 0);
-
         std::string error;
-        if (!stream->is_open())
-            error = stream->lastError;
-        else if (LogInToServer(*stream, server, error))
-            return stream;
+        auto stream = ConnectToServer(server, run.m_slotSocket[slot], showStatus, error);
+        if (stream) return stream;
 
         const int next = MoveToNextServer();
         if (status) {
-            status->Set(server.host + ":Connect Failed!! " + error);
             PauseAfterFailure();
             char trying[64];
             std::snprintf(trying, sizeof trying, ":Trying news server...(%d)", remaining);
@@ -66,7 +59,6 @@ std::unique_ptr<skstream> SlotHandle::Connect(StatusText* status) {
             if (status) status->Set("Stopped.");
             return nullptr;
         }
-        stream.reset();
         if (remaining < 1) return nullptr;
         --remaining;
     }

@@ -12,7 +12,8 @@ bool LogInToServer(skstream& stream, const Newsserver& server, std::string& erro
     Log("Connect string: %s\n", greeting.c_str());
     const auto code = ReplyCode(greeting);
     if (!code || (*code != 200 && *code != 201)) {
-        error = greeting;
+        // A connection that ends or times out before its greeting still gets a reason.
+        error = greeting.empty() ? std::string("No greeting from the server.") : greeting;
         return false;
     }
     if (server.user.empty()) {

@@ -1,13 +1,11 @@
 #include "net/skstream.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
-#include <openssl/x509_vfy.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -20,6 +18,7 @@
 #include "net/SlotSocket.h"
 #include "net/SocketWait.h"
 #include "net/TlsContext.h"
+#include "net/TlsVerification.h"
 #include "store/Log.h"
 #include "store/ProcessSettings.h"
 
@@ -72,11 +71,6 @@ std::string HandshakeFailure(int sslError, int systemError) {
         reason = "the TLS handshake failed (error " + std::to_string(sslError) + ")";
     if (systemError != 0) reason += std::string(" (") + std::strerror(systemError) + ")";
     return reason;
-}
-
-bool IsAddressLiteral(const std::string& host) {
-    unsigned char address[sizeof(in6_addr)];
-    return inet_pton(AF_INET, host.c_str(), address) == 1 || inet_pton(AF_INET6, host.c_str(), address) == 1;
 }
 }  // namespace
 
@@ -148,14 +142,7 @@ bool skstream::StartTls(const std::string& host) {
         ReportTlsErrors("SSL_new");
         return false;
     }
-    const bool verify = VerifyCertificates.load(std::memory_order_relaxed) != 0;
-    SSL_set_verify(tls, verify ? SSL_VERIFY_PEER : SSL_VERIFY_NONE, nullptr);
-    if (IsAddressLiteral(host)) {
-        X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(tls), host.c_str());
-    } else {
-        SSL_set1_host(tls, host.c_str());
-        SSL_set_tlsext_host_name(tls, host.c_str());
-    }
+    const bool verify = PrepareTlsClient(tls, host);
     if (SSL_set_fd(tls, m_socket) != 1) {  // a socket BIO that does not close the socket
         ReportTlsErrors("SSL_set_fd");
         return false;
@@ -184,16 +171,15 @@ bool skstream::StartTls(const std::string& host) {
             break;
         }
     }
-    const long verdict = SSL_get_verify_result(tls);
+    const std::string refusal = CertificateRefusal(tls, verify);
     ReportTlsErrors("SSL_connect");
     if (lastError.empty()) {
         lastError = "SSL_connect: " + HandshakeFailure(sslError, systemError);
         Log("%s\n", lastError.c_str());
     }
-    if (verify && verdict != X509_V_OK) {
-        const std::string reason = X509_verify_cert_error_string(verdict);
-        Log("Certificate not trusted: %s\n", reason.c_str());
-        lastError = "Certificate not trusted (" + reason + "). " + lastError;
+    if (!refusal.empty()) {
+        Log("%s\n", refusal.c_str());
+        lastError = refusal + ". " + lastError;
     }
     return false;
 }

@@ -2,19 +2,11 @@
 
 #include <algorithm>
 
+#include "scan/AsciiLower.h"
 #include "store/Log.h"
 #include "store/OptionValues.h"
 
 namespace {
-
-char LowerAsciiLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Lower-cases A to Z of text into buffer, which stays zero-terminated for the expression engine.
-std::string_view LowerInto(std::string& buffer, std::string_view text) {
-    buffer.resize(text.size());
-    for (size_t i = 0; i < text.size(); ++i) buffer[i] = LowerAsciiLetter(text[i]);
-    return buffer;
-}
 
 // True when text starts with word (lower-case) once A to Z of text are lower-cased.
 bool StartsWithWord(std::string_view text, const std::string& word) {
@@ -22,12 +14,6 @@ bool StartsWithWord(std::string_view text, const std::string& word) {
     for (size_t i = 0; i < word.size(); ++i)
         if (LowerAsciiLetter(text[i]) != word[i]) return false;
     return true;
-}
-
-std::string Lowered(std::string_view text) {
-    std::string lowered;
-    LowerInto(lowered, text);
-    return lowered;
 }
 
 // The words of a comma-separated text: empty pieces give no word; each piece loses its leading
@@ -44,7 +30,7 @@ std::vector<std::string> SplitWords(std::string_view text) {
         if (piece.empty()) continue;
         while (!piece.empty() && piece.front() == ' ') piece.remove_prefix(1);
         while (!piece.empty() && static_cast<unsigned char>(piece.back()) <= 32) piece.remove_suffix(1);
-        std::string word = Lowered(piece);
+        std::string word = LowerAscii(piece);
         Log("filter: -%s-\n", word.c_str());
         words.push_back(std::move(word));
     }
@@ -57,6 +43,11 @@ thread_local std::string loweredSubject;
 thread_local std::string loweredPoster;
 
 }  // namespace
+
+std::unique_ptr<CompiledRegex> CompileFilterExpression(const std::string& wordsText) {
+    RegErrorHook = RegexpError;
+    return RegCompile(LowerAscii(wordsText).c_str());
+}
 
 bool HeaderFilter::Prepare(const OptionValues& options) {
     return Prepare(options.m_FilterUse, options.m_FilterWords, options.m_FilterInclude, options.m_UseRegExpFilter);
@@ -77,9 +68,7 @@ bool HeaderFilter::Prepare(int filterUse, const std::string& wordsText, int incl
         mode = Mode::Words;
         return true;
     }
-    // The expression is compiled lower-cased, so that it meets the lower-cased texts.
-    RegErrorHook = RegexpError;
-    expression = RegCompile(Lowered(wordsText).c_str());
+    expression = CompileFilterExpression(wordsText);
     mode = expression ? Mode::Expression : Mode::Broken;
     return expression != nullptr;
 }
@@ -121,9 +110,9 @@ bool HeaderFilter::IsHit(std::string_view subject, std::string_view poster) cons
         // since only whether some word is found counts. An empty word is in every text.
         return hasEmptyWord || HasWord(subject) || HasWord(poster);
     }
-    LowerInto(loweredSubject, subject);
+    LowerAsciiInto(loweredSubject, subject);
     if (RegExecute(expression.get(), loweredSubject.c_str())) return true;
-    LowerInto(loweredPoster, poster);
+    LowerAsciiInto(loweredPoster, poster);
     return RegExecute(expression.get(), loweredPoster.c_str()) != 0;
 }
 

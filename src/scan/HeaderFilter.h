@@ -17,6 +17,11 @@
 
 struct OptionValues;
 
+// Compiles the filter's expression as every scan uses it: lower-cased, since it is matched
+// against lower-cased subjects and posters. A pattern that does not compile is reported through
+// RegexpError (a log line and the box "Regular expression:<message>") and gives null. Any thread.
+std::unique_ptr<CompiledRegex> CompileFilterExpression(const std::string& wordsText);
+
 class HeaderFilter {
 public:
     // Builds the prepared form from the settings m_FilterUse, m_FilterWords, m_FilterInclude and

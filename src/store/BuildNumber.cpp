@@ -1,5 +1,6 @@
 #include "store/BuildNumber.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -17,3 +18,9 @@ double BuildNumberFrom(const char* buildDate, const char* buildTime) {
 }
 
 double BuildNumber() { return BuildNumberFrom(__DATE__, __TIME__); }
+
+std::string FormatBuildNumber(double number) {
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, number, std::chars_format::fixed, 2);
+    return written.ec == std::errc() ? std::string(text, written.ptr) : std::string("0.00");
+}

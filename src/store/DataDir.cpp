@@ -83,3 +83,8 @@ std::string GetProgramDir() {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
 }
+
+std::vector<std::string> GetResourceDirs() {
+    const std::string programDir = GetProgramDir();
+    return {programDir, programDir + "../share/morlavintex/"};
+}

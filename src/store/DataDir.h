@@ -2,6 +2,7 @@
 // The two folders outside the download directories: the per-user data folder (settings,
 // databases, log.txt, crash reports) and the folder of the program file.
 #include <string>
+#include <vector>
 
 // The user's home folder: $HOME when absolute, else the passwd entry's; empty when neither.
 std::string GetHomeDir();
@@ -15,6 +16,11 @@ bool EnsureDataDir();
 
 // The folder of the running program file, with a trailing "/".
 std::string GetProgramDir();
+
+// Where the program's text resources (tips.txt) lie, in the order to look: the program folder
+// (a build tree keeps copies there), then the installed share folder beside it
+// (<prefix>/share/morlavintex/ for <prefix>/bin/morlavintex). Each ends with "/".
+std::vector<std::string> GetResourceDirs();
 
 // The folder part of a path, without a trailing "/" ("/" for a file in the root, "." for a bare
 // file name).

@@ -1,10 +1,6 @@
 #include "store/Group.h"
 
-#include <unistd.h>
-
-#include <algorithm>
 #include <utility>
-#include <cerrno>
 
 #include "store/DataDir.h"
 #include "store/FreeMemory.h"
@@ -50,44 +46,7 @@ constexpr const char* kResumePoints =
 constexpr const char* kCorruptText = "Possible database corruption.\nResetting the group and retrying...";
 constexpr const char* kGiveUpText = "Sorry, didn't work out. Please restart Morlavintex ASAP...";
 constexpr const char* kOldVersionText = "Old database version.\nResetting the group and retrying...";
-
-// One page of cache per 24000 bytes of free memory, as a page count. Capped, because up to
-// twenty group databases and the queue and the log can be open at once, each with its own cache.
-constexpr int64_t kMaxCachePages = 16384;
-
-int64_t CacheSizeFromFreeMemory() {
-    const int64_t freeBytes = FreeMemoryBytes();
-    if (freeBytes == 0) return 2000;
-    return std::clamp<int64_t>(freeBytes / 24000, 100, kMaxCachePages);
-}
-
-bool IsCorruption(int result) {
-    const int primary = result & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-}
-
-// Reads PRAGMA user_version without the error box: an unreadable file is reported once, as
-// corruption, by the caller. Returns -1 when the file cannot be read.
-int ReadUserVersion(SqlDatabase& database) {
-    std::lock_guard guard(database.lock);
-    sqlite3_stmt* stmt = nullptr;
-    int version = -1;
-    if (sqlite3_prepare_v2(database.handle, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW)
-        version = sqlite3_column_int(stmt, 0);
-    sqlite3_finalize(stmt);
-    return version;
-}
 }  // namespace
-
-bool DeleteDatabaseFiles(const std::string& path) {
-    bool removed = true;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-        const std::string file = path + suffix;
-        if (unlink(file.c_str()) != 0 && errno != ENOENT) removed = false;
-    }
-    return removed;
-}
 
 Group::Group() { Reset(); }
 
@@ -247,59 +206,22 @@ int Group::Open(const std::string& groupName) {
     if (Path() != file) SetPath(file);
     Log("group path: %s\n", file.c_str());
 
-    for (bool lastAttempt : {false, true}) {
-        switch (OpenAttempt(lastAttempt)) {
-            case OpenResult::Opened:
-                Count();
-                if (wanted == "queue") totalKB = GetTotalKB();
-                if (auto self = weak_from_this().lock()) OpenGroups().Put(wanted, std::move(self));
-                return 1;
-            case OpenResult::Retry:
-                continue;
-            case OpenResult::Failed:
-                return 0;
-        }
-    }
-    return 0;
-}
-
-// One try at opening the file. A file that cannot be opened, cannot be read, holds another
-// schema version or turns out corrupt is deleted and tried once more; the second failure gives
-// up and leaves the group closed. The connection is published to other threads only once its
-// settings and schema are in place.
-Group::OpenResult Group::OpenAttempt(bool lastAttempt) {
-    auto giveUp = [] {
-        ShowMessage(MessageKind::Info, kGiveUpText);
-        return OpenResult::Failed;
-    };
-    // Closes this attempt's connection (the only reference to it) before the file goes.
-    auto discard = [this, lastAttempt, &giveUp](std::shared_ptr<SqlDatabase>& database, const char* text) {
-        database.reset();
-        if (lastAttempt) return giveUp();
-        ShowMessage(MessageKind::Info, text);
-        DeleteFiles();
-        return OpenResult::Retry;
-    };
-    auto database = std::make_shared<SqlDatabase>();
-    if (database->Open(Path()) != SQLITE_OK) return discard(database, kCorruptText);
-    const int version = StampVersion(*database);
-    if (version != kSchemaVersion) return discard(database, version < 0 ? kCorruptText : kOldVersionText);
-    if (!ApplySettingsAndSchema(*database)) return discard(database, kCorruptText);
+    // The connection is published to other threads only once its settings and schema are in
+    // place.
+    auto database = OpenDatabaseFile(file, kSchemaVersion, {kCorruptText, kOldVersionText, kGiveUpText},
+                                      [this](SqlDatabase& opened) { return ApplySettingsAndSchema(opened); });
+    if (!database) return 0;
     SetDatabase(std::move(database));
-    return OpenResult::Opened;
-}
-
-int Group::StampVersion(SqlDatabase& database) {
-    const int version = ReadUserVersion(database);
-    if (version != 0 && version != kSchemaVersion) return version;
-    database.Execute("PRAGMA user_version = " + std::to_string(kSchemaVersion));
-    return kSchemaVersion;
+    Count();
+    if (wanted == "queue") totalKB = GetTotalKB();
+    if (auto self = weak_from_this().lock()) OpenGroups().Put(wanted, std::move(self));
+    return 1;
 }
 
 int Group::CheckVersion() {
     auto database = Database();
     if (!database) return 0;
-    const int version = StampVersion(*database);
+    const int version = StampUserVersion(*database, kSchemaVersion);
     if (version == kSchemaVersion) return kSchemaVersion;
     ShowMessage(MessageKind::Info, version < 0 ? kCorruptText : kOldVersionText);
     Close();
@@ -319,7 +241,7 @@ bool Group::ApplySettingsAndSchema(SqlDatabase& database) {
         "PRAGMA read_uncommitted = ON",
         reserved ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = OFF",
         "PRAGMA legacy_file_format = OFF",
-        "PRAGMA cache_size = " + std::to_string(CacheSizeFromFreeMemory()),
+        "PRAGMA cache_size = " + std::to_string(CachePagesFromFreeMemory()),
     };
     for (const auto& statement : settings)
         if (IsCorruption(database.Execute(statement))) return false;

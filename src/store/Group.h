@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "store/Attachment.h"
+#include "store/BindParam.h"
+#include "store/DatabaseFile.h"
+#include "store/ListRun.h"
 #include "store/SqlDatabase.h"
 #include "store/SqlStatement.h"
 
@@ -129,6 +132,12 @@ public:
         SqlStatement statement;
     };
     static constexpr int64_t kCountForm = -1;
+    // The list order: every row has its own place in it (the row id settles ties).
+    static constexpr const char* kListKeyColumns = "sortorder,ischild,date,ROWID";
+    // The condition of the list query, "WHERE ... " (empty in the queue and the log), with its
+    // parameters appended to params in their order; for readers that walk the list with queries
+    // of their own (ListPages).
+    std::string ListCondition(std::vector<sqlite::BindParam>& params) const;
     // The list in order (sortorder, ischild, date, row id): `count` rows from row `start`, or the
     // number of rows when start is kCountForm. A newsgroup lists the rows that UseMultiGroups,
     // ShowIncomplete and the filter let through; the queue and the log list every row. Null
@@ -155,6 +164,10 @@ public:
     // past the row cache, into the stored fields of *out. 1 when found; 0 when every row is in
     // hand or there is none, for a null record or a closed group.
     int GetFirstWaiting(Attachment* out);
+    // The files of the multigroup parent p as stored, without parts and without changing any
+    // row (SetExpanded with a collecting array expands the parent as it collects). Empty when p
+    // is null or no parent of this group, or the group is closed.
+    std::vector<Attachment> GetChildren(const Attachment* p);
     // Every row in `state`, in list order, without parts (the queue's rows that a killed run
     // left in hand). Empty for a closed group.
     std::vector<Attachment> GetByState(int32_t state);
@@ -168,6 +181,11 @@ public:
     // Deletes the records' rows and articles. A parent (state 7) takes its children, which are
     // appended to *list. visibleCount and totalKB follow the records of the rows really deleted.
     int Delete(std::vector<Attachment>* list);
+    // Deletes the rows that the list shows in the runs (list row indexes as they are now), with
+    // their articles, as Delete does with those rows read: a parent takes its children. The
+    // counts are taken anew. For Remove From List after Select All: the rows are chosen in SQL,
+    // never read into records.
+    int DeleteListed(const std::vector<ListRun>& runs);
     // Deletes every attachment dated before `limit` with its articles. A child whose parent
     // goes becomes a listed row of its own; a parent whose files all go goes too.
     int DeleteOlderThan(int64_t limit);
@@ -193,11 +211,6 @@ public:
     std::recursive_mutex lifecycleLock;  // open, close and reset
 
 private:
-    enum class OpenResult { Opened, Retry, Failed };
-    OpenResult OpenAttempt(bool lastAttempt);
-    // Returns 10 when the file is usable (a new file is stamped 10), -1 when it cannot be read,
-    // else the other version it holds.
-    static int StampVersion(SqlDatabase& database);
     bool ApplySettingsAndSchema(SqlDatabase& database);
     // The indexes that hold sortorder. A sort that renumbers most rows drops them first and
     // builds them anew afterwards: one build costs less than moving every row's entries.
@@ -211,6 +224,17 @@ private:
     void ClearRowCache();
     // Empties the row cache; callers hold the database lock.
     void EmptyRowCache();
+
+    // "ORDER BY " and kListKeyColumns: the list's order.
+    static const std::string kListOrder;
+    // Delete takes this many records or more in bulk. Bulk deletion gathers the Ids in the
+    // temporary table "doomed" (MarkDoomed), then deletes by it (DeleteDoomed) and counts
+    // afresh (RecountAfterBulkDelete). The caller holds the database lock throughout.
+    static constexpr size_t kBulkDelete = 1000;
+    static bool ClearDoomed(SqlDatabase& database);
+    static bool MarkDoomed(SqlDatabase& database, const std::vector<Attachment>& list);
+    static bool DeleteDoomed(SqlDatabase& database);
+    void RecountAfterBulkDelete();
 
     // Whether the list shows this record under the current settings and filter: the rule of
     // the list query's WHERE, to keep visibleCount in step without counting.
@@ -238,6 +262,9 @@ private:
     static bool DropArticle(SqlDatabase& database, const MessageVars& m);
     // The rows whose multigroup key is `key`: a parent and its files.
     std::vector<Attachment> ReadFamily(SqlDatabase& database, const std::string& key);
+    // Whether a family read by ReadFamily holds its parent row, the one whose Id is `key`: only
+    // then is it a family (an ordinary row whose Id equals some post's key has no children).
+    static bool HoldsParent(const std::vector<Attachment>& family, const std::string& key);
 
     mutable std::mutex dbPointerLock;  // a leaf lock: guards `db` only
     std::shared_ptr<SqlDatabase> db;
@@ -249,7 +276,3 @@ private:
     std::string likePattern;
     std::string sortColumn;
 };
-
-// Removes the database file of a group and its WAL side files. False when the file exists and
-// could not be removed.
-bool DeleteDatabaseFiles(const std::string& path);

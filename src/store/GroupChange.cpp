@@ -82,6 +82,11 @@ int Group::Delete(std::vector<Attachment>* list) {
         const Attachment parent = (*list)[i];  // a copy: the children are appended to the list
         SetExpanded(&parent, 0, list);
     }
+    if (list->size() >= kBulkDelete) {
+        const bool written = MarkDoomed(*database, *list) && DeleteDoomed(*database);
+        RecountAfterBulkDelete();
+        return written && transaction.Commit() ? 1 : 0;
+    }
     bool written = true;
     for (const Attachment& a : *list) {
         SqlStatement parts(*database);
@@ -99,6 +104,74 @@ int Group::Delete(std::vector<Attachment>* list) {
         if (IsListed(a)) --visibleCount;
     }
     ClearRowCache();
+    return written && transaction.Commit() ? 1 : 0;
+}
+
+// Row by row, deleting a hundred thousand rows costs a statement pair each and a walk of every
+// index per row. In bulk their Ids go into a temporary table and two statements delete by it;
+// rows that are every row of the group empty both tables whole, which SQLite does without
+// visiting a row. The distribution's SQLite overwrites deleted content (secure_delete), which
+// would write every page of both tables once more; the headers of a newsgroup hold no secret,
+// so that is left out for the deletion's length.
+bool Group::ClearDoomed(SqlDatabase& database) {
+    return Run(database, "CREATE TEMP TABLE IF NOT EXISTS doomed (Id VARCHAR PRIMARY KEY)") &&
+           Run(database, "DELETE FROM temp.doomed");
+}
+
+bool Group::MarkDoomed(SqlDatabase& database, const std::vector<Attachment>& list) {
+    bool written = ClearDoomed(database);
+    for (const Attachment& a : list)
+        written = written && Run(database, "INSERT OR IGNORE INTO temp.doomed (Id) VALUES (?)", a.Id);
+    return written;
+}
+
+bool Group::DeleteDoomed(SqlDatabase& database) {
+    ScopedPragma overwriteNothing(database, "secure_delete", 0);
+    SqlStatement doomed(database), all(database);
+    const bool counted = doomed.Prepare("SELECT COUNT(*) FROM attachments WHERE Id IN (SELECT Id FROM temp.doomed)") &&
+                         all.Prepare("SELECT COUNT(*) FROM attachments");
+    const bool everyRow = counted && doomed.StepScalar() == all.StepScalar();
+    const bool written =
+        everyRow ? Run(database, "DELETE FROM messages") && Run(database, "DELETE FROM attachments")
+                 : Run(database, "DELETE FROM messages WHERE attachment IN (SELECT Id FROM temp.doomed)") &&
+                       Run(database, "DELETE FROM attachments WHERE Id IN (SELECT Id FROM temp.doomed)");
+    return ClearDoomed(database) && written;
+}
+
+void Group::RecountAfterBulkDelete() {
+    ClearRowCache();
+    Count();
+    if (IsQueue()) totalKB = GetTotalKB();
+}
+
+// The runs' rows are chosen by the list's own query, in SQL; a parent among them brings its
+// files, as Delete's SetExpanded does.
+int Group::DeleteListed(const std::vector<ListRun>& runs) {
+    auto database = Database();
+    if (!database) return 0;
+    SqlTransaction transaction(*database);
+    bool written = ClearDoomed(*database);
+    std::vector<sqlite::BindParam> params;
+    const std::string select = "INSERT OR IGNORE INTO temp.doomed (Id) SELECT Id FROM attachments " +
+                               ListCondition(params) + kListOrder + " LIMIT ?,?";
+    for (const ListRun& run : runs) {
+        SqlStatement mark(*database);
+        if (!mark.Prepare(select)) return 0;
+        std::vector<sqlite::BindParam> bound = params;
+        bound.push_back(sqlite::BindParam::Int(run.first));
+        bound.push_back(sqlite::BindParam::Int(run.count));
+        mark.Bind(bound);
+        mark.StepChanges();
+        written = written && !mark.Failed();
+    }
+    const int64_t parent = STATE_MULTIGROUP;
+    written = written &&
+              Run(*database,
+                  "INSERT OR IGNORE INTO temp.doomed (Id) SELECT Id FROM attachments WHERE multigroup IN "
+                  "(SELECT p.Id FROM attachments AS p JOIN temp.doomed AS d ON d.Id=p.Id WHERE p.state=?)",
+                  parent) &&
+              DeleteDoomed(*database);
+    RecountAfterBulkDelete();
     return written && transaction.Commit() ? 1 : 0;
 }
 
@@ -163,17 +236,18 @@ std::vector<Attachment> Group::ReadFamily(SqlDatabase& database, const std::stri
     return rows;
 }
 
+bool Group::HoldsParent(const std::vector<Attachment>& family, const std::string& key) {
+    return std::any_of(family.begin(), family.end(),
+                       [&](const Attachment& r) { return r.state == STATE_MULTIGROUP && r.Id == key; });
+}
+
 int Group::SetExpanded(const Attachment* p, int32_t expand, std::vector<Attachment>* children) {
     auto database = Database();
     if (!p || !database) return 0;
     SqlTransaction transaction(*database);
-    // The family is read whole before any row changes. It is the parent's only when the parent
-    // row itself is among it: an ordinary row whose Id equals some post's key has no children.
+    // The family is read whole before any row changes.
     const std::vector<Attachment> family = ReadFamily(*database, p->Id);
-    const bool isParent = std::any_of(family.begin(), family.end(), [&](const Attachment& r) {
-        return r.state == STATE_MULTIGROUP && r.Id == p->Id;
-    });
-    if (!isParent) return 1;
+    if (!HoldsParent(family, p->Id)) return 1;
     const std::string update = "UPDATE attachments SET expanded=?,visible=? WHERE Id=?";
     bool written = true;
     for (const Attachment& r : family) {

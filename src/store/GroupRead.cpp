@@ -11,7 +11,8 @@
 
 namespace {
 const std::string kSelectRows = std::string("SELECT ") + kAttachmentColumns + " FROM attachments ";
-constexpr const char* kListOrder = "ORDER BY sortorder,ischild,date,ROWID";
+// A page that starts further into the list than this many times its length is deep.
+constexpr int64_t kDeepPage = 4;
 
 // Fills the stored fields of *out; its parts, status text and body lines stay as they are.
 void FillStoredFields(const Attachment& row, Attachment* out) {
@@ -21,39 +22,51 @@ void FillStoredFields(const Attachment& row, Attachment* out) {
 }
 }  // namespace
 
-// The WHERE clause below and IsListed must agree: visibleCount is kept in step with IsListed
+const std::string Group::kListOrder = std::string("ORDER BY ") + Group::kListKeyColumns;
+
+// The WHERE clause of ListCondition and IsListed must agree: visibleCount is kept in step with IsListed
 // between two counts.
+std::string Group::ListCondition(std::vector<sqlite::BindParam>& params) const {
+    if (reserved) return {};
+    std::string where;
+    if (UseMultiGroups) {
+        where = "WHERE visible=1 ";
+    } else {
+        where = "WHERE state!=? ";
+        params.push_back(sqlite::BindParam::Int(STATE_MULTIGROUP));
+    }
+    if (std::string pattern = ActiveLikePattern(); !pattern.empty()) {
+        where += "AND filename LIKE ? ";
+        params.push_back(sqlite::BindParam::Str(std::move(pattern)));
+    }
+    if (!ShowIncomplete) {
+        where += "AND state!=? ";
+        params.push_back(sqlite::BindParam::Int(STATE_INCOMPLETE));
+    }
+    return where;
+}
+
 std::unique_ptr<Group::ListQuery> Group::Query(int64_t start, int64_t count) {
     auto database = Database();
     if (!database) return nullptr;
-    std::string where;
     std::vector<sqlite::BindParam> params;
-    if (!reserved) {
-        if (UseMultiGroups) {
-            where = "WHERE visible=1 ";
-        } else {
-            where = "WHERE state!=? ";
-            params.push_back(sqlite::BindParam::Int(STATE_MULTIGROUP));
-        }
-        if (std::string pattern = ActiveLikePattern(); !pattern.empty()) {
-            where += "AND filename LIKE ? ";
-            params.push_back(sqlite::BindParam::Str(std::move(pattern)));
-        }
-        if (!ShowIncomplete) {
-            where += "AND state!=? ";
-            params.push_back(sqlite::BindParam::Int(STATE_INCOMPLETE));
-        }
-    }
+    const std::string where = ListCondition(params);
     std::string sql;
     if (start == kCountForm) {
         sql = "SELECT COUNT(*) FROM attachments " + where;
-    } else {
-        // The page is found by row id first, which the list index answers without reading a
-        // row, so a page deep in a long list costs a walk of the index and not of the table.
+    } else if (start > kDeepPage * count) {
+        // A short page deep in a long list is found by row id first, which the list index
+        // answers without reading a row, so it costs a walk of the index and not of the table.
         // The row id makes the order total: rows sharing a sortorder keep their places from
         // one page to the next.
         sql = kSelectRows + "WHERE ROWID IN (SELECT ROWID FROM attachments " + where + kListOrder +
               " LIMIT ?,?) " + kListOrder;
+    } else {
+        // A long run of rows (Select All) is read in list order straight from the table: the
+        // row-id form would sort all of them once more.
+        sql = kSelectRows + where + kListOrder + " LIMIT ?,?";
+    }
+    if (start != kCountForm) {
         params.push_back(sqlite::BindParam::Int(start));
         params.push_back(sqlite::BindParam::Int(count));
     }
@@ -162,4 +175,13 @@ std::vector<Attachment> Group::GetByState(int32_t state) {
     select.Bind(1, int64_t{state});
     while (select.Step()) rows.push_back(ReadAttachment(select));
     return rows;
+}
+
+std::vector<Attachment> Group::GetChildren(const Attachment* p) {
+    auto database = Database();
+    if (!p || !database) return {};
+    std::vector<Attachment> family = ReadFamily(*database, p->Id);
+    if (!HoldsParent(family, p->Id)) return {};
+    std::erase_if(family, [](const Attachment& r) { return r.state == STATE_MULTIGROUP; });
+    return family;
 }

@@ -52,16 +52,20 @@ int Group::Sort(const std::string& column) {
     int64_t rows = 0;
     {
         SqlStatement select(*database);
-        // The row id breaks ties, so rows of equal value keep one order from sort to sort.
-        if (!select.Prepare("SELECT ROWID,multigroup,sortorder FROM attachments ORDER BY " + column +
-                            " DESC,ROWID DESC"))
+        // The row id breaks ties, so rows of equal value keep one order from sort to sort. The
+        // last column tells whether the row's key may be shared (another row has it, or it is
+        // empty, where NULL counts too): only those rows need the map of family numbers, which
+        // would otherwise hold a key for every row of the group.
+        if (!select.Prepare("SELECT ROWID,multigroup,sortorder,multigroup IN (SELECT multigroup FROM attachments "
+                            "GROUP BY multigroup HAVING COUNT(*)>1) OR IFNULL(multigroup,'')='' FROM attachments "
+                            "ORDER BY " + column + " DESC,ROWID DESC"))
             return 0;
         int64_t next = ascending ? 1 : visibleCount.load();
         const int64_t step = ascending ? -1 : 1;
         std::unordered_map<std::string, int64_t> familyNumber;
         for (; select.Step(); ++rows) {
             int64_t number = next;
-            if (families) {
+            if (families && select.ColumnInt64(3) != 0) {
                 const auto [entry, first] = familyNumber.try_emplace(select.ColumnText(1), next);
                 number = entry->second;
                 if (first) next += step;

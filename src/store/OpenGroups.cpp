@@ -18,6 +18,11 @@ void OpenGroupsMap::Remove(const std::string& name) {
     groups.erase(name);
 }
 
+void OpenGroupsMap::RemoveIfSame(const std::string& name, const std::shared_ptr<Group>& group) {
+    std::lock_guard guard(lock);
+    if (auto found = groups.find(name); found != groups.end() && found->second == group) groups.erase(found);
+}
+
 std::vector<std::shared_ptr<Group>> OpenGroupsMap::All() const {
     std::lock_guard guard(lock);
     std::vector<std::shared_ptr<Group>> all;

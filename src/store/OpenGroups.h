@@ -15,6 +15,9 @@ public:
     void Put(const std::string& name, std::shared_ptr<Group> group);
     std::shared_ptr<Group> Find(const std::string& name) const;
     void Remove(const std::string& name);
+    // Removes the entry only while it is this group: a group opened again under the name since
+    // keeps its entry.
+    void RemoveIfSame(const std::string& name, const std::shared_ptr<Group>& group);
     std::vector<std::shared_ptr<Group>> All() const;
     void Clear();
 

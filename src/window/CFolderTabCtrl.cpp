@@ -32,6 +32,12 @@ void CFolderTabCtrl::Load(const std::string& lines) {
 
 int CFolderTabCtrl::DesiredWidth() const { return layout ? layout->DesiredWidth() : 0; }
 
+wxPoint CFolderTabCtrl::TabCentre(int index) const {
+    if (!layout || index < 0 || index >= static_cast<int>(layout->Tabs().size())) return {};
+    const TabShape& tab = layout->Tabs()[index];
+    return {(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2};
+}
+
 int CFolderTabCtrl::Next() const { return layout ? layout->Next(current) : -1; }
 
 int CFolderTabCtrl::SelectItem(int index) {
@@ -78,26 +84,14 @@ int CFolderTabCtrl::DrawTab(wxDC& dc, const TabShape& tab, bool selected) {
 }
 
 // Unselected tabs first, then the selected one over its neighbours, then the base line with a
-// gap where the selected tab hangs from it.
+// gap where the selected tab hangs from it (FolderTabLayout::PaintPlan).
 void CFolderTabCtrl::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
     if (!layout) return;
     const int clientRight = GetClientSize().x;
-    const auto& tabs = layout->Tabs();
-    bool selectedDrawn = false;
-    for (size_t i = 0; i < tabs.size(); ++i) {
-        if (static_cast<int>(i) == current) continue;
-        if (DrawTab(dc, tabs[i], false) > clientRight) break;
-    }
-    if (current >= 0 && current < static_cast<int>(tabs.size()) && tabs[current].left < clientRight) {
-        DrawTab(dc, tabs[current], true);
-        selectedDrawn = true;
-    }
+    const TabPaint paint = layout->PaintPlan(current, clientRight);
+    for (int tab : paint.tabs) DrawTab(dc, layout->Tabs()[tab], tab == paint.selected);
     dc.SetPen(wxPen(*wxBLACK, 1));
-    if (selectedDrawn) {
-        dc.DrawLine(tabs[current].right, 0, clientRight, 0);
-        dc.DrawLine(0, 0, tabs[current].left, 0);
-    } else {
-        dc.DrawLine(0, 0, clientRight, 0);
-    }
+    dc.DrawLine(0, 0, paint.lineLeftEnd, 0);
+    dc.DrawLine(paint.lineRightStart, 0, clientRight, 0);
 }

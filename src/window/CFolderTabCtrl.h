@@ -26,6 +26,8 @@ public:
     // Selects a tab; returns it, or -1 (and changes nothing) for an index outside the tabs.
     int SelectItem(int index);
     int Current() const { return current; }
+    // The middle of a tab in the strip's client coordinates (0, 0 for none).
+    wxPoint TabCentre(int index) const;
     int Next() const;
 
 private:

@@ -18,13 +18,18 @@
 #include "store/DataDir.h"
 #include "store/Log.h"
 #include "window/CFileDropTarget.h"
+#include "window/CGroupsView.h"
 #include "window/CMainStatusBar.h"
+#include "window/CMenus.h"
+#include "window/CMorlavintexView.h"
 #include "window/CSlotBar.h"
 #include "window/CSpeedBar.h"
 #include "window/CToolbarArt.h"
+#include "window/CViewCommands.h"
 #include "window/CWxText.h"
 #include "window/CWxUiPort.h"
 #include "window/ListColumns.h"
+#include "window/ListCommands.h"
 #include "window/MainMenu.h"
 #include "window/ScreenPlacement.h"
 #include "window/SlotRow.h"
@@ -67,16 +72,6 @@ std::vector<ScreenRect> DisplayWorkAreas() {
 
 wxPoint PrimaryWorkOrigin() { return wxDisplay(0u).GetClientArea().GetTopLeft(); }
 
-wxListCtrl* MakeList(wxWindow* parent, const std::vector<ListColumn>& columns, const std::vector<int>& widths,
-                     long extraStyle) {
-    auto* list = new wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                wxLC_REPORT | wxLC_VIRTUAL | extraStyle);
-    for (size_t i = 0; i < columns.size(); ++i)
-        list->AppendColumn(ToWx(columns[i].heading), columns[i].alignRight ? wxLIST_FORMAT_RIGHT : wxLIST_FORMAT_LEFT,
-                           i < widths.size() ? widths[i] : wxLIST_AUTOSIZE_USEHEADER);
-    list->SetItemCount(0);
-    return list;
-}
 }  // namespace
 
 CMainFrame::CMainFrame(AppCore& appCore, CWxUiPort& uiPort, std::function<void()> stopTakingFiles, Closed closed)
@@ -100,6 +95,8 @@ CMainFrame::CMainFrame(AppCore& appCore, CWxUiPort& uiPort, std::function<void()
     SetStatusBar(statusBar);
     SetStatusBarPane(kMessagePane);
     Log("Statusbar created\n");
+    viewCommands = std::make_unique<CViewCommands>(*this, core, *listCommands, *groupsView, *articleView, *statusBar);
+    viewCommands->importNzb = [this](const std::string& path) { ImportNzbFile(path); };
     BuildKeys();
     ShowBarsFromSettings();
     Log("Show toolbars from options.\n");
@@ -138,22 +135,14 @@ CMainFrame::~CMainFrame() {
 void CMainFrame::BuildMenus() {
     auto* bar = new wxMenuBar;
     const auto& menus = MainMenus();
-    for (size_t m = 0; m < menus.size(); ++m) {
-        auto* menu = new wxMenu;
-        for (size_t e = 0; e < menus[m].entries.size(); ++e) {
-            const MenuEntry& entry = menus[m].entries[e];
-            if (entry.command == 0) {
-                menu->AppendSeparator();
-                continue;
-            }
-            const bool checkable = entry.command == Cmd::ViewList || entry.command == Cmd::ViewQueue ||
-                                   entry.command == Cmd::ViewLog || entry.command == Cmd::ViewToolbar ||
-                                   entry.command == Cmd::ViewStatusBar || entry.command == Cmd::ViewSpeed ||
-                                   entry.command == Cmd::ViewThreads;
-            menu->Append(entry.command, ToWx(MenuLabel(m, e)), wxEmptyString, checkable ? wxITEM_CHECK : wxITEM_NORMAL);
-        }
-        bar->Append(menu, ToWx(menus[m].title));
-    }
+    const auto checkable = [](int command) {
+        return command == Cmd::ViewList || command == Cmd::ViewQueue || command == Cmd::ViewLog ||
+               command == Cmd::ViewToolbar || command == Cmd::ViewStatusBar || command == Cmd::ViewSpeed ||
+               command == Cmd::ViewThreads;
+    };
+    for (size_t m = 0; m < menus.size(); ++m)
+        bar->Append(MakeMenu(menus[m], [m](size_t entry) { return MenuLabel(m, entry); }, checkable),
+                    ToWx(menus[m].title));
     SetMenuBar(bar);
 }
 
@@ -178,10 +167,10 @@ void CMainFrame::BuildClientArea() {
     slotBar->ShowSlots(ReadSlotRows(core));
     splitter = new wxSplitterWindow(root, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3DSASH);
     splitter->SetMinimumPaneSize(20);
-    // Empty views of the right kind: the groups and article lists fill them.
-    groupsList = MakeList(splitter, GroupListColumns(), core.m_groupsColumnWidths, wxLC_SINGLE_SEL);
-    articleList = MakeList(splitter, ArticleListColumns(), core.m_viewColumnWidths, 0);
-    splitter->SplitHorizontally(groupsList, articleList, core.m_GroupsHeight);
+    listCommands = std::make_unique<ListCommands>(core);
+    groupsView = new CGroupsView(splitter, core);
+    articleView = new CMorlavintexView(splitter, core, *listCommands);
+    splitter->SplitHorizontally(groupsView, articleView, core.m_GroupsHeight);
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(speedBar, 0, wxEXPAND);
@@ -228,7 +217,8 @@ void CMainFrame::ApplyPlacement() {
 void CMainFrame::ShowFromPlacement() {
     Show();
     if (maximiseOnShow) Maximize();
-    articleList->SetFocus();  // not the speed box, where typing would change the limit
+    articleView->SetFocus();  // not the speed box, where typing would change the limit
+    viewCommands->ShowQueueIfItHoldsRows();
     Log("Main window shown\n");
 }
 
@@ -245,8 +235,8 @@ void CMainFrame::RememberWindow() {
         for (int i = 0; i < list->GetColumnCount(); ++i) result.push_back(list->GetColumnWidth(i));
         return result;
     };
-    core.m_viewColumnWidths = widths(articleList);
-    core.m_groupsColumnWidths = widths(groupsList);
+    core.m_viewColumnWidths = widths(articleView);
+    core.m_groupsColumnWidths = widths(groupsView);
     core.m_GroupsHeight = splitter->GetSashPosition();
 }
 
@@ -284,6 +274,10 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
 
 void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
     const int id = event.GetId();
+    if (CViewCommands::Handles(id)) {
+        event.Enable(viewCommands && viewCommands->Enabled(id));
+        return;
+    }
     if (!IsFrameCommand(id) && id != Cmd::NextTab) {
         event.Skip();
         return;
@@ -319,12 +313,13 @@ void CMainFrame::OnToggleBar(wxCommandEvent& event) {
     ShowBarsFromSettings();
 }
 
-// The article list shows the current group, the queue or the log by tab; the list views put
-// that in place. Until then the tabs only change the selection they show.
-void CMainFrame::OnTabChanged(int) {}
+// The article list shows the current group, the queue or the log by tab.
+void CMainFrame::OnTabChanged(int newTab) {
+    if (viewCommands) viewCommands->OnTabChanged(newTab);
+}
 
 void CMainFrame::OnAppRefresh() {
-    // The article list reads its rows from the group it shows; it shows none yet.
+    if (viewCommands) viewCommands->OnAppRefresh();
 }
 
 void CMainFrame::SetMessageText(const std::string& text) { SetStatusText(ToWx(text), kMessagePane); }
@@ -348,6 +343,7 @@ void CMainFrame::OnKillThread(wxCommandEvent& event) { slotCommands.OnKillThread
 // the remaining-time text of the tick go here with the transfer statistics.
 void CMainFrame::OnTimer(wxTimerEvent&) {
     ShowSlotTable();
+    OnAppRefresh();  // the list grows while a scan runs
     if (!core.m_slotThreads.AnyBusy()) statsTimer.Stop();
 }
 
@@ -365,7 +361,7 @@ void CMainFrame::OnHandOver(const std::string& text) {
 void CMainFrame::ImportNzbFile(const std::string& path) {
     Log("NZB file received: %s\n", path.c_str());
     receivedFiles.push_back(path);
-    core.ImportNZB(path);
+    core.m_background.Post(core.m_queue, [&core = core, path] { core.ImportNZB(path); });
     WriteUiReport();
 }
 
@@ -397,6 +393,7 @@ void CMainFrame::WriteUiReport() const {
     for (size_t i = 0; i < GetMenuBar()->GetMenuCount(); ++i)
         report += "menu: " + FromWx(GetMenuBar()->GetMenuLabelText(i)) + "\n";
     for (const std::string& file : receivedFiles) report += "received: " + file + "\n";
+    if (viewCommands) report += viewCommands->Report();
 
     const std::string temporary = std::string(reportPath) + ".part";
     if (FILE* out = std::fopen(temporary.c_str(), "w")) {

@@ -12,6 +12,7 @@
 #include <wx/timer.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,11 @@
 #include "window/SlotBarCommands.h"
 
 class AppCore;
+class CGroupsView;
 class CMainStatusBar;
+class CMorlavintexView;
+class CViewCommands;
+class ListCommands;
 class CSlotBar;
 class CSpeedBar;
 class CWxUiPort;
@@ -42,7 +47,7 @@ public:
     // A later start of the program handed over `text`: come to the front (unless hidden) and
     // import the file it names, if any.
     void OnHandOver(const std::string& text);
-    // Imports an NZB file (command line, drop, later start).
+    // Imports an NZB file (command line, drop, later start, Open NZB File) as background work.
     void ImportNzbFile(const std::string& path);
     // The article list should re-read its rows.
     void OnAppRefresh();
@@ -50,6 +55,10 @@ public:
     void SetMessageText(const std::string& text);
     // Shows a folder tab: 0 List, 1 Queue, 2 Log.
     void SelectTab(int tab);
+    // The two lists and their commands (current group, current tab, selection, refresh).
+    CViewCommands& Views() { return *viewCommands; }
+    CMorlavintexView& ArticleView() { return *articleView; }
+    CGroupsView& GroupsView() { return *groupsView; }
     // A slot's status text changed: the slot bar shows the slot table anew, and the statistics
     // tick runs while slots are busy.
     void OnSlotsChanged();
@@ -94,9 +103,11 @@ private:
     CSpeedBar* speedBar = nullptr;
     CSlotBar* slotBar = nullptr;
     wxSplitterWindow* splitter = nullptr;
-    wxListCtrl* groupsList = nullptr;
-    wxListCtrl* articleList = nullptr;
+    std::unique_ptr<ListCommands> listCommands;
+    CGroupsView* groupsView = nullptr;
+    CMorlavintexView* articleView = nullptr;
     CMainStatusBar* statusBar = nullptr;
+    std::unique_ptr<CViewCommands> viewCommands;  // the lists' commands and wiring
 
     wxRect normalRect;  // the window's last rectangle while neither maximised nor minimised
     bool maximiseOnShow = false;

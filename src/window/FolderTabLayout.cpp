@@ -46,3 +46,26 @@ int FolderTabLayout::Next(int current) const {
     if (tabs.empty()) return -1;
     return current + 1 >= static_cast<int>(tabs.size()) ? 0 : current + 1;
 }
+
+TabPaint FolderTabLayout::PaintPlan(int current, int clientRight) const {
+    TabPaint paint;
+    bool reachedSelected = false;
+    for (size_t i = 0; i < tabs.size(); ++i) {
+        if (static_cast<int>(i) == current) {
+            reachedSelected = true;
+            continue;
+        }
+        paint.tabs.push_back(static_cast<int>(i));
+        if (tabs[i].right > clientRight) break;
+    }
+    if (reachedSelected) {
+        paint.tabs.push_back(current);
+        paint.selected = current;
+        paint.lineLeftEnd = tabs[current].left;
+        paint.lineRightStart = tabs[current].right;
+    } else {
+        paint.lineLeftEnd = clientRight;
+        paint.lineRightStart = clientRight;
+    }
+    return paint;
+}

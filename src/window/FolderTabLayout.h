@@ -19,6 +19,17 @@ struct TabShape {
     std::array<TabPoint, 4> corners{};
 };
 
+// What one paint of the strip draws: the tabs in drawing order (the unselected ones left to
+// right, the selected one last, over its neighbours) and the base line along the top, which
+// leaves out the selected tab's top edge.
+struct TabPaint {
+    std::vector<int> tabs;    // indexes, in drawing order
+    int selected = -1;        // the selected tab when it is drawn (the last of `tabs`), else -1
+    // The base line: from 0 to lineLeftEnd, and from lineRightStart to the client's right edge.
+    int lineLeftEnd = 0;
+    int lineRightStart = 0;
+};
+
 class FolderTabLayout {
 public:
     // The tab texts, one per line ("  List  \n Queue \n Log ").
@@ -35,6 +46,10 @@ public:
     int HitTest(int x, int y) const;
     // The tab after `current`, wrapping from the last to the first.
     int Next(int current) const;
+    // The paint of a strip `clientRight` pixels wide with tab `current` selected. Tabs past a
+    // tab that reaches beyond the right edge are not drawn; nor is the selected tab then, when
+    // it lies among them, and the base line runs whole.
+    TabPaint PaintPlan(int current, int clientRight) const;
 
 private:
     std::vector<TabShape> tabs;

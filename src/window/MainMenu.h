@@ -15,6 +15,7 @@
 namespace Cmd {
 enum : int {
     TipOfTheDay = 7,
+    EditGroups = 2771,
     BrowseDir = 2772,
     ClearLog = 2774,
     ClearQueue = 2775,

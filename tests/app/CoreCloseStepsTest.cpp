@@ -2,6 +2,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <future>
 #include <memory>
 
@@ -131,4 +132,32 @@ TEST_F(CoreCloseStepsThreads, WorkerOutlivingTheWaitKeepsTheDatabasesOpen) {
     EXPECT_EQ(Rows(*core->m_log), 1);
     EXPECT_TRUE(FileExists(SettingsFilePath()));
     release.set_value();
+}
+
+// Background work counts as a task: the close drops the jobs that wait, waits for the one that
+// runs, and only then closes the databases the job may use.
+TEST_F(CoreCloseStepsThreads, BackgroundWorkIsAskedAboutDroppedOrWaitedFor) {
+    std::promise<void> started, release;
+    std::atomic<bool> finished{false}, droppedRan{false};
+    core->m_background.Post(core->m_queue, [&, held = release.get_future().share()] {
+        started.set_value();
+        held.wait();
+        finished = core->m_queue->IsOpen();  // the queue is still open while the job runs
+    });
+    core->m_background.Post(nullptr, [&] { droppedRan = true; });
+    started.get_future().wait();
+
+    CloseSequence::Steps steps = CoreCloseSteps(*core);
+    EXPECT_TRUE(steps.anyTaskRunning());
+    // The job ends once the close has stopped the work and before it waits for it.
+    steps.shutDownSockets = [&, shutDown = steps.shutDownSockets] {
+        shutDown();
+        release.set_value();
+    };
+    CloseSequence closing(std::move(steps));
+    EXPECT_EQ(closing.Run(true), CloseSequence::Outcome::Closed);
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(droppedRan);
+    EXPECT_FALSE(core->m_queue->IsOpen());
+    EXPECT_FALSE(core->m_background.Post(nullptr, [] {}));  // nothing starts after the close
 }

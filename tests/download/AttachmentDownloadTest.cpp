@@ -21,7 +21,7 @@
 #include "support/TempDataDir.h"
 
 namespace {
-const char* const kHosts[] = {"127.0.0.1", "127.0.0.2"};
+const char* const kHosts[] = {"127.0.0.1", "127.0.0.2", "127.0.0.3"};
 constexpr const char* kGroup = "alt.binaries.test";
 
 class AttachmentDownloadTest : public testing::Test {
@@ -256,6 +256,21 @@ TEST_F(AttachmentDownloadTest, RetriesThenSkipOrStop) {
             EXPECT_TRUE(texts.back().ends_with(" Error!!"));
         }
     }
+}
+
+// The largest number of retries the Options accept, over three servers: the count of attempts
+// (almost three thousand million) is kept whole, so a part missing on the first server is
+// fetched from the next.
+TEST_F(AttachmentDownloadTest, TheLargestRetriesOverThreeServers) {
+    UseServers(3);
+    core.m_ConnectionRetries = 999999999;
+    core.m_SkipMissing = 0;
+    Attachment a = MakeAttachment("many", 1);
+    data = RandomBytes(1000, 3);
+    AddPart(a, 1, YencPost(data, "many.bin", 1000)[0], {1});
+    EXPECT_EQ(Download(a), 1);
+    EXPECT_EQ(RetryTexts(), std::vector<std::string>{"2999999998"});
+    EXPECT_TRUE(ReadFile(dir + "many.bin") == data);
 }
 
 // A body shorter than the overview announced is taken only on the attempt made with counter 0.

@@ -283,3 +283,59 @@ TEST_F(GroupSort, ANameThatIsNoColumnIsRefusedAndLogged) {
     EXPECT_EQ(messages.count(), 0u);
 }
 }  // namespace
+
+// Many rows at once go in bulk: the counts are taken anew, and rows left out stay with their
+// articles.
+TEST_F(GroupChange, DeletingManyRowsAtOnceKeepsTheCountsAndTheOtherRows) {
+    auto queue = Reserved("queue");
+    std::vector<Attachment> doomed;
+    for (int i = 0; i < 1500; ++i) {
+        Attachment a = Make("row" + std::to_string(i), STATE_QUEUED, i + 1);
+        a.bytes = 4096;
+        MessageVars part;
+        part.MessageId = "<" + a.Id + "@x>";
+        part.attachment = a.Id;
+        part.partnum = 1;
+        a.partsArray = {part};
+        ASSERT_EQ(queue->AddAttachment(&a), 1);
+        if (i >= 100) doomed.push_back(a);
+    }
+    ASSERT_EQ(queue->totalKB.load(), 1500 * 4);
+    doomed.push_back(doomed.front());  // listed twice
+    ASSERT_EQ(queue->Delete(&doomed), 1);
+    EXPECT_EQ(queue->visibleCount.load(), 100);
+    EXPECT_EQ(queue->totalKB.load(), 100 * 4);
+    EXPECT_EQ(Scalar(*queue, "SELECT COUNT(*) FROM messages"), 100);
+    EXPECT_EQ(ListedIds(*queue).back(), "row99");
+
+    // The rest: every row of the group, which empties both tables whole.
+    std::vector<Attachment> rest;
+    for (int i = 0; i < 1000; ++i) rest.push_back(Make("row" + std::to_string(i % 100), STATE_QUEUED, 0));
+    ASSERT_EQ(queue->Delete(&rest), 1);
+    EXPECT_EQ(queue->Count(), 0);
+    EXPECT_EQ(queue->totalKB.load(), 0);
+    EXPECT_EQ(Scalar(*queue, "SELECT COUNT(*) FROM messages"), 0);
+}
+
+// Removing listed rows by their list positions: the rows chosen by the list's own query (its
+// filter included), parents with their files.
+TEST_F(GroupChange, DeleteListedRemovesTheRowsAtThosePlacesWithTheirFamilies) {
+    auto group = Newsgroup();
+    StoreFile(*group, "alpha.bin", 1, 100);
+    StorePost(*group, "holiday", 3, 200);
+    StoreFile(*group, "beta.bin", 1, 300);
+    StoreFile(*group, "gamma.bin", 1, 400);
+    ASSERT_EQ(ListedIds(*group), (Ids{"alpha.bin", FamilyKey("holiday"), "beta.bin", "gamma.bin"}));
+    ASSERT_EQ(group->DeleteListed({{1, 1}, {3, 5}}), 1);  // the parent, and gamma (the run runs past the end)
+    EXPECT_EQ(ListedIds(*group), (Ids{"alpha.bin", "beta.bin"}));
+    EXPECT_EQ(Scalar(*group, "SELECT COUNT(*) FROM attachments"), 2);
+    EXPECT_EQ(Scalar(*group, "SELECT COUNT(*) FROM messages"), 2);
+    EXPECT_EQ(group->visibleCount.load(), 2);
+
+    group->SetFilter("BETA");
+    ASSERT_EQ(group->DeleteListed({{0, 1}}), 1);  // row 0 of the filtered list
+    group->SetFilter("");
+    EXPECT_EQ(ListedIds(*group), (Ids{"alpha.bin"}));
+    EXPECT_EQ(group->DeleteListed({}), 1);
+    EXPECT_EQ(ListedIds(*group), (Ids{"alpha.bin"}));
+}

@@ -15,21 +15,13 @@
 #include "store/ProcessSettings.h"
 #include "support/MemoryPasswordStore.h"
 #include "support/MessageCapture.h"
+#include "support/ProcessSettingsReset.h"
 #include "support/TempDataDir.h"
 
 namespace {
 class OptionsFile : public ::testing::Test {
 protected:
     void SetUp() override { std::filesystem::create_directories(dir.dataDir()); }
-    void TearDown() override {
-        // The process-wide settings go back to their defaults for the next test.
-        UseLog = kDefaultUseLog;
-        ShowIncomplete = kDefaultShowIncomplete;
-        UseMultiGroups = kDefaultUseMultiGroups;
-        SocketTimeout = kDefaultSocketTimeout;
-        SocketsGracefully = kDefaultSocketsGracefully;
-        VerifyCertificates = kDefaultVerifyCertificates;
-    }
 
     std::string Path() const { return SettingsFilePath(); }
     std::string Text() const { return ReadFile(Path()); }
@@ -72,6 +64,7 @@ protected:
         values.m_disabledServers = {Server("secure.example.org", "bob", "", 563, 1, 1)};
     }
 
+    ProcessSettingsReset reset;  // the process-wide settings go back to their defaults
     TempDataDir dir;
     MemoryPasswordStore passwords;
 };

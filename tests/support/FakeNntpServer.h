@@ -34,6 +34,8 @@ struct FakeConnectionScript {
     // Fixed reply lines by command verb (upper case, e.g. "GROUP", "AUTHINFO PASS"); they win over
     // the normal handling.
     std::map<std::string, std::string> replies;
+    // Verbs whose fixed reply (above) is followed by the end of the connection: a drop.
+    std::set<std::string> closeAfterReply;
     // Verbs that are read and never answered (the client waits for its time-out).
     std::set<std::string> unanswered;
     int64_t replyDelayMs = 0;         // wait before every reply (slow server)
@@ -61,6 +63,7 @@ struct FakeConnectionScript {
     int64_t overviewBeyondLast = 0;
     int64_t overviewBelowStart = 0;
     bool overviewRepeatsForEver = false;
+    std::string postedReply = "240 Article posted";  // the answer to a POSTed article
 };
 
 struct FakeArticle {

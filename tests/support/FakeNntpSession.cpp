@@ -168,7 +168,8 @@ bool FakeNntpSession::HandleCommand(const std::string& line) {
     std::string argument;
     const std::string verb = VerbOf(line, argument);
     if (script.unanswered.count(verb)) return true;
-    if (const auto fixed = script.replies.find(verb); fixed != script.replies.end()) return Reply(fixed->second);
+    if (const auto fixed = script.replies.find(verb); fixed != script.replies.end())
+        return Reply(fixed->second) && !script.closeAfterReply.count(verb);
 
     const auto& options = server.options;
     if (verb == "QUIT") {
@@ -345,7 +346,7 @@ bool FakeNntpSession::TakePost() {
         if (line == ".") {
             std::lock_guard guard(server.lock);
             server.posted.push_back(article);
-            return Reply("240 Article posted");
+            return Reply(script.postedReply);
         }
         article += line + "\r\n";
     }

@@ -87,3 +87,13 @@ std::vector<int> RecordingUiPort::selectedTabs() const {
     std::lock_guard guard(lock);
     return tabs;
 }
+
+void RecordingUiPort::copyToClipboard(const std::string& text) {
+    std::lock_guard guard(lock);
+    clipboard.push_back(text);
+}
+
+std::vector<std::string> RecordingUiPort::clipboardTexts() const {
+    std::lock_guard guard(lock);
+    return clipboard;
+}

@@ -14,6 +14,7 @@ public:
     std::future<Answer> ask(const std::string& question) override;
     bool onUiThread() const override;
     void refreshList() override;
+    void copyToClipboard(const std::string& text) override;
     void setStatusText(const std::string& text) override;
     void slotsChanged() override;
     void requestClose() override;
@@ -29,6 +30,7 @@ public:
     int slotsChangedCount() const;
     int closeRequests() const;
     std::vector<int> selectedTabs() const;
+    std::vector<std::string> clipboardTexts() const;
 
 private:
     mutable std::mutex lock;
@@ -41,4 +43,5 @@ private:
     int slotChanges = 0;
     int closes = 0;
     std::vector<int> tabs;
+    std::vector<std::string> clipboard;
 };

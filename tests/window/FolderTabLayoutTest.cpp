@@ -41,3 +41,22 @@ TEST(FolderTabLayout, NextTabWraps) {
     EXPECT_EQ(layout.Next(2), 0);
     EXPECT_EQ(FolderTabLayout({}, {}, 10).Next(0), -1);
 }
+
+TEST(FolderTabLayout, TheSelectedTabIsDrawnLastWithAGapInTheBaseLine) {
+    const FolderTabLayout layout({"List", "Queue", "Log"}, {30, 40, 20}, 16);  // 0-50, 42-102, 94-134
+    const TabPaint wide = layout.PaintPlan(1, 300);
+    EXPECT_EQ(wide.tabs, (std::vector<int>{0, 2, 1}));
+    EXPECT_EQ(wide.selected, 1);
+    EXPECT_EQ(wide.lineLeftEnd, 42);
+    EXPECT_EQ(wide.lineRightStart, 102);
+
+    // A strip too narrow for all: drawing stops after the tab that reaches past the edge.
+    const TabPaint narrow = layout.PaintPlan(2, 60);
+    EXPECT_EQ(narrow.tabs, (std::vector<int>{0, 1}));
+    EXPECT_EQ(narrow.selected, -1);  // never reached: the base line runs whole
+    EXPECT_EQ(narrow.lineLeftEnd, 60);
+    EXPECT_EQ(narrow.lineRightStart, 60);
+    const TabPaint first = layout.PaintPlan(0, 45);
+    EXPECT_EQ(first.tabs, (std::vector<int>{1, 0}));
+    EXPECT_EQ(first.selected, 0);
+}

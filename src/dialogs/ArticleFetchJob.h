@@ -1,0 +1,57 @@
+#pragma once
+// The fetching thread of the Read Message window. Each Start runs one fetch (FetchArticle) on a
+// thread of its own and numbers it; a newer Start cancels the fetch before it (its socket is
+// shut down) and that fetch's events are dropped. Events carry copies: the window keeps the
+// number Start returned and ignores an event with any other number (one may still be on its
+// way when the next Start returns).
+//
+// Threads: Start, Current and Stop on the UI thread; the report is called on fetch threads.
+// Stop (and the destructor) cancels every fetch and joins its thread; after it returns the
+// report is not called again.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dialogs/ArticleFetch.h"
+
+class ArticleFetchJob {
+public:
+    struct Event {
+        uint64_t fetch = 0;    // the number Start returned
+        std::string status;    // the status line
+        bool finished = false; // the fetch's last event
+        std::string text;      // finished only: the article as display text (UTF-8), possibly empty
+    };
+    using Report = std::function<void(Event event)>;
+
+    ArticleFetchJob(ArticleConnect connect, Report report);
+    ~ArticleFetchJob();
+    ArticleFetchJob(const ArticleFetchJob&) = delete;
+    ArticleFetchJob& operator=(const ArticleFetchJob&) = delete;
+
+    // Starts fetching `request` from the servers in `servers` (each tried once, from
+    // `firstServer` on). Returns the fetch's number (1, 2, ...).
+    uint64_t Start(ArticleRequest request, ServerListSnapshot servers, size_t firstServer);
+    uint64_t Current() const { return current.load(); }
+    void Stop();
+
+private:
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<CancelToken> cancel;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    void Run(uint64_t fetch, const ArticleRequest& request, const ServerList& servers, size_t firstServer,
+             CancelToken& cancel);
+    void Deliver(Event event);
+
+    const ArticleConnect connect;
+    const Report report;
+    std::atomic<uint64_t> current{0};
+    std::mutex lock;  // guards workers
+    std::vector<Worker> workers;
+};

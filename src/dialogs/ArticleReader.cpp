@@ -1,0 +1,63 @@
+#include "dialogs/ArticleReader.h"
+
+#include <string_view>
+
+#include "net/skstream.h"
+
+namespace {
+// A received line (LF removed) as the article's line: the last CR and a doubled dot removed.
+std::string_view ArticleLine(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.size() >= 2 && line[0] == '.' && line[1] == '.') line.remove_prefix(1);
+    return line;
+}
+
+bool IsTerminator(std::string_view line) { return line == "." || line == ".\r"; }
+}  // namespace
+
+ArticleRead ReadArticleText(skstream& stream, size_t capBytes) {
+    ArticleRead read;
+    std::string longLine;  // the pieces of a line longer than the stream's line buffer
+    auto tooLarge = [&](size_t adding) { return read.text.size() + longLine.size() + adding > capBytes; };
+    for (;;) {
+        std::string_view piece;
+        if (!stream.ReadLine(piece, sockbuf::kGetSize)) {
+            // Failed without reaching the end of the connection, with the buffer full: a piece
+            // of an over-long line. The rest of the line follows with the next read.
+            if (!piece.empty() && !stream.eof() && !stream.bad()) {
+                if (tooLarge(piece.size())) break;
+                longLine.append(piece);
+                stream.clear();
+                continue;
+            }
+            if (!longLine.empty()) {
+                read.text += ArticleLine(longLine);
+                read.text += "\r\n";
+            }
+            read.end = ArticleRead::End::Broken;
+            return read;
+        }
+        const bool connectionEnded = stream.eof();  // a last line without its LF
+        std::string_view line = piece;
+        if (!longLine.empty()) {
+            longLine.append(piece);
+            line = longLine;
+        }
+        if (IsTerminator(line)) {
+            read.end = ArticleRead::End::Complete;
+            return read;
+        }
+        line = ArticleLine(line);
+        if (read.text.size() + line.size() + 2 > capBytes) break;
+        read.text += line;
+        read.text += "\r\n";
+        longLine.clear();
+        if (connectionEnded) {
+            read.end = ArticleRead::End::Broken;
+            return read;
+        }
+    }
+    stream.setstate(std::ios::failbit);
+    read.end = ArticleRead::End::TooLarge;
+    return read;
+}

@@ -1,0 +1,33 @@
+#include "dialogs/FindMatcher.h"
+
+#include "scan/AsciiLower.h"
+
+bool FindMatcher::Prepare(const FindRequest& request) {
+    matchCase = request.matchCase;
+    needle = matchCase ? request.text : LowerAscii(request.text);
+    expression.reset();
+    broken = false;
+    if (request.regex) {
+        RegErrorHook = RegexpError;
+        expression = RegCompile(needle.c_str());
+        broken = expression == nullptr;
+        return !broken;
+    }
+    if (request.wholeWord) needle = " " + needle + " ";
+    return true;
+}
+
+bool FindMatcher::Matches(const std::string& subject, const std::string& poster) {
+    if (broken) return false;
+    return Contains(subject) || Contains(poster);
+}
+
+bool FindMatcher::Contains(const std::string& text) {
+    const char* searched = text.c_str();
+    if (!matchCase) {
+        LowerAsciiInto(lowered, text);
+        searched = lowered.c_str();
+    }
+    if (expression) return RegExecute(expression.get(), searched) != 0;
+    return std::string_view(searched, text.size()).find(needle) != std::string_view::npos;
+}

@@ -1,0 +1,173 @@
+#include "options/GroupListRetrieval.h"
+
+#include <chrono>
+#include <utility>
+
+#include "net/ReplyCode.h"
+#include "options/GroupListLine.h"
+#include "store/Log.h"
+
+namespace {
+constexpr size_t kReplyBuffer = 1000;     // the LIST reply line
+constexpr size_t kListLineBuffer = 1000;  // a list line: at most 999 characters
+constexpr auto kProgressInterval = std::chrono::milliseconds(100);
+
+// The servers the retrieval may use: those not marked Disabled, in page order.
+ServerList EnabledServers(const ServerList& servers) {
+    ServerList enabled;
+    for (const auto& server : servers)
+        if (!server.disabled) enabled.push_back(server);
+    return enabled;
+}
+
+std::string WithoutLineEnd(std::string line) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    return line;
+}
+
+// "." followed by CR or LF (or nothing: the LF was taken off) ends the list.
+bool IsListEnd(std::string_view line) { return !line.empty() && line[0] == '.' && (line.size() == 1 || line[1] == '\r'); }
+
+GroupListOutcome Failure(GroupListOutcome::Result result, std::string message) {
+    GroupListOutcome outcome;
+    outcome.result = result;
+    outcome.messageKind = MessageKind::Error;
+    outcome.message = std::move(message);
+    return outcome;
+}
+}  // namespace
+
+std::string GroupListRetrieval::WizardReadyText(const std::string& countText) {
+    return "Ready. Scanned " + countText + " groups. Click next to continue.";
+}
+
+GroupListRetrieval::GroupListRetrieval(std::shared_ptr<Groups> groups, Connector connector)
+    : store(std::move(groups)), connect(std::move(connector)) {}
+
+void GroupListRetrieval::Stop() {
+    stopRequested = true;
+    socket.Shutdown();
+}
+
+GroupListOutcome GroupListRetrieval::Run(const ServerList& pageServers, const std::vector<Group>& subscribed,
+                                         const ProgressSink& progress) {
+    const ServerList servers = EnabledServers(pageServers);
+    if (servers.empty()) return Failure(GroupListOutcome::Result::NoServer, kNoServerText);
+    const std::string name = servers.front().host;
+    if (progress) progress(GroupListProgress{"Connecting...", 0});
+    GroupListOutcome failure;
+    auto stream = AskForList(servers, name, failure);
+    if (!stream) {
+        if (progress && !failure.message.empty()) progress(GroupListProgress{"", 0});
+        return failure;
+    }
+    return StoreList(std::move(stream), name, subscribed, progress);
+}
+
+std::unique_ptr<skstream> GroupListRetrieval::AskForList(const ServerList& servers, const std::string& name,
+                                                         GroupListOutcome& failure) {
+    // `failure` keeps its Stopped result when the run was stopped meanwhile.
+    std::unique_ptr<skstream> stream = StopRequested() ? nullptr : connect(servers, socket);
+    if (StopRequested()) return nullptr;
+    if (!stream) {
+        failure = Failure(GroupListOutcome::Result::ConnectFailed, "Can't connect to server!\n" + name);
+        return nullptr;
+    }
+    std::string reply;
+    if (stream->SendCommand("LIST")) reply = stream->GetLine(kReplyBuffer);
+    const auto code = ReplyCode(reply);
+    Log("error: %d\n", code.value_or(0));
+    if (StopRequested()) return nullptr;
+    if (!code || *code < 200 || *code > 299) {
+        failure = Failure(GroupListOutcome::Result::Refused,
+                          "Can't connect to server!\n" + name + "\n" + WithoutLineEnd(reply));
+        return nullptr;
+    }
+    return stream;
+}
+
+// From the reset on, the store holds the new list, whatever becomes of the connection; the
+// subscribed groups are marked again however the list ended.
+GroupListOutcome GroupListRetrieval::StoreList(std::unique_ptr<skstream> stream, const std::string& name,
+                                               const std::vector<Group>& subscribed, const ProgressSink& progress) {
+    GroupListOutcome outcome;
+    store->Open();
+    store->ResetDatabase();
+    store->SetFilter("");
+    const ListEnd end = ReadList(*stream, outcome, progress);
+    stream.reset();  // QUIT, when the connection is still good
+    MarkSubscribed(subscribed);
+    if (end != ListEnd::Stopped) {
+        store->sortDirection = 1;
+        store->Sort("name");
+    }
+    store->Count();
+    store->Commit();
+
+    outcome.countText = std::to_string(outcome.stored);
+    if (outcome.refusedNames > 0)
+        Log("skipped %lld group names that cannot be file names\n", static_cast<long long>(outcome.refusedNames));
+    switch (end) {
+        case ListEnd::Complete:
+            outcome.result = GroupListOutcome::Result::Complete;
+            Log("READY!\n");
+            break;
+        case ListEnd::Broken:
+            outcome.result = GroupListOutcome::Result::Incomplete;
+            outcome.messageKind = MessageKind::Warning;
+            outcome.message = "The group list is incomplete: the connection to " + name +
+                              " ended before the end of the list.\n" + outcome.countText + " groups were stored.";
+            Log("group list incomplete after %lld groups\n", static_cast<long long>(outcome.stored));
+            break;
+        case ListEnd::Stopped:
+            outcome.result = GroupListOutcome::Result::Stopped;
+            break;
+    }
+    if (progress) progress(GroupListProgress{outcome.countText, outcome.stored});
+    return outcome;
+}
+
+GroupListRetrieval::ListEnd GroupListRetrieval::ReadList(skstream& stream, GroupListOutcome& outcome,
+                                                         const ProgressSink& progress) {
+    Group row;
+    auto lastReport = std::chrono::steady_clock::now();
+    for (;;) {
+        if (StopRequested()) return ListEnd::Stopped;
+        std::string_view line;
+        if (!stream.ReadLine(line, kListLineBuffer)) {
+            if (StopRequested()) return ListEnd::Stopped;
+            // No group name is that long: the line is dropped and the list goes on.
+            if (stream.SkipOverlongLine()) {
+                Log("skipped an over-long line of the group list\n");
+                continue;
+            }
+            return ListEnd::Broken;
+        }
+        if (IsListEnd(line)) return ListEnd::Complete;
+        if (line.size() >= 2 && line[0] == '.' && line[1] == '.') line.remove_prefix(1);  // dot-stuffed
+        const GroupListLine parsed = ParseGroupListLine(line);
+        if (parsed.kind == GroupListLine::Kind::RefusedName) ++outcome.refusedNames;
+        if (parsed.kind != GroupListLine::Kind::Group) continue;
+        row.SetName(parsed.name);
+        row.first = parsed.first;
+        row.last = parsed.last;
+        row.amount = parsed.amount;
+        if (!store->AddGroup(&row, false)) continue;
+        ++outcome.stored;
+        if (progress) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - lastReport >= kProgressInterval) {
+                lastReport = now;
+                progress(GroupListProgress{std::to_string(outcome.stored), outcome.stored});
+            }
+        }
+    }
+}
+
+void GroupListRetrieval::MarkSubscribed(const std::vector<Group>& subscribed) {
+    for (const Group& group : subscribed) {
+        Group row(group);
+        row.state = 1;
+        store->AddGroup(&row, true);
+    }
+}

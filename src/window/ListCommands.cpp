@@ -1,0 +1,91 @@
+#include "window/ListCommands.h"
+
+#include "app/AppCore.h"
+#include "nzb/NzbExport.h"
+#include "store/Log.h"
+#include "window/SubjectTexts.h"
+
+ListCommands::ListCommands(AppCore& appCore) : core(appCore) {}
+
+bool ListCommands::SelectionMoving(const std::shared_ptr<Group>& shown) const {
+    return shown && core.m_background.Busy(shown.get());
+}
+
+bool ListCommands::Grab(ListSnapshot selection, bool open, bool enqueueOnly) {
+    if (SelectionMoving(selection.group)) return false;
+    auto group = selection.group;
+    core.m_background.Post(group, [&core = core, selection = std::move(selection), open, enqueueOnly] {
+        ListSelection rows{selection.group, {}};
+        if (selection.group) rows.rows = ReadRows(*selection.group, selection.rows);
+        if (enqueueOnly)
+            core.EnqueueSelection(std::move(rows), open);
+        else
+            core.StartDownload(std::move(rows), open);
+    });
+    return true;
+}
+
+bool ListCommands::QueueHoldsRows() const {
+    auto& queue = *core.m_queue;
+    if (!queue.IsOpen()) return false;
+    if (queue.countStale && !core.m_background.Busy(&queue)) queue.Count();
+    return queue.visibleCount != 0;
+}
+
+bool ListCommands::RemoveFromList(ListSnapshot selection) {
+    if (!selection.group || selection.rows.Empty() || SelectionMoving(selection.group)) return false;
+    auto group = selection.group;
+    core.m_background.Post(group, [selection = std::move(selection)] { selection.group->DeleteListed(selection.rows.Runs()); });
+    return true;
+}
+
+bool ListCommands::ExpandAll(const std::shared_ptr<Group>& shown, bool expand) {
+    if (!shown || shown->reserved) return false;
+    core.m_background.Post(shown, [shown, expand] { shown->SetAllExpanded(expand ? 1 : 0); });
+    return true;
+}
+
+bool ListCommands::ExpandSelected(ListSnapshot selection, bool expand) {
+    if (!selection.group || selection.rows.Empty() || SelectionMoving(selection.group)) return false;
+    auto group = selection.group;
+    core.m_background.Post(group, [selection = std::move(selection), expand] {
+        const std::vector<Attachment> rows = ReadRows(*selection.group, selection.rows);
+        for (auto row = rows.rbegin(); row != rows.rend(); ++row) selection.group->SetExpanded(&*row, expand ? 1 : 0);
+    });
+    return true;
+}
+
+void ListCommands::Sort(const std::shared_ptr<Group>& group, const std::string& column) {
+    if (!group) return;
+    core.m_background.Post(group, [group, column] { group->Sort(column); });
+}
+
+bool ListCommands::SaveAsNzb(ListSnapshot selection, const std::string& path) {
+    if (!selection.group || selection.rows.Empty() || SelectionMoving(selection.group)) return false;
+    auto group = selection.group;
+    core.m_background.Post(group, [&core = core, selection = std::move(selection), path] {
+        std::string error;
+        const std::vector<Attachment> rows = ReadRows(*selection.group, selection.rows);
+        if (NzbExport::Save(*selection.group, rows, path, error)) {
+            Log("NZB file written: %s\n", path.c_str());
+            return;
+        }
+        Log("NZB file not written: %s\n", error.c_str());
+        core.ui.showMessage(MessageKind::Error, NzbExport::kWriteError);
+    });
+    return true;
+}
+
+bool ListCommands::CopySubjects(ListSnapshot selection) {
+    if (!selection.group || selection.rows.Empty() || SelectionMoving(selection.group)) return false;
+    auto group = selection.group;
+    core.m_background.Post(group, [&ui = core.ui, selection = std::move(selection)] {
+        for (const ListRun& run : selection.rows.Runs())
+            for (int64_t row = run.first; row < run.first + run.count; ++row) LogSelectedRow(row);
+        const std::string text = JoinSubjects(ReadRows(*selection.group, selection.rows));
+        if (!text.empty()) ui.copyToClipboard(text);
+    });
+    return true;
+}
+
+void ListCommands::LogSelectedRow(int64_t row) { Log("Item %lld was selected!\n", static_cast<long long>(row)); }

@@ -1,0 +1,198 @@
+// The main window's lists against the real news server: a subscribed group is selected and
+// scanned, its files shown (names, part counts, a multigroup that expands), one is grabbed and
+// passes through the Queue tab to the Log tab and onto the disk. And a group of a million rows.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "GuiSession.h"
+#include "InnServer.h"
+#include "store/DataDir.h"
+#include "store/Group.h"
+#include "store/OpenGroups.h"
+#include "support/LargeGroup.h"
+
+namespace {
+const char* const kGroup = "morlavintex.test.views";
+
+class GuiViews : public GuiProgramTest {
+protected:
+    static void SetUpTestSuite() { started = InnServer::PrepareGroup(kGroup); }
+
+    // Encodes and posts the file with uuenview (yEnc, parts of `lines` lines) through INN.
+    std::string Post(const std::string& name, size_t bytes, int lines) {
+        const std::string path = temp.root() + "/" + name;
+        std::string data;
+        for (size_t i = 0; i < bytes; ++i) data += static_cast<char>((i * 7919 + name.size()) % 251);
+        EXPECT_TRUE(WriteFile(path, data));
+        const std::string log = temp.root() + "/uuenview.out";
+        EXPECT_EQ(RunToEnd(Command({"uuenview", "-y", "-" + std::to_string(lines), "-p", kGroup, path},
+                                   {{"NNTPSERVER", "127.0.0.1"}}, temp.root(), log)),
+                  0)
+            << ReadFile(log);
+        return data;
+    }
+
+    // Reports until one shows `value` for `key`.
+    std::string ReportWhen(const std::string& key, const std::string& value) {
+        std::string shown;
+        EXPECT_TRUE(WaitUntil([&] { return Line(shown = ReportNow(), key) == value; })) << key << "\n" << shown;
+        return shown;
+    }
+
+    // The first listed row whose texts hold `text`, or -1.
+    static long RowWith(const std::string& report, const std::string& text) {
+        const long rows = std::stol(Line(report, "list rows"));
+        for (long row = 0; row < rows && row < 40; ++row)
+            if (Line(report, "list row " + std::to_string(row)).find(text) != std::string::npos) return row;
+        return -1;
+    }
+
+    static inline std::string started;
+};
+}  // namespace
+
+TEST_F(GuiViews, SelectScanExpandGrabThroughQueueAndLog) {
+    ASSERT_EQ(started, "") << "INN is not usable";
+    const std::string tag = InnServer::RunTag();
+    const std::string picture = Post("pic-" + tag + ".bin", 300000, 1000);  // three parts
+    Post("set-" + tag + ".part1.rar", 150000, 1000);                         // a post of two files
+    Post("set-" + tag + ".part2.rar", 60000, 1000);
+    const std::string downloads = temp.root() + "/downloads";
+    ASSERT_TRUE(EnsureDataDir());
+    ASSERT_TRUE(WriteFile(temp.dataDir() + "Morlavintex.ini",
+                          "[Groups]\nGroup0=" + std::string(kGroup) + "\nGroupDir0=" + downloads +
+                              "\n[Newsservers]\nServer0=127.0.0.1\nServer0Port=119\n"
+                              "[Speed]\nUse=1\nVal=50\n[Advanced]\nRetentionDays=0\nConnectionRetries=2\n"));
+
+    const pid_t program = StartFirst();
+    const std::string windowId = WindowId();
+    std::string shown = "\n" + ReadFile(report);
+    ASSERT_EQ(Line(shown, "groups"), "1");
+    EXPECT_EQ(Line(shown, "group 0"), std::string(kGroup) + " | Never...");
+    EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
+
+    // Selecting the group shows it on the List tab; Ctrl+S scans it.
+    EXPECT_EQ(Click(Line(shown, "group 0 at")), 0);
+    ReportWhen("list shows", kGroup);
+    EXPECT_EQ(Keys({"ctrl+s"}), 0);
+    EXPECT_TRUE(WaitUntil([&] {
+        shown = ReportNow();
+        return Line(shown, "work running") == "0" && Line(shown, "group 0").find("Never") == std::string::npos;
+    })) << shown;
+
+    // The filter shows this run's files: the picture with its three parts, the collapsed post.
+    EXPECT_EQ(Click(Line(shown, "filter at")), 0);
+    EXPECT_EQ(Xdotool({"type", "--delay", "20", tag}), 0);
+    shown = ReportWhen("list rows", "2");
+    const long pictureRow = RowWith(shown, "pic-" + tag + ".bin");
+    const long postRow = RowWith(shown, "set-" + tag);
+    ASSERT_GE(pictureRow, 0) << shown;
+    ASSERT_GE(postRow, 0) << shown;
+    const std::string pictureKey = "list row " + std::to_string(pictureRow);
+    const std::string postKey = "list row " + std::to_string(postRow);
+    EXPECT_EQ(Line(shown, pictureKey + " state"), "1");  // complete
+    EXPECT_NE(Line(shown, pictureKey).find(" | 3 | "), std::string::npos) << Line(shown, pictureKey);
+    EXPECT_EQ(Line(shown, postKey + " state"), "7");     // a multigroup parent of two files
+    EXPECT_NE(Line(shown, postKey).find(" | 2 | "), std::string::npos) << Line(shown, postKey);
+
+    // Its box expands it.
+    EXPECT_EQ(Click(Line(shown, postKey + " box at")), 0);
+    shown = ReportWhen("list rows", "4");
+    EXPECT_GE(RowWith(shown, "set-" + tag + ".part2.rar"), 0) << shown;
+    Screenshot("gui-views-list");
+
+    // Enter grabs the selected picture; it waits in the queue (the speed limit slows it down).
+    const long picture2 = RowWith(shown, "pic-" + tag + ".bin");
+    EXPECT_EQ(Click(Line(shown, "list row " + std::to_string(picture2) + " at")), 0);
+    EXPECT_EQ(Keys({"Return"}), 0);
+    EXPECT_EQ(Keys({"ctrl+l"}), 0);  // the Queue tab
+    shown = ReportWhen("list shows", "queue");
+    EXPECT_EQ(Line(shown, "tab"), "1");
+    EXPECT_EQ(RowWith(shown, "pic-" + tag + ".bin"), 0) << shown;
+    Screenshot("gui-views-queue");
+
+    // Done, it is in the log and on the disk.
+    const std::string file = downloads + "/pic-" + tag + ".bin";
+    EXPECT_TRUE(WaitUntil([&] { return FileExists(file) && ReadFile(file).size() == picture.size(); }, std::chrono::seconds(90)));
+    EXPECT_TRUE(ReadFile(file) == picture);
+    ReportWhen("work running", "0");
+    EXPECT_EQ(Keys({"ctrl+l"}), 0);  // the Log tab
+    shown = ReportWhen("list shows", "log");
+    const long logged = RowWith(shown, "pic-" + tag + ".bin");
+    ASSERT_GE(logged, 0) << shown;
+    EXPECT_EQ(Line(shown, "list row " + std::to_string(logged) + " state"), "5");  // downloaded
+
+    ExitWithKey(program, windowId);
+}
+
+// A million rows: the list opens the group, jumps to the last row and back, and sorts by a
+// column as background work while the window keeps answering; the process's peak memory is
+// reported.
+using GuiMillionRows = GuiProgramTest;
+
+// The process's peak resident memory so far (VmHWM), as /proc gives it ("332796 kB").
+std::string PeakMemory(pid_t process) {
+    const std::string status = ReadFile("/proc/" + std::to_string(process) + "/status");
+    const size_t peak = status.find("VmHWM:");
+    if (peak == std::string::npos) return "?";
+    const size_t value = status.find_first_not_of(" \t", peak + 6);
+    return status.substr(value, status.find('\n', value) - value);
+}
+
+TEST_F(GuiMillionRows, OpenScrollAndSortWhileTheWindowAnswers) {
+    ASSERT_TRUE(EnsureDataDir());
+    {
+        auto group = std::make_shared<Group>();
+        ASSERT_EQ(group->Open("alt.binaries.million"), 1);
+        ASSERT_EQ(FillLargeGroup(*group, {.loneFiles = 990'000, .posts = 10'000, .filesPerPost = 5}), 1'050'000);
+        ASSERT_EQ(group->Count(), 1'000'000);
+        group->Close();
+        OpenGroups().Clear();
+    }
+    ASSERT_TRUE(WriteFile(temp.dataDir() + "Morlavintex.ini", "[Groups]\nGroup0=alt.binaries.million\n"));
+
+    const pid_t program = StartFirst();
+    const std::string windowId = WindowId();
+    std::string shown = "\n" + ReadFile(report);
+    EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
+    EXPECT_EQ(Click(Line(shown, "group 0 at")), 0);
+    EXPECT_TRUE(WaitUntil([&] { return Line(shown = ReportNow(), "list rows") == "1000000"; })) << shown;
+    const std::string firstRow = Line(shown, "list row 0");
+    EXPECT_NE(firstRow.find("archive_0"), std::string::npos) << firstRow;  // a post's parent
+
+    // To the last row and back.
+    EXPECT_EQ(Click(Line(shown, "list row 1 at")), 0);
+    EXPECT_EQ(Keys({"End"}), 0);
+    EXPECT_TRUE(WaitUntil([&] { return Line(shown = ReportNow(), "list row 999999") != "<missing>"; })) << shown;
+    EXPECT_NE(Line(shown, "list row 999999").find("picture_file"), std::string::npos);
+    EXPECT_EQ(Keys({"Home"}), 0);
+    EXPECT_TRUE(WaitUntil([&] { return Line(shown = ReportNow(), "list top") == "0"; })) << shown;
+    EXPECT_EQ(Line(shown, "list row 0"), firstRow);
+    // Typing selects the first row (it never searches the million rows for the letter).
+    EXPECT_EQ(Keys({"End", "p"}), 0);
+    EXPECT_TRUE(WaitUntil([&] { return Line(shown = ReportNow(), "selected") == "1" && Line(shown, "list top") == "0"; }))
+        << shown;
+
+    const std::string beforeSort = PeakMemory(program);
+
+    // A click on the Size heading sorts the million as background work; the window answers
+    // meanwhile, and shows the sorted rows when the work has ended.
+    EXPECT_EQ(Click(Line(shown, "header 2 at")), 0);
+    bool answeredWhileSorting = false;
+    EXPECT_TRUE(WaitUntil([&] {
+        shown = ReportNow();
+        answeredWhileSorting = answeredWhileSorting || Line(shown, "busy") == "1";
+        return Line(shown, "busy") == "0" && Line(shown, "list row 0") != firstRow;
+    }, std::chrono::seconds(300))) << shown;
+    EXPECT_TRUE(answeredWhileSorting);
+    EXPECT_EQ(Line(shown, "list rows"), "1000000");
+    Screenshot("gui-views-million");
+
+    const std::string afterSort = PeakMemory(program);
+    std::printf("million rows, peak memory: %s after opening and scrolling, %s after sorting\n", beforeSort.c_str(),
+                afterSort.c_str());
+    RecordProperty("peak_memory_before_sort", beforeSort);
+    RecordProperty("peak_memory_after_sort", afterSort);
+    ExitWithKey(program, windowId);
+}
