@@ -38,7 +38,7 @@ AttachmentDownload::Outcome AttachmentDownload::Download(std::unique_ptr<skstrea
         slot.WaitWhilePaused();
         const MessageVars& part = attachment.partsArray[i];
         Log("Download message id: %s\n", part.MessageId.c_str());
-        const bool arrived = DownloadPart(counter, connection, part);
+        const bool arrived = DownloadPart(counter, connection, i);
         Log("Download part really complete\n");
 
         // A stop cuts the part short: what arrived of it is not decoded.
@@ -51,7 +51,7 @@ AttachmentDownload::Outcome AttachmentDownload::Download(std::unique_ptr<skstrea
         const bool sound = arrived && DecodeBody();
         if (arrived && !sound) slot.Status().Set(slot.Status().Get() + " " + decoder->PartProblem());
         if (!sound) {
-            connection.reset();
+            Disconnect(connection);
             AfterFailedAttempt(counter);
             if (counter >= 0) {
                 --counter;
@@ -71,7 +71,7 @@ AttachmentDownload::Outcome AttachmentDownload::Download(std::unique_ptr<skstrea
             slot.StepProgress();
             counter = retries;
             if (slot.Settings().useFirstServer == 1 && slot.ServerIndex() != 0) {
-                connection.reset();
+                Disconnect(connection);
                 slot.SetServerIndex(0);
             }
         }
@@ -84,6 +84,8 @@ AttachmentDownload::Outcome AttachmentDownload::Download(std::unique_ptr<skstrea
 // A file with a part missing or damaged everywhere stays for the user (a repair from parity
 // files may still save it), but the attachment is failed, never done.
 void AttachmentDownload::Finish(std::unique_ptr<skstream>& connection) {
+    // Replies still unread would answer the next attachment's requests.
+    if (requestedTo > answeredTo) Disconnect(connection);
     if (decoder) {
         if (!decoder->Finish()) ++errorCount;
         outcome.outputPath = decoder->OutputPath();
@@ -109,9 +111,14 @@ void AttachmentDownload::Finish(std::unique_ptr<skstream>& connection) {
         slot.PauseAfterFailure();
     }
     if (slot.Settings().useFirstServer == 2 && slot.ServerIndex() != 0) {
-        connection.reset();
+        Disconnect(connection);
         slot.SetServerIndex(0);
     }
+}
+
+void AttachmentDownload::Disconnect(std::unique_ptr<skstream>& connection) {
+    connection.reset();
+    requestedTo = answeredTo = 0;
 }
 
 void AttachmentDownload::AfterFailedAttempt(int64_t counter) {
@@ -136,12 +143,14 @@ bool AttachmentDownload::DecodeBody() {
     return !decoder->PartDamaged();
 }
 
-bool AttachmentDownload::DownloadPart(int64_t counter, std::unique_ptr<skstream>& connection, const MessageVars& part) {
+bool AttachmentDownload::DownloadPart(int64_t counter, std::unique_ptr<skstream>& connection, size_t index) {
+    const MessageVars& part = attachment.partsArray[index];
     StatusText& text = slot.Status();
     body.lines.Clear();
     body.received.Clear();
     if (!connection) {
         Log("Connecting...\n");
+        requestedTo = answeredTo = 0;
         connection = slot.Connect(&text);
         if (!connection) {
             Log("Connect FAILED!\n");
@@ -157,7 +166,7 @@ bool AttachmentDownload::DownloadPart(int64_t counter, std::unique_ptr<skstream>
         Log("Setting group\n");
         if (!SelectGroup(*connection, attachment.newsgroup)) {
             text.Set(slot.CurrentHost() + ":Error Setting Group...Retrying...");
-            connection.reset();
+            Disconnect(connection);
             return false;
         }
         groupSelected = true;
@@ -168,29 +177,30 @@ bool AttachmentDownload::DownloadPart(int64_t counter, std::unique_ptr<skstream>
     std::snprintf(progress, sizeof progress, " (%d/%d)", part.partnum, attachment.parts);
     text.Set(slot.CurrentHost() + ":" + attachment.filename + progress);
 
-    bool sent;
-    if (slot.Settings().useArticleId) {
-        if (part.ArticleId == 0) {
-            text.Set(text.Get() + " No article number known");
-            return false;
-        }
-        sent = connection->SendCommand("BODY", std::to_string(part.ArticleId));
+    // This part's request may have gone out ahead, while the reply before it was read.
+    if (requestedTo <= index) {
+        if (!RequestBody(*connection, part, false)) return false;
+        requestedTo = index + 1;
     } else {
-        sent = connection->SendCommand("BODY", part.MessageId);
+        connection->StartReply();
     }
-    if (!sent) return false;
 
     const std::string reply = connection->GetLine(kReplyBuffer);
     Log("First line after body request: %s\n", reply.c_str());
     Log("Body requested\n");
     if (!ReplyCodeIn(reply, 220, 229)) {
+        if (connection->good()) answeredTo = index + 1;
         text.Set(text.Get() + " " + reply);
         slot.PauseAfterRefusal();
         return false;
     }
+    // The body follows: the next part's request goes out now, so that its reply starts as soon
+    // as this one ends.
+    RequestAhead(*connection, index);
 
     const std::optional<int64_t> linesRead = ReadBody(*connection, part);
     if (!linesRead) return false;
+    answeredTo = index + 1;
     Log("Download part complete.\n");
     if (part.lines != 0 && part.lines > *linesRead) {
         Log("Official lines: %d read: %lld teller2: %lld\n", part.lines, static_cast<long long>(*linesRead),
@@ -199,6 +209,33 @@ bool AttachmentDownload::DownloadPart(int64_t counter, std::unique_ptr<skstream>
     }
     Log("Returning OK from part retrieval function!\n");
     return true;
+}
+
+bool AttachmentDownload::RequestBody(skstream& connection, const MessageVars& part, bool ahead) {
+    std::string argument = part.MessageId;
+    if (slot.Settings().useArticleId) {
+        if (part.ArticleId == 0) {
+            StatusText& text = slot.Status();
+            text.Set(text.Get() + " No article number known");
+            return false;
+        }
+        argument = std::to_string(part.ArticleId);
+    }
+    return ahead ? connection.SendCommandAhead("BODY", argument) : connection.SendCommand("BODY", argument);
+}
+
+void AttachmentDownload::RequestAhead(skstream& connection, size_t index) {
+    // A connection left after this part (to go back to the first server) gets no more requests.
+    if (slot.Settings().useFirstServer == 1 && slot.ServerIndex() != 0) return;
+    const size_t until = std::min(index + kPipelineDepth, attachment.partsArray.size());
+    while (requestedTo < until && connection.good() && !slot.StopRequested() && !slot.Paused() &&
+           !slot.OverSpeedLimit()) {
+        const MessageVars& next = attachment.partsArray[requestedTo];
+        // A part without a number is asked for (and fails) in its turn, not ahead.
+        if (slot.Settings().useArticleId && next.ArticleId == 0) return;
+        if (!RequestBody(connection, next, true)) return;  // the connection failed: the read shows it
+        ++requestedTo;
+    }
 }
 
 std::optional<int64_t> AttachmentDownload::ReadBody(skstream& connection, const MessageVars& part) {

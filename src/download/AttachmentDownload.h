@@ -1,6 +1,7 @@
 #pragma once
 // Downloads one attachment on one slot: every part with BODY over the slot's connection
-// (connecting when there is none), each part decoded as soon as it has arrived by the decoder
+// (connecting when there is none), the next part's request sent while a part's body arrives
+// (kPipelineDepth, so that a distant server's round trip is not paid per part), each part decoded as soon as it has arrived by the decoder
 // that recognised the first decodable part, into one file in the attachment's download
 // directory: the file that an earlier, cut-short download of the same queue row began, when
 // there is one (DownloadOutput). A failed part (not fetched, or damaged: its yEnc size or CRC
@@ -58,12 +59,23 @@ public:
     // `connection` the one to use for the next attachment, or null when none is left.
     Outcome Download(std::unique_ptr<skstream>& connection);
 
-    // Fetches one part into the part body, over `connection`, which it may replace (a new one)
-    // or drop (null: none could be made, or the group was refused). True when the part arrived
-    // whole; a body with fewer lines than announced counts only on the attempt with counter 0.
-    // With SetGroup, the attachment's group is selected before its first part on every
-    // connection, a kept one included.
-    bool DownloadPart(int64_t counter, std::unique_ptr<skstream>& connection, const MessageVars& part);
+    // Fetches part `index` into the part body, over `connection`, which it may replace (a new
+    // one) or drop (null: none could be made, or the group was refused). Once its reply has
+    // begun with a 22x line, the requests of the parts after it are sent, up to kPipelineDepth
+    // outstanding in all, unless the slot is paused, stopping or over the speed limit. True when
+    // the part arrived whole; a body with fewer lines than announced counts only on the attempt
+    // with counter 0. With SetGroup, the attachment's group is selected before its first part on
+    // every connection, a kept one included.
+    bool DownloadPart(int64_t counter, std::unique_ptr<skstream>& connection, size_t index);
+
+    // How many BODY requests a connection has outstanding at most: the part being read and the
+    // one after it. A part's reply takes a round trip to start; the request sent while the body
+    // before it arrives hides that round trip whenever a body takes longer to arrive than it
+    // (750 KB at 20 MB/s: 37 ms). Only a request after a part that has begun well goes out: a
+    // refused part (430) then has none after it to waste, its retry on the next server keeps
+    // the part order, and a stop or a broken connection loses one request at most (the
+    // unanswered part is asked for again on the next connection).
+    static constexpr size_t kPipelineDepth = 2;
 
 private:
     // Reads the body after a 22x reply: the number of lines read, the "." line counted; none
@@ -76,6 +88,15 @@ private:
     void Finish(std::unique_ptr<skstream>& connection);
     // A failed attempt: the retry text, the next server, the pause.
     void AfterFailedAttempt(int64_t counter);
+    // Sends the BODY request of a part (by number or by id), `ahead` of its turn while an
+    // earlier reply is being read, or not. False when it could not be sent, or the part has no
+    // number to ask for (the status says so).
+    bool RequestBody(skstream& connection, const MessageVars& part, bool ahead);
+    // Sends the requests of the parts after `index` that are not sent yet, up to kPipelineDepth
+    // outstanding, while the slot may go on fetching.
+    void RequestAhead(skstream& connection, size_t index);
+    // Closes the connection; the requests it had outstanding are forgotten.
+    void Disconnect(std::unique_ptr<skstream>& connection);
 
     SlotHandle& slot;
     const Attachment& attachment;
@@ -89,5 +110,10 @@ private:
     int partsGivenUp = 0;
     // The attachment's group is selected on the connection in hand (with SetGroup).
     bool groupSelected = false;
+    // On the connection in hand, the parts before `requestedTo` have had their BODY request sent
+    // and those before `answeredTo` their reply read: the ones between are outstanding. Both 0
+    // on a new connection.
+    size_t requestedTo = 0;
+    size_t answeredTo = 0;
     Outcome outcome;
 };

@@ -223,7 +223,7 @@ void skstream::FreeTls() {
     tls = nullptr;
 }
 
-bool skstream::SendCommand(std::string_view verb, std::string_view argument) {
+bool skstream::WriteCommand(std::string_view verb, std::string_view argument) {
     if (!IsSafeCommandArgument(verb) || !IsSafeCommandArgument(argument)) {
         Log("Command refused: an argument holds a line break or NUL\n");
         return false;
@@ -235,7 +235,18 @@ bool skstream::SendCommand(std::string_view verb, std::string_view argument) {
         write(argument.data(), static_cast<std::streamsize>(argument.size()));
     }
     write("\r\n", 2);
+    return good();
+}
+
+bool skstream::SendCommand(std::string_view verb, std::string_view argument) {
+    if (!WriteCommand(verb, argument)) return false;
     flush();
+    return good();
+}
+
+bool skstream::SendCommandAhead(std::string_view verb, std::string_view argument) {
+    if (!WriteCommand(verb, argument)) return false;
+    if (!buffer.SendOutput()) setstate(std::ios::badbit);
     return good();
 }
 

@@ -236,6 +236,8 @@ sockbuf::int_type sockbuf::underflow() {
     return traits_type::to_int_type(*gptr());
 }
 
+bool sockbuf::SendOutput() { return !traits_type::eq_int_type(overflow(traits_type::eof()), traits_type::eof()); }
+
 int sockbuf::sync() {
     if (traits_type::eq_int_type(overflow(traits_type::eof()), traits_type::eof())) return -1;
     setg(getArea, getArea, getArea);

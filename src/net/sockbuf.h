@@ -53,6 +53,9 @@ public:
     void Reset();
     // What is received from now on is a new reply, judged afresh (every flush does this too).
     void StartReply();
+    // Sends the pending output and leaves the input alone (unlike a flush): a command sent
+    // while an earlier reply is still being read. False when the send fails.
+    bool SendOutput();
 
     // Reads one line the way getline with a buffer of `bufferSize` bytes does: at most
     // bufferSize - 1 characters, the LF removed, the CR kept. The view points into the get area

@@ -423,6 +423,53 @@ TEST_F(AttachmentDownloadTest, BrokenBodyIsRetriedNotTakenAsAPart) {
     EXPECT_EQ(servers[0]->Connections(), 2);
 }
 
+// A server that ends every connection after two articles, while the next request is already on
+// its way: the unanswered part is asked for again on the next connection, and every part lands
+// once, in its place.
+TEST_F(AttachmentDownloadTest, ServerThatClosesAfterTwoArticlesLosesNothing) {
+    FakeConnectionScript twoEach;
+    twoEach.closeAfterArticles = 2;
+    servers[0]->SetDefaultScript(twoEach);
+    core.m_ConnectionRetries = 1;
+    const Attachment a = YencAttachment("twoeach", 6);
+    EXPECT_EQ(Download(a), 1);
+    EXPECT_EQ(ReadFile(dir + "twoeach.bin"), data);
+    const auto sessions = servers[0]->Commands();
+    ASSERT_EQ(sessions.size(), 3u);
+    for (size_t i = 0; i < sessions.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_FALSE(sessions[i].empty());
+        EXPECT_EQ(sessions[i].front(), "BODY " + a.partsArray[2 * i].MessageId);  // the first part not yet whole
+    }
+}
+
+// A stop while a part's reply is being read leaves no connection with a reply unread: the next
+// attachment starts on a fresh one, without a failed attempt. The stop comes from the
+// speed-limit pause, as the part arrives.
+TEST_F(AttachmentDownloadTest, StopMidPartHandsNoConnectionOn) {
+    const Attachment stopped = YencAttachment("cutoff", 3, 0, 200000);
+    core.m_speedUse = 1;
+    core.m_speedLimit = 0;
+    core.m_lastTick = TickCount() - 1000;
+    onWait = [this](int slot, int64_t ms) {
+        if (ms == 50) core.RequestStop(slot);
+    };
+    AttachmentDownload::Ending ending;
+    EXPECT_EQ(Download(stopped, &ending), 0);
+    EXPECT_EQ(ending, AttachmentDownload::Ending::Stopped);
+    EXPECT_EQ(connection, nullptr);
+
+    onWait = nullptr;
+    core.m_speedUse = 0;
+    core.m_slotStop[0] = 0;
+    texts.clear();
+    const Attachment next = YencAttachment("after", 2);
+    EXPECT_EQ(Download(next), 1);
+    EXPECT_EQ(ReadFile(dir + "after.bin"), data);
+    EXPECT_TRUE(RetryTexts().empty());
+    EXPECT_EQ(servers[0]->Connections(), 2);
+}
+
 TEST_F(AttachmentDownloadTest, UseFirstServerGoesBackToServerZero) {
     UseServers(2);
     struct Case {

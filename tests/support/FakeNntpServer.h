@@ -45,6 +45,7 @@ struct FakeConnectionScript {
     int64_t latencyMs = 0;
     int64_t rateBytesPerSecond = 0;
     int64_t breakBodyAfterBytes = -1;  // BODY/ARTICLE: close after this many bytes of the reply
+    int64_t closeAfterArticles = -1;   // BODY/ARTICLE: close after answering this many in full
     int64_t breakOverviewAfterLines = -1;  // XOVER: close after sending this many overview lines
 
     // Stalls. dripIntervalMs: the greeting and every reply line go out one byte at a time, this

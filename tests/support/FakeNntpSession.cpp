@@ -246,7 +246,8 @@ bool FakeNntpSession::SendArticle(const std::string& argument, bool withHead) {
         allowed -= static_cast<int64_t>(piece.size());
         if (piece.size() < pieces[i].size()) return false;  // the break: the connection ends here
     }
-    return true;
+    // Some servers end a connection after a fixed number of articles, whatever was asked since.
+    return ++articlesSent != script.closeAfterArticles;
 }
 
 // Sends the overview lines of the range in chunks, so that a large group is never held whole.

@@ -57,5 +57,6 @@ private:
     Clock::time_point lineFree;     // when a paced connection may send again
     std::string group;
     bool loggedIn = false;
+    int64_t articlesSent = 0;  // BODY and ARTICLE replies sent in full
     std::string offeredUser;
 };
