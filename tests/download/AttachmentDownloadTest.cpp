@@ -114,6 +114,17 @@ protected:
         return outcome.Done() ? 1 : 0;
     }
 
+    // The slot is stopped at its first speed-limit pause, which the part reader passes after
+    // every run of bytes: a stop while a part arrives.
+    void StopAtTheFirstSpeedLimitPause() {
+        core.m_speedUse = 1;
+        core.m_speedLimit = 0;
+        core.m_lastTick = TickCount() - 1000;
+        onWait = [this](int slot, int64_t ms) {
+            if (ms == 50) core.RequestStop(slot);
+        };
+    }
+
     // The BODY arguments each server received, in order.
     std::vector<std::string> BodyRequests(size_t server) const {
         std::vector<std::string> requests;
@@ -383,12 +394,7 @@ TEST_F(AttachmentDownloadTest, WriteFailingOnTheFirstPartFailsTheAttachment) {
 // from the speed-limit pause, which the part reader passes after every run of bytes.
 TEST_F(AttachmentDownloadTest, StopInTheMiddleOfAPart) {
     const Attachment a = YencAttachment("stopped", 1, 0, 200000);
-    core.m_speedUse = 1;
-    core.m_speedLimit = 0;
-    core.m_lastTick = TickCount() - 1000;
-    onWait = [this](int slot, int64_t ms) {
-        if (ms == 50) core.RequestStop(slot);
-    };
+    StopAtTheFirstSpeedLimitPause();
     AttachmentDownload::Ending ending;
     EXPECT_EQ(Download(a, &ending), 0);
     EXPECT_EQ(ending, AttachmentDownload::Ending::Stopped);
@@ -448,12 +454,7 @@ TEST_F(AttachmentDownloadTest, ServerThatClosesAfterTwoArticlesLosesNothing) {
 // speed-limit pause, as the part arrives.
 TEST_F(AttachmentDownloadTest, StopMidPartHandsNoConnectionOn) {
     const Attachment stopped = YencAttachment("cutoff", 3, 0, 200000);
-    core.m_speedUse = 1;
-    core.m_speedLimit = 0;
-    core.m_lastTick = TickCount() - 1000;
-    onWait = [this](int slot, int64_t ms) {
-        if (ms == 50) core.RequestStop(slot);
-    };
+    StopAtTheFirstSpeedLimitPause();
     AttachmentDownload::Ending ending;
     EXPECT_EQ(Download(stopped, &ending), 0);
     EXPECT_EQ(ending, AttachmentDownload::Ending::Stopped);
