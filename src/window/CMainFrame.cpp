@@ -1,5 +1,6 @@
 #include "window/CMainFrame.h"
 
+#include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -21,6 +22,7 @@
 #include "window/CGroupsView.h"
 #include "window/CMainStatusBar.h"
 #include "window/CMenus.h"
+#include "window/CMessageCommands.h"
 #include "window/CMorlavintexView.h"
 #include "window/CSlotBar.h"
 #include "window/CSpeedBar.h"
@@ -97,6 +99,7 @@ CMainFrame::CMainFrame(AppCore& appCore, CWxUiPort& uiPort, std::function<void()
     Log("Statusbar created\n");
     viewCommands = std::make_unique<CViewCommands>(*this, core, *listCommands, *groupsView, *articleView, *statusBar);
     viewCommands->importNzb = [this](const std::string& path) { ImportNzbFile(path); };
+    messageCommands = std::make_unique<CMessageCommands>(*this, core, *viewCommands, *articleView);
     BuildKeys();
     ShowBarsFromSettings();
     Log("Show toolbars from options.\n");
@@ -249,6 +252,15 @@ CloseSequence::Steps CMainFrame::CloseSteps() {
     };
     steps.stopHandOvers = [this] { RunIfSet(stopHandOvers); };
     steps.answerPendingQuestions = [this] { port.AnswerPendingQuestions(); };
+    // Posting and reading use connections of their own: they stop with the slots.
+    steps.shutDownSockets = [this, slots = steps.shutDownSockets] {
+        RunIfSet(slots);
+        messageCommands->CancelNetwork();
+    };
+    steps.joinThreads = [this, slots = steps.joinThreads](CloseSequence::Clock::time_point deadline) {
+        const bool messagesEnded = messageCommands->JoinNetwork(deadline);
+        return (!slots || slots(deadline)) && messagesEnded;  // the slots are waited for either way
+    };
     steps.setStatusText = [this](const std::string& text) {
         SetMessageText(text);
         Update();
@@ -258,6 +270,12 @@ CloseSequence::Steps CMainFrame::CloseSteps() {
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
+    // The modal Post Message window goes first; the close comes again once it has gone (its
+    // modal loop runs on a call below this one, so the frame must not go before it).
+    if (messageCommands->EndPostWindow([this] { Close(); })) {
+        if (event.CanVeto()) event.Veto();
+        return;
+    }
     const bool insideQuestion = closing.Asking();
     const CloseSequence::Outcome outcome = closing.Run(event.CanVeto());
     if (outcome == CloseSequence::Outcome::Cancelled) {
@@ -278,6 +296,7 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
         event.Enable(viewCommands && viewCommands->Enabled(id));
         return;
     }
+    if (CMessageCommands::Handles(id)) return event.Enable(true);
     if (!IsFrameCommand(id) && id != Cmd::NextTab) {
         event.Skip();
         return;
@@ -351,11 +370,22 @@ void CMainFrame::OnHandOver(const std::string& text) {
     if (IsShown()) {
         if (IsIconized()) Iconize(false);
         Raise();
+        RaiseOwnWindows();
     }
     if (!text.empty())
         ImportNzbFile(text);
     else
         WriteUiReport();
+}
+
+// The frame's own windows (the message windows, a modal dialog) stay above it when it comes to
+// the front, as a window manager keeps them; without one they would go under it.
+void CMainFrame::RaiseOwnWindows() {
+    for (wxWindow* window : wxTopLevelWindows) {
+        const auto* dialog = dynamic_cast<const wxDialog*>(window);
+        if (window != this && window->IsShown() && (window->GetParent() == this || (dialog && dialog->IsModal())))
+            window->Raise();
+    }
 }
 
 void CMainFrame::ImportNzbFile(const std::string& path) {
@@ -394,6 +424,7 @@ void CMainFrame::WriteUiReport() const {
         report += "menu: " + FromWx(GetMenuBar()->GetMenuLabelText(i)) + "\n";
     for (const std::string& file : receivedFiles) report += "received: " + file + "\n";
     if (viewCommands) report += viewCommands->Report();
+    if (messageCommands) report += messageCommands->Report();
 
     const std::string temporary = std::string(reportPath) + ".part";
     if (FILE* out = std::fopen(temporary.c_str(), "w")) {

@@ -22,6 +22,7 @@
 class AppCore;
 class CGroupsView;
 class CMainStatusBar;
+class CMessageCommands;
 class CMorlavintexView;
 class CViewCommands;
 class ListCommands;
@@ -69,6 +70,7 @@ public:
     void WriteUiReport() const;
 
 private:
+    void RaiseOwnWindows();
     void BuildMenus();
     void BuildToolbar();
     void BuildClientArea();
@@ -108,6 +110,7 @@ private:
     CMorlavintexView* articleView = nullptr;
     CMainStatusBar* statusBar = nullptr;
     std::unique_ptr<CViewCommands> viewCommands;  // the lists' commands and wiring
+    std::unique_ptr<CMessageCommands> messageCommands;  // Post and Read Message, Properties
 
     wxRect normalRect;  // the window's last rectangle while neither maximised nor minimised
     bool maximiseOnShow = false;
