@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,19 +16,19 @@
 #include "download/UUDecoder.h"
 #include "download/YencDecoder.h"
 #include "download/YencLineDecoder.h"
+#include "net/sockbuf.h"
 #include "support/OutputFileOpener.h"
 #include "support/SampleEncoders.h"
 
 namespace {
 constexpr size_t kPartBytes = 750 * 1000;
 
-// The body of a later yEnc part as a poster writes it.
+constexpr size_t kPartsInFile = 64;
+
+// The body of a later yEnc part as a poster writes it, with its size and CRC, the second of a
+// file of kPartsInFile parts.
 std::vector<std::string> YencPart(const std::string& data) {
-    std::vector<std::string> lines = {"=ybegin part=2 total=9 line=128 size=9000000 name=bench.bin",
-                                      "=ypart begin=750001 end=1500000"};
-    Append(lines, YencLines(data));
-    lines.push_back("=yend size=750000 part=2 pcrc32=00000000");
-    return lines;
+    return ::YencPart(data, "bench.bin", 2, kPartsInFile, kPartsInFile * kPartBytes, kPartBytes);
 }
 
 // Takes the bytes and forgets them: the decoders alone are measured.
@@ -36,6 +38,8 @@ public:
         benchmark::DoNotOptimize(bytes.data());
         return true;
     }
+    bool WriteAt(int64_t, std::string_view bytes) override { return Write(bytes); }
+    bool Resize(int64_t) override { return true; }
     bool Close() override { return true; }
     std::string ErrorText() const override { return {}; }
 };
@@ -57,6 +61,7 @@ void DecodeParts(benchmark::State& state, const std::vector<std::string>& firstP
     DecoderType decoder(NullSetup());
     if (decoder.DecodeFirstPart(first) == 0) state.SkipWithError("first part not recognised");
     for (auto _ : state) benchmark::DoNotOptimize(decoder.DecodePart(part));
+    if (decoder.PartDamaged()) state.SkipWithError("part damaged");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
 }
 
@@ -108,26 +113,44 @@ void BM_YencHeaderProbe(benchmark::State& state) {
 }
 BENCHMARK(BM_YencHeaderProbe)->Unit(benchmark::kMicrosecond);
 
-// A received part split into lines, yEnc-decoded and written to a file; the file is replaced
-// every 64 parts (48 MB) so the disk does not fill.
+// A received part taken in as the reader takes it (64 KB at a time, indexed into lines),
+// yEnc-decoded, checked and written to a file at its place, as the parts of a download arrive
+// one after the other; the file is replaced every 64 parts (48 MB) so the disk does not fill.
+// One received text serves every part: its "=ypart" line is rewritten in place (fixed-width
+// numbers) to give each its own place.
 void BM_PartPipeline(benchmark::State& state) {
-    const std::string body = ServerText(YencPart(RandomBytes(kPartBytes, 6)));
+    std::vector<std::string> lines = YencPart(RandomBytes(kPartBytes, 6));
+    lines[1] = "=ypart begin=" + std::string(12, '0') + " end=" + std::string(12, '0');
+    std::string body = ServerText(lines) + ".\r\n";
+    const size_t numbers = body.find("=ypart begin=") + 13;
+    auto place = [&](size_t part) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%012zu end=%012zu", part * kPartBytes + 1, (part + 1) * kPartBytes);
+        body.replace(numbers, std::strlen(text), text);
+    };
     const std::string dir = std::filesystem::temp_directory_path() / ("decode_bench." + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
+    LineBlock received;
     PartLines part;
     std::unique_ptr<YencDecoder> decoder;
-    int partsInFile = 0;
+    size_t partsInFile = 0;
     for (auto _ : state) {
-        if (!decoder || partsInFile == 64) {
-            if (decoder && !decoder->Finish()) state.SkipWithError("write failed");
+        if (!decoder || partsInFile == kPartsInFile) {
+            if (decoder && (!decoder->FileComplete() || !decoder->Finish())) state.SkipWithError("file incomplete");
             std::filesystem::remove(dir + "/bench.bin");
             decoder =
                 std::make_unique<YencDecoder>(DecoderSetup::ForAttachment("bench", dir + "/", false, OutputFileOpener()));
             partsInFile = 0;
         }
-        part.AssignText(body);
+        place(partsInFile);
+        received.Clear();
+        bool ended = false;
+        for (size_t at = 0; !ended && at < body.size(); at += sockbuf::kGetSize)
+            received.Append(std::string_view(body).substr(at, sockbuf::kGetSize), ended);
+        part.AssignBlock(received);
         if (partsInFile++ == 0 ? decoder->DecodeFirstPart(part) == 0 : !decoder->DecodePart(part))
             state.SkipWithError("decoding failed");
+        if (decoder->PartDamaged()) state.SkipWithError("part damaged");
     }
     if (decoder) decoder->Finish();
     std::filesystem::remove_all(dir);

@@ -5,11 +5,15 @@
 //
 // A gigabyte of distinct bodies would make the server's own memory traffic the limit, so only
 // each file's first and last parts are its own; the parts between are drawn from a small pool of
-// random chunks (in a different order in every file). The decoders ignore the numbers in a later
-// part's yEnc header, and every file still has its own bytes in its own order.
+// random chunks (in a different order in every file), whose encoded data lines are kept once and
+// sent between each part's own yEnc header and trailer. Every file still has its own bytes in
+// its own order, and every part the header, place and CRC of its own.
 //
 //   fake_news_server --dir DIR [--megabytes N] [--files N] [--group NAME] [--measure CONNECTIONS]
+//                    [--latency MS] [--rate MB/s]
 //
+// --latency and --rate make it a distant server: every reply starts MS milliseconds after its
+// command arrived, and each connection sends at most that many MB (10^6 bytes) a second.
 // Serving: prints "listening on 127.0.0.1:PORT" and serves until its standard input closes.
 // --measure: fetches every article once over CONNECTIONS plain connections that only count the
 // bytes, prints the rate and ends. This is the server's own ceiling: the download benchmark is
@@ -44,6 +48,8 @@ struct Settings {
     int files = 16;
     std::string group = "alt.binaries.bench";
     int measure = 0;
+    int64_t latencyMs = 0;         // per-connection reply latency
+    double rateMegabytes = 0;      // per-connection rate in MB/s; 0: no limit
 };
 
 struct Posted {
@@ -54,7 +60,7 @@ struct Posted {
 [[noreturn]] void Usage() {
     std::fprintf(stderr,
                  "usage: fake_news_server --dir DIR [--megabytes N] [--files N] [--group NAME] "
-                 "[--measure CONNECTIONS]\n");
+                 "[--measure CONNECTIONS] [--latency MS] [--rate MB/s]\n");
     std::exit(2);
 }
 
@@ -69,9 +75,13 @@ Settings ParseArguments(int argc, char** argv) {
         else if (option == "--files") settings.files = std::atoi(value.c_str());
         else if (option == "--group") settings.group = value;
         else if (option == "--measure") settings.measure = std::atoi(value.c_str());
+        else if (option == "--latency") settings.latencyMs = std::atoll(value.c_str());
+        else if (option == "--rate") settings.rateMegabytes = std::atof(value.c_str());
         else Usage();
     }
-    if (settings.dir.empty() || settings.megabytes <= 0 || settings.files <= 0) Usage();
+    if (settings.dir.empty() || settings.megabytes <= 0 || settings.files <= 0 || settings.latencyMs < 0 ||
+        settings.rateMegabytes < 0)
+        Usage();
     return settings;
 }
 
@@ -89,12 +99,13 @@ std::vector<Posted> PostFiles(FakeNntpServer& server, const Settings& settings) 
     const size_t fileBytes = static_cast<size_t>(settings.megabytes * 1000000 / settings.files);
     const size_t parts = (fileBytes + kPartBytes - 1) / kPartBytes;
 
-    std::vector<std::string> poolData;
-    std::vector<std::shared_ptr<const std::string>> poolBodies;
+    // The pool: each chunk's data lines, and its CRC for the trailers.
+    std::vector<std::string> poolData, poolCrcs;
+    std::vector<std::shared_ptr<const std::string>> poolLines;
     for (size_t i = 0; i < kPoolSize; ++i) {
         poolData.push_back(FastRandomBytes(kPartBytes, 1000 + i));
-        poolBodies.push_back(std::make_shared<const std::string>(
-            EncodedPart(poolData.back(), "pool.bin", 2, parts, fileBytes, kPartBytes)));
+        poolLines.push_back(std::make_shared<const std::string>(ServerText(YencLines(poolData.back()))));
+        poolCrcs.push_back(YencCrc(poolData.back()));
     }
 
     std::vector<Posted> posted;
@@ -124,9 +135,13 @@ std::vector<Posted> PostFiles(FakeNntpServer& server, const Settings& settings) 
             } else {
                 const size_t pick = (static_cast<size_t>(file) * 3 + part) % kPoolSize;
                 original << poolData[pick];
-                article.sharedBody = poolBodies[pick];
+                // The part's own header and trailer around the pool's data lines.
+                article.bodyStart = ServerText(YencPartHeader(name, part + 1, parts, fileBytes, begin, kPartBytes));
+                article.sharedBody = poolLines[pick];
+                article.bodyEnd = ServerText({YencPartTrailer(part + 1, kPartBytes, poolCrcs[pick])});
             }
-            const int64_t bodyBytes = static_cast<int64_t>(article.sharedBody->size());
+            const int64_t bodyBytes =
+                static_cast<int64_t>(article.bodyStart.size() + article.sharedBody->size() + article.bodyEnd.size());
             nzb.AddSegment(bodyBytes, static_cast<int>(part + 1), article.messageId);
             const std::string status = "222 " + std::to_string(article.number) + " " + article.messageId + "\r\n";
             posted.push_back({article.messageId, static_cast<int64_t>(status.size()) + bodyBytes + 3});
@@ -197,6 +212,10 @@ int Measure(uint16_t port, const std::vector<Posted>& posted, int connections) {
 int main(int argc, char** argv) {
     const Settings settings = ParseArguments(argc, argv);
     FakeNntpServer server;
+    FakeConnectionScript distance;
+    distance.latencyMs = settings.latencyMs;
+    distance.rateBytesPerSecond = static_cast<int64_t>(settings.rateMegabytes * 1e6);
+    server.SetDefaultScript(distance);
     const std::vector<Posted> posted = PostFiles(server, settings);
     if (settings.measure > 0) return Measure(server.port(), posted, settings.measure);
     std::printf("listening on 127.0.0.1:%u\n", server.port());

@@ -4,20 +4,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <string_view>
 
+#include "net/CommandArgument.h"
 #include "nzb/NzbContents.h"
 #include "store/SafeName.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const NzbContents contents = NzbContents::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
     for (const Attachment& file : contents.files) {
-        if (!IsUsableNzbToken(file.newsgroup) || !IsSafeGroupName(file.newsgroup)) std::abort();
-        if (file.parts != static_cast<int32_t>(file.partsArray.size())) std::abort();
-        for (const MessageVars& part : file.partsArray) {
-            const std::string_view id(part.MessageId);
-            if (id.size() < 3 || id.front() != '<' || id.back() != '>' || !IsUsableNzbToken(id)) std::abort();
-        }
+        if (!IsSingleToken(file.newsgroup) || !IsSafeGroupName(file.newsgroup)) std::abort();
+        // A file is queued with all its segments or not at all.
+        if (file.partsArray.empty() || file.parts != static_cast<int32_t>(file.partsArray.size())) std::abort();
+        for (const MessageVars& part : file.partsArray)
+            if (!IsSendableMessageId(part.MessageId)) std::abort();
     }
     return 0;
 }

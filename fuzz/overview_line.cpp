@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "net/CommandArgument.h"
 #include "scan/GroupReply.h"
 #include "scan/HeaderFilter.h"
 #include "scan/OverviewDate.h"
@@ -17,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return words;
     }();
     OverviewLine record;
-    ParseOverviewLine(line, record, nullptr);
+    // A line that gives a row gives an id that BODY can be sent with.
+    if (ParseOverviewLine(line, record, nullptr) && !IsSendableMessageId(record.messageId)) __builtin_trap();
     // Every view lies inside the line.
     for (std::string_view text : {record.subject, record.poster, record.messageId})
         if (!text.empty() && (text.data() < line.data() || text.data() + text.size() > line.data() + line.size()))

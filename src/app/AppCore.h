@@ -108,6 +108,10 @@ public:
     std::shared_ptr<Group> FindGroup(const std::string& name) { return directories.FindGroup(name); }
     std::string GetDownloadDir(const std::string& name) { return directories.GetDownloadDir(name); }
     int EnsureDirectory(std::string directory) { return directories.EnsureDirectory(std::move(directory)); }
+    // Where the low-disk warning reads the free space (tests stand in a nearly full disk).
+    void SetFreeSpaceReader(DownloadDirectories::FreeSpaceReader reader) {
+        directories.SetFreeSpaceReader(std::move(reader));
+    }
 
     // --- the queue and the download threads: QueueRows, DownloadThreads (src/download) ---
     // Puts the selected rows into the queue (QueueRows::Enqueue); with `open`, for Grab And

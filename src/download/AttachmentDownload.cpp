@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "download/DownloadLimits.h"
 #include "download/DownloadOutput.h"
 #include "net/ReplyCode.h"
 #include "net/SelectGroup.h"
@@ -11,10 +12,6 @@
 namespace {
 constexpr size_t kReplyBuffer = 1024;
 }  // namespace
-
-int64_t AttachmentDownload::PartSizeCap(int64_t announcedBytes) {
-    return std::max(kMinPartCap, announcedBytes > INT64_MAX / 4 ? INT64_MAX : announcedBytes * 4);
-}
 
 AttachmentDownload::AttachmentDownload(SlotHandle& slotHandle, const Attachment& file, PartBody& partBody,
                                        PartialFiles partialFiles)
@@ -25,6 +22,8 @@ AttachmentDownload::AttachmentDownload(SlotHandle& slotHandle, const Attachment&
     setup = DecoderSetup::ForAttachment(
         file.filename, file.dir, slot.Settings().filenameIsSubject != 0,
         [output](std::string& path, std::string& error) mutable { return output.Open(path, error); });
+    // No header may ask for a file larger than the attachment's parts can fill.
+    setup.maxFileBytes = DownloadLimits::FileSizeBound(file);
 }
 
 AttachmentDownload::Outcome AttachmentDownload::Download(std::unique_ptr<skstream>& connection) {
@@ -39,7 +38,7 @@ AttachmentDownload::Outcome AttachmentDownload::Download(std::unique_ptr<skstrea
         slot.WaitWhilePaused();
         const MessageVars& part = attachment.partsArray[i];
         Log("Download message id: %s\n", part.MessageId.c_str());
-        const bool arrived = DownloadPart(counter, connection, part);
+        const bool arrived = DownloadPart(counter, connection, i);
         Log("Download part really complete\n");
 
         // A stop cuts the part short: what arrived of it is not decoded.
@@ -47,8 +46,12 @@ AttachmentDownload::Outcome AttachmentDownload::Download(std::unique_ptr<skstrea
             outcome.ending = Ending::Stopped;
             break;
         }
-        if (!arrived) {
-            connection.reset();
+        // A part is decoded as soon as it has arrived; one that fails its checks (its size or
+        // CRC) was not written and counts as a failed attempt.
+        const bool sound = arrived && DecodeBody();
+        if (arrived && !sound) slot.Status().Set(slot.Status().Get() + " " + decoder->PartProblem());
+        if (!sound) {
+            Disconnect(connection);
             AfterFailedAttempt(counter);
             if (counter >= 0) {
                 --counter;
@@ -59,30 +62,42 @@ AttachmentDownload::Outcome AttachmentDownload::Download(std::unique_ptr<skstrea
                 outcome.ending = Ending::MissingPart;
                 break;
             }
-            // Given up: whatever the last attempt left goes on to the decoder.
+            // Given up: whatever the last attempt left goes on to the decoder, and the file
+            // cannot be whole.
+            Log("Part %d given up\n", part.partnum);
+            ++partsGivenUp;
+            if (!arrived) DecodeBody();
         } else {
             slot.StepProgress();
             counter = retries;
             if (slot.Settings().useFirstServer == 1 && slot.ServerIndex() != 0) {
-                connection.reset();
+                Disconnect(connection);
                 slot.SetServerIndex(0);
             }
         }
-        DecodeBody();
         ++i;
     }
     Finish(connection);
     return outcome;
 }
 
+// A file with a part missing or damaged everywhere stays for the user (a repair from parity
+// files may still save it), but the attachment is failed, never done.
 void AttachmentDownload::Finish(std::unique_ptr<skstream>& connection) {
+    // Replies still unread would answer the next attachment's requests.
+    if (requestedTo > answeredTo) Disconnect(connection);
     if (decoder) {
         if (!decoder->Finish()) ++errorCount;
         outcome.outputPath = decoder->OutputPath();
+        if (!decoder->FileComplete()) {
+            Log("The file is not complete: %s\n", outcome.outputPath.c_str());
+            ++errorCount;
+        }
     } else if (outcome.ending == Ending::Done) {
         ++errorCount;  // no part was recognised, or there was none: nothing was written
     }
     if (partLost) ++errorCount;
+    if (partsGivenUp > 0) ++errorCount;
     if (!slot.Running()) {
         if (outcome.ending == Ending::Done) outcome.ending = Ending::Stopped;
         return;
@@ -96,9 +111,14 @@ void AttachmentDownload::Finish(std::unique_ptr<skstream>& connection) {
         slot.PauseAfterFailure();
     }
     if (slot.Settings().useFirstServer == 2 && slot.ServerIndex() != 0) {
-        connection.reset();
+        Disconnect(connection);
         slot.SetServerIndex(0);
     }
+}
+
+void AttachmentDownload::Disconnect(std::unique_ptr<skstream>& connection) {
+    connection.reset();
+    requestedTo = answeredTo = 0;
 }
 
 void AttachmentDownload::AfterFailedAttempt(int64_t counter) {
@@ -108,25 +128,29 @@ void AttachmentDownload::AfterFailedAttempt(int64_t counter) {
     slot.PauseAfterFailure();
 }
 
-void AttachmentDownload::DecodeBody() {
-    if (decoder) {
-        if (!decoder->DecodePart(body.lines)) ++errorCount;
-        return;
+bool AttachmentDownload::DecodeBody() {
+    if (!decoder) {
+        Decoder::Choice choice = Decoder::Choose(body.lines, setup);
+        decoder = std::move(choice.decoder);
+        // A later part that chooses a decoder does not bring back data that could not be written.
+        if (choice.writeFailed) partLost = true;
+        errorCount = decoder ? 0 : 1;
+        if (!decoder) return true;  // nothing recognised: not a damaged part
+        Log("Decoding as %s into %s\n", decoder->EncodingName(), decoder->OutputPath().c_str());
+    } else if (!decoder->DecodePart(body.lines)) {
+        ++errorCount;
     }
-    Decoder::Choice choice = Decoder::Choose(body.lines, setup);
-    decoder = std::move(choice.decoder);
-    // A later part that chooses a decoder does not bring back data that could not be written.
-    if (choice.writeFailed) partLost = true;
-    errorCount = decoder ? 0 : 1;
-    if (decoder) Log("Decoding as %s into %s\n", decoder->EncodingName(), decoder->OutputPath().c_str());
+    return !decoder->PartDamaged();
 }
 
-bool AttachmentDownload::DownloadPart(int64_t counter, std::unique_ptr<skstream>& connection, const MessageVars& part) {
+bool AttachmentDownload::DownloadPart(int64_t counter, std::unique_ptr<skstream>& connection, size_t index) {
+    const MessageVars& part = attachment.partsArray[index];
     StatusText& text = slot.Status();
     body.lines.Clear();
     body.received.Clear();
     if (!connection) {
         Log("Connecting...\n");
+        requestedTo = answeredTo = 0;
         connection = slot.Connect(&text);
         if (!connection) {
             Log("Connect FAILED!\n");
@@ -142,7 +166,7 @@ bool AttachmentDownload::DownloadPart(int64_t counter, std::unique_ptr<skstream>
         Log("Setting group\n");
         if (!SelectGroup(*connection, attachment.newsgroup)) {
             text.Set(slot.CurrentHost() + ":Error Setting Group...Retrying...");
-            connection.reset();
+            Disconnect(connection);
             return false;
         }
         groupSelected = true;
@@ -153,29 +177,30 @@ bool AttachmentDownload::DownloadPart(int64_t counter, std::unique_ptr<skstream>
     std::snprintf(progress, sizeof progress, " (%d/%d)", part.partnum, attachment.parts);
     text.Set(slot.CurrentHost() + ":" + attachment.filename + progress);
 
-    bool sent;
-    if (slot.Settings().useArticleId) {
-        if (part.ArticleId == 0) {
-            text.Set(text.Get() + " No article number known");
-            return false;
-        }
-        sent = connection->SendCommand("BODY", std::to_string(part.ArticleId));
+    // This part's request may have gone out ahead, while the reply before it was read.
+    if (requestedTo <= index) {
+        if (!RequestBody(*connection, part, false)) return false;
+        requestedTo = index + 1;
     } else {
-        sent = connection->SendCommand("BODY", part.MessageId);
+        connection->StartReply();
     }
-    if (!sent) return false;
 
     const std::string reply = connection->GetLine(kReplyBuffer);
     Log("First line after body request: %s\n", reply.c_str());
     Log("Body requested\n");
     if (!ReplyCodeIn(reply, 220, 229)) {
+        if (connection->good()) answeredTo = index + 1;
         text.Set(text.Get() + " " + reply);
         slot.PauseAfterRefusal();
         return false;
     }
+    // The body follows: the next part's request goes out now, so that its reply starts as soon
+    // as this one ends.
+    RequestAhead(*connection, index);
 
     const std::optional<int64_t> linesRead = ReadBody(*connection, part);
     if (!linesRead) return false;
+    answeredTo = index + 1;
     Log("Download part complete.\n");
     if (part.lines != 0 && part.lines > *linesRead) {
         Log("Official lines: %d read: %lld teller2: %lld\n", part.lines, static_cast<long long>(*linesRead),
@@ -186,14 +211,42 @@ bool AttachmentDownload::DownloadPart(int64_t counter, std::unique_ptr<skstream>
     return true;
 }
 
+bool AttachmentDownload::RequestBody(skstream& connection, const MessageVars& part, bool ahead) {
+    std::string argument = part.MessageId;
+    if (slot.Settings().useArticleId) {
+        if (part.ArticleId == 0) {
+            StatusText& text = slot.Status();
+            text.Set(text.Get() + " No article number known");
+            return false;
+        }
+        argument = std::to_string(part.ArticleId);
+    }
+    return ahead ? connection.SendCommandAhead("BODY", argument) : connection.SendCommand("BODY", argument);
+}
+
+void AttachmentDownload::RequestAhead(skstream& connection, size_t index) {
+    // A connection left after this part (to go back to the first server) gets no more requests.
+    if (slot.Settings().useFirstServer == 1 && slot.ServerIndex() != 0) return;
+    const size_t until = std::min(index + kPipelineDepth, attachment.partsArray.size());
+    while (requestedTo < until && connection.good() && !slot.StopRequested() && !slot.Paused() &&
+           !slot.OverSpeedLimit()) {
+        const MessageVars& next = attachment.partsArray[requestedTo];
+        // A part without a number is asked for (and fails) in its turn, not ahead.
+        if (slot.Settings().useArticleId && next.ArticleId == 0) return;
+        if (!RequestBody(connection, next, true)) return;  // the connection failed: the read shows it
+        ++requestedTo;
+    }
+}
+
 std::optional<int64_t> AttachmentDownload::ReadBody(skstream& connection, const MessageVars& part) {
     // A part far beyond its announced size is not a part: refuse it before it fills the memory.
-    const int64_t cap = PartSizeCap(part.bytes);
+    const int64_t cap = DownloadLimits::PartSizeCap(part.bytes);
     const auto outcome = connection.ReadBlock(body.received, static_cast<size_t>(cap), [&](size_t count) {
         slot.CountReceived(static_cast<int64_t>(count));
         slot.LowerRemaining(static_cast<int64_t>(count));
-        const std::string& received = body.received.data;
-        slot.KeepToSpeedLimit(std::string_view(received).substr(received.size() - count));
+        // The bytes just taken in (the end line is not kept in the block).
+        const std::string_view received = body.received.data;
+        slot.KeepToSpeedLimit(received.substr(received.size() - std::min(count, received.size())));
         slot.WaitWhilePaused();
         return !slot.StopRequested();
     });
@@ -202,6 +255,7 @@ std::optional<int64_t> AttachmentDownload::ReadBody(skstream& connection, const 
         break;
     case sockbuf::BlockResult::TooLarge:
         Log("Part refused: more than %lld bytes\n", static_cast<long long>(cap));
+        body.received = LineBlock();  // the slot does not keep what a flood made it take in
         return std::nullopt;
     case sockbuf::BlockResult::Broken:
         Log("Part broken off after %zu bytes\n", body.received.data.size());
@@ -209,6 +263,6 @@ std::optional<int64_t> AttachmentDownload::ReadBody(skstream& connection, const 
     case sockbuf::BlockResult::Cancelled:
         return std::nullopt;
     }
-    body.lines.AssignText(body.received.data);
+    body.lines.AssignBlock(body.received);
     return static_cast<int64_t>(body.received.LineCount()) + 1;  // the "." line counts
 }

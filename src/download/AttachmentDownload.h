@@ -1,9 +1,12 @@
 #pragma once
 // Downloads one attachment on one slot: every part with BODY over the slot's connection
-// (connecting when there is none), a failed part retried on the next news server, each part
-// decoded as soon as it has arrived by the decoder that recognised the first decodable part,
-// into one file in the attachment's download directory: the file that an earlier, cut-short
-// download of the same queue row began, when there is one (DownloadOutput).
+// (connecting when there is none), the next part's request sent while a part's body arrives
+// (kPipelineDepth, so that a distant server's round trip is not paid per part), each part decoded as soon as it has arrived by the decoder
+// that recognised the first decodable part, into one file in the attachment's download
+// directory: the file that an earlier, cut-short download of the same queue row began, when
+// there is one (DownloadOutput). A failed part (not fetched, or damaged: its yEnc size or CRC
+// wrong) is retried on the next news server; a part that fails everywhere leaves the file
+// incomplete, and the attachment failed.
 //
 // Runs on the slot's download thread; the queue loop makes one per attachment and hands it the
 // slot's handle, connection and part buffers. Through the handle it writes the slot's status
@@ -32,8 +35,9 @@ class AttachmentDownload {
 public:
     // How a download ended.
     enum class Ending {
-        Done,         // every part fetched (or skipped with SkipMissing) and the file written whole
-        Failed,       // no parts, no decoder, a failed write, or decode errors
+        Done,         // every part fetched and checked, and the file written whole
+        Failed,       // no parts, no decoder, a failed write, decode errors, or a part skipped
+                      // (SkipMissing) or damaged everywhere: the file is kept, but not whole
         MissingPart,  // a part failed on every attempt and SkipMissing is off
         Stopped,      // the user stopped the slot or the run while it was in hand
     };
@@ -47,10 +51,6 @@ public:
         bool Done() const { return ending == Ending::Done; }
     };
 
-    // A part larger than both this and four times its announced size is refused as broken.
-    static constexpr int64_t kMinPartCap = int64_t(64) << 20;
-    static int64_t PartSizeCap(int64_t announcedBytes);
-
     // `partialFiles` (over the queue) names the file an earlier run of the same queue row began;
     // the output is opened through it (DownloadOutput).
     AttachmentDownload(SlotHandle& slot, const Attachment& attachment, PartBody& body, PartialFiles partialFiles);
@@ -59,23 +59,44 @@ public:
     // `connection` the one to use for the next attachment, or null when none is left.
     Outcome Download(std::unique_ptr<skstream>& connection);
 
-    // Fetches one part into the part body, over `connection`, which it may replace (a new one)
-    // or drop (null: none could be made, or the group was refused). True when the part arrived
-    // whole; a body with fewer lines than announced counts only on the attempt with counter 0.
-    // With SetGroup, the attachment's group is selected before its first part on every
-    // connection, a kept one included.
-    bool DownloadPart(int64_t counter, std::unique_ptr<skstream>& connection, const MessageVars& part);
+    // Fetches part `index` into the part body, over `connection`, which it may replace (a new
+    // one) or drop (null: none could be made, or the group was refused). Once its reply has
+    // begun with a 22x line, the requests of the parts after it are sent, up to kPipelineDepth
+    // outstanding in all, unless the slot is paused, stopping or over the speed limit. True when
+    // the part arrived whole; a body with fewer lines than announced counts only on the attempt
+    // with counter 0. With SetGroup, the attachment's group is selected before its first part on
+    // every connection, a kept one included.
+    bool DownloadPart(int64_t counter, std::unique_ptr<skstream>& connection, size_t index);
+
+    // How many BODY requests a connection has outstanding at most: the part being read and the
+    // one after it. A part's reply takes a round trip to start; the request sent while the body
+    // before it arrives hides that round trip whenever a body takes longer to arrive than it
+    // (750 KB at 20 MB/s: 37 ms). Only a request after a part that has begun well goes out: a
+    // refused part (430) then has none after it to waste, its retry on the next server keeps
+    // the part order, and a stop or a broken connection loses one request at most (the
+    // unanswered part is asked for again on the next connection).
+    static constexpr size_t kPipelineDepth = 2;
 
 private:
     // Reads the body after a 22x reply: the number of lines read, the "." line counted; none
     // when the body did not end with the "." line.
     std::optional<int64_t> ReadBody(skstream& connection, const MessageVars& part);
-    // Decodes the part in hand with the chosen decoder, or chooses one on it.
-    void DecodeBody();
+    // Decodes the part in hand with the chosen decoder, or chooses one on it. False when the
+    // part failed the checks its encoding carries (it was not written).
+    bool DecodeBody();
     // After the last part: closes the file and judges the whole attachment.
     void Finish(std::unique_ptr<skstream>& connection);
     // A failed attempt: the retry text, the next server, the pause.
     void AfterFailedAttempt(int64_t counter);
+    // Sends the BODY request of a part (by number or by id), `ahead` of its turn while an
+    // earlier reply is being read, or not. False when it could not be sent, or the part has no
+    // number to ask for (the status says so).
+    bool RequestBody(skstream& connection, const MessageVars& part, bool ahead);
+    // Sends the requests of the parts after `index` that are not sent yet, up to kPipelineDepth
+    // outstanding, while the slot may go on fetching.
+    void RequestAhead(skstream& connection, size_t index);
+    // Closes the connection; the requests it had outstanding are forgotten.
+    void Disconnect(std::unique_ptr<skstream>& connection);
 
     SlotHandle& slot;
     const Attachment& attachment;
@@ -85,7 +106,14 @@ private:
     int errorCount = 0;
     // A part was recognised before any decoder was chosen, but its data could not be written.
     bool partLost = false;
+    // Parts that failed on every attempt and were skipped (SkipMissing).
+    int partsGivenUp = 0;
     // The attachment's group is selected on the connection in hand (with SetGroup).
     bool groupSelected = false;
+    // On the connection in hand, the parts before `requestedTo` have had their BODY request sent
+    // and those before `answeredTo` their reply read: the ones between are outstanding. Both 0
+    // on a new connection.
+    size_t requestedTo = 0;
+    size_t answeredTo = 0;
     Outcome outcome;
 };

@@ -3,6 +3,7 @@
 #include "download/Base64Decoder.h"
 #include "download/UUDecoder.h"
 #include "download/YencDecoder.h"
+#include "store/Log.h"
 
 Decoder::Choice Decoder::Choose(const PartLines& firstPart, const DecoderSetup& setup) {
     std::unique_ptr<Decoder> candidates[] = {
@@ -23,6 +24,8 @@ Decoder::Choice Decoder::Choose(const PartLines& firstPart, const DecoderSetup& 
 }
 
 int Decoder::DecodeFirstPart(const PartLines& lines) {
+    partProblem.clear();
+    state.Reserve(lines.TextSize());  // decoded bytes never outnumber the text
     const int sections = FirstPart(lines);
     state.Flush();
     const bool failed = state.status == DecoderStatus::NoOutput || state.status == DecoderStatus::WriteFailed;
@@ -30,8 +33,16 @@ int Decoder::DecodeFirstPart(const PartLines& lines) {
 }
 
 bool Decoder::DecodePart(const PartLines& lines) {
+    partProblem.clear();
+    state.Reserve(lines.TextSize());
     LaterPart(lines);
     return state.Flush();
+}
+
+void Decoder::ReportDamage(std::string problem) {
+    if (!partProblem.empty()) return;
+    Log("Damaged part: %s\n", problem.c_str());
+    partProblem = std::move(problem);
 }
 
 bool Decoder::Finish() {

@@ -43,6 +43,21 @@ public:
     // True only when every byte reached the file.
     bool Finish();
 
+    // Whether the part last given to DecodeFirstPart or DecodePart failed the checks its
+    // encoding carries. yEnc: a section whose length, place in the file or CRC-32 is not what its
+    // header and "=yend" trailer announce, a section cut off before "=yend", or a later part
+    // with no yEnc section at all. A damaged section is not written at all, so the file keeps
+    // what a sound copy wrote or will write; fetching the part again (from another server) and
+    // decoding it puts the file right. UUencode and base64 carry nothing to check: never damaged.
+    bool PartDamaged() const { return !partProblem.empty(); }
+    // What was wrong with that part, for the log and the slot's status; empty when nothing was.
+    const std::string& PartProblem() const { return partProblem; }
+    // Whether the sound parts decoded so far fill the whole file. yEnc knows the file's size
+    // and where each sound part went: a part that never came, or came only damaged, leaves a gap
+    // (of its own length, zero bytes) and the file incomplete. UUencode and base64 announce no
+    // size: always true.
+    virtual bool FileComplete() const { return true; }
+
     DecoderStatus Status() const { return state.status; }
     // Where the file is written; empty until the data named it.
     const std::string& OutputPath() const { return state.outPath; }
@@ -57,6 +72,11 @@ protected:
     virtual void LaterPart(const PartLines& lines) = 0;
     // Runs before the file is closed (base64 decodes the line it kept back).
     virtual void BeforeClose() {}
+    // Marks the part being decoded as damaged; the first problem of a part is the one kept.
+    void ReportDamage(std::string problem);
 
     DecoderState state;
+
+private:
+    std::string partProblem;
 };

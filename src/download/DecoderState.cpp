@@ -1,8 +1,10 @@
 #include "download/DecoderState.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
+#include "download/Crc32.h"
 #include "download/OutputName.h"
 #include "store/Log.h"
 
@@ -48,34 +50,93 @@ bool DecoderState::OpenOutput(const char* decoderName) {
     return true;
 }
 
-char* DecoderState::Space(size_t bytes) {
-    if (used + bytes > pending.size()) {
-        if (used >= kFlushBytes) Flush();
-        if (used + bytes > pending.size()) pending.resize(std::max({used + bytes, pending.size() * 2, kMinBuffer}));
+char* DecoderState::MakeSpace(size_t bytes) {
+    if (used - checksumFrom >= kChecksumChunk) {
+        if (checksumOn)
+            CountChecksum();
+        else
+            checksumFrom = used;  // nothing to count
     }
-    return pending.data() + used;
+    if (used + bytes > capacity) {
+        if (used >= kFlushBytes && holdFrom == kNotHeld) Flush();
+        if (used + bytes > capacity) Grow(std::max({used + bytes, capacity * 2, kMinBuffer}));
+    }
+    return pending.get() + used;
+}
+
+void DecoderState::Reserve(size_t bytes) {
+    const size_t wanted = used + bytes + kReserveSlack;
+    if (wanted > capacity) Grow(std::max(wanted, kMinBuffer));
+}
+
+void DecoderState::Grow(size_t size) {
+    auto larger = std::make_unique_for_overwrite<char[]>(size);
+    if (used > 0) std::memcpy(larger.get(), pending.get(), used);
+    pending = std::move(larger);
+    capacity = size;
 }
 
 bool DecoderState::Flush() {
+    CountChecksum();
+    checksumFrom = 0;
     const size_t count = std::exchange(used, 0);
+    const int64_t at = placeAt;
+    if (placeAt >= 0) placeAt += static_cast<int64_t>(count);
     if (status == DecoderStatus::WriteFailed) return false;
     if (count == 0 || !output) return true;
-    if (output->Write(std::string_view(pending.data(), count))) return true;
+    const std::string_view bytes(pending.get(), count);
+    if (at >= 0 ? output->WriteAt(at, bytes) : output->Write(bytes)) return true;
+    return WriteFailed("writing");
+}
+
+bool DecoderState::WriteFailed(const char* what) {
     status = DecoderStatus::WriteFailed;
     error = output->ErrorText();
-    Log("error writing outfile: %s\n", error.c_str());
+    Log("error %s outfile: %s\n", what, error.c_str());
     return false;
+}
+
+bool DecoderState::SizeOutput(int64_t bytes) {
+    if (!Flush()) return false;
+    if (!output) return true;
+    return output->Resize(bytes) || WriteFailed("sizing");
+}
+
+bool DecoderState::PlaceFrom(int64_t offset) {
+    const bool written = Flush();
+    placeAt = offset;
+    return written;
+}
+
+void DecoderState::DropHeld() {
+    if (holdFrom == kNotHeld) return;
+    used = holdFrom;
+    checksumFrom = std::min(checksumFrom, used);
+    holdFrom = kNotHeld;
+}
+
+void DecoderState::StartChecksum() {
+    checksumOn = true;
+    checksum = 0;
+    checksumFrom = used;
+}
+
+uint32_t DecoderState::Checksum() {
+    CountChecksum();
+    return checksum;
+}
+
+void DecoderState::CountChecksum() {
+    if (!checksumOn || checksumFrom >= used) return;
+    checksum = Crc32(checksum, pending.get() + checksumFrom, used - checksumFrom);
+    checksumFrom = used;
 }
 
 bool DecoderState::CloseOutput() {
     if (!output) return status != DecoderStatus::WriteFailed;
     Flush();
     const bool closed = output->Close();
-    if (!closed && status != DecoderStatus::WriteFailed) {
-        status = DecoderStatus::WriteFailed;
-        error = output->ErrorText();
-        Log("error closing outfile: %s\n", error.c_str());
-    }
+    if (!closed && status != DecoderStatus::WriteFailed) WriteFailed("closing");
     output.reset();
     if (status == DecoderStatus::Decoding) status = DecoderStatus::Finished;
     return status == DecoderStatus::Finished;

@@ -4,6 +4,7 @@
 // bytes on their way to it. One state per decoder per attachment, owned by its decoder and
 // used only on that attachment's download thread.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +29,13 @@ struct DecoderSetup {
     std::string dir;      // its download directory
     NameCallback nameCallback;
     OpenCallback openCallback;
+    // The largest file an encoding that announces its size (yEnc) may make; a header that
+    // announces more, or places a part beyond it, is not believed. Files are made at their full
+    // size at once (sparse where the file system allows), so this bounds what a hostile header
+    // can ask of the disk. Far above any file posted to Usenet; the driver may set the bound
+    // lower from what it knows of the attachment.
+    int64_t maxFileBytes = kMaxFileBytes;
+    static constexpr int64_t kMaxFileBytes = int64_t(1) << 40;
 
     // DecoderOutputName for names (after the subject with filenameIsSubject), and `open` for
     // the output.
@@ -67,8 +75,16 @@ public:
     bool OutputIsOpen() const { return output != nullptr; }
 
     // --- decoded bytes, gathered and written in large blocks ---
-    // Room for `bytes` more decoded bytes; Commit says how many were filled.
-    char* Space(size_t bytes);
+    // Room for `bytes` more decoded bytes; Commit says how many were filled. Called for every
+    // line: the common case is inline.
+    char* Space(size_t bytes) {
+        if (used + bytes <= capacity && used - checksumFrom < kChecksumChunk) return pending.get() + used;
+        return MakeSpace(bytes);
+    }
+    // Room for `bytes` more decoded bytes at once (and a little over, for the decoders' block
+    // stores), so that a part decodes without the buffer growing and being copied on the way.
+    void Reserve(size_t bytes);
+    static constexpr size_t kReserveSlack = 256;
     void Commit(size_t bytes) { used += bytes; }
     void Put(char byte) {
         *Space(1) = byte;
@@ -76,6 +92,27 @@ public:
     }
     // Writes what is gathered. False once any write has failed.
     bool Flush();
+
+    // --- placing the bytes (yEnc says where each part belongs) ---
+    // Writes what is gathered, then makes the open output `bytes` long. False (status
+    // WriteFailed) when either fails.
+    bool SizeOutput(int64_t bytes);
+    // Writes what is gathered, then places the bytes gathered from now on at `offset` and on,
+    // one after the other. Until the first call, bytes are simply appended.
+    bool PlaceFrom(int64_t offset);
+
+    // --- holding a section back until it is judged ---
+    // The bytes gathered from now on are not written, however many gather, until KeepHeld (they
+    // are then written as usual) or DropHeld (they are forgotten, never written).
+    void Hold() { holdFrom = used; }
+    void KeepHeld() { holdFrom = kNotHeld; }
+    void DropHeld();
+
+    // --- CRC-32 of the gathered bytes ---
+    // Starts a CRC over the bytes gathered from now on.
+    void StartChecksum();
+    // The CRC of every byte gathered since StartChecksum.
+    uint32_t Checksum();
     // Flushes and closes the output, when one is open. False when anything failed.
     bool CloseOutput();
 
@@ -88,6 +125,26 @@ private:
     const PartLines* lines = nullptr;
     size_t lineIndex = 0;
     std::unique_ptr<ByteSink> output;
-    std::vector<char> pending;  // decoded bytes not yet written
+    // Sets status WriteFailed with the sink's reason and logs it; returns false.
+    bool WriteFailed(const char* what);
+    // Folds the gathered bytes not yet counted into the running CRC.
+    void CountChecksum();
+    // Moves the gathered bytes into a buffer of `size` bytes.
+    void Grow(size_t size);
+    // Space when the buffer is short, or when the CRC is due: it is taken a few KB at a time,
+    // while the bytes just decoded are still in the cache.
+    char* MakeSpace(size_t bytes);
+    static constexpr size_t kChecksumChunk = size_t(16) << 10;
+
+    // Decoded bytes not yet written. Grown without filling the new room: only what is written
+    // into it takes memory.
+    std::unique_ptr<char[]> pending;
+    size_t capacity = 0;
     size_t used = 0;
+    int64_t placeAt = -1;       // where pending[0] goes in the output; -1: appended
+    bool checksumOn = false;
+    uint32_t checksum = 0;
+    size_t checksumFrom = 0;    // pending[checksumFrom, used) are not in the CRC yet
+    static constexpr size_t kNotHeld = SIZE_MAX;
+    size_t holdFrom = kNotHeld;  // pending[holdFrom, used) are held back
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "download/CreateDirectoryRecursive.h"
+#include "download/FreeSpace.h"
 #include "store/DataDir.h"
 #include "store/Log.h"
 #include "store/OpenGroups.h"
@@ -115,4 +116,8 @@ int DownloadDirectories::EnsureDirectory(std::string directory) {
     }
     outcome.set_value(made);
     return made;
+}
+
+bool DownloadDirectories::DiskAlmostFull(const std::string& directory, int64_t bytes) const {
+    return SpaceTooSmall(freeSpace ? freeSpace(directory) : FreeSpaceFor(directory), bytes);
 }

@@ -9,10 +9,13 @@
 // every caller, and leaves the AutoCreateDirs setting alone. Holds the hub's m_dirLock only to
 // check and claim a missing folder, never while it waits for the user.
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "store/Group.h"
@@ -44,6 +47,15 @@ public:
     void BeginUnattended() { unattended.fetch_add(1); }
     void EndUnattended() { unattended.fetch_sub(1); }
 
+    // Reads the bytes free where a directory lies; none when it cannot be read.
+    using FreeSpaceReader = std::function<std::optional<uint64_t>(const std::string& directory)>;
+    // True when the free space where `directory` lies can be read and is less than five times
+    // `bytes` (the low-disk warning before a download).
+    bool DiskAlmostFull(const std::string& directory, int64_t bytes) const;
+    // Where the free space is read from (FreeSpaceFor unless replaced; tests stand in a nearly
+    // full disk). Set it before any worker runs.
+    void SetFreeSpaceReader(FreeSpaceReader reader) { freeSpace = std::move(reader); }
+
 private:
     const OptionValues& options;
     UiPort& ui;
@@ -52,4 +64,5 @@ private:
     // Directories being asked about or created, with the outcome their askers wait for.
     // Guarded by dirLock.
     std::map<std::string, std::shared_future<int>> pending;
+    FreeSpaceReader freeSpace;
 };

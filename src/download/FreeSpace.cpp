@@ -15,8 +15,8 @@ std::optional<uint64_t> FreeSpaceFor(const std::string& dir) {
     return std::nullopt;
 }
 
-bool DiskAlmostFull(const std::string& dir, int64_t bytes) {
-    if (bytes <= 0) return false;
-    const auto available = FreeSpaceFor(dir);
-    return available && *available / 5 < static_cast<uint64_t>(bytes);
+bool DiskAlmostFull(const std::string& dir, int64_t bytes) { return bytes > 0 && SpaceTooSmall(FreeSpaceFor(dir), bytes); }
+
+bool SpaceTooSmall(std::optional<uint64_t> available, int64_t bytes) {
+    return bytes > 0 && available && *available / 5 < static_cast<uint64_t>(bytes);
 }

@@ -10,3 +10,5 @@ std::optional<uint64_t> FreeSpaceFor(const std::string& dir);
 
 // True when that space can be read and is less than five times `bytes`.
 bool DiskAlmostFull(const std::string& dir, int64_t bytes);
+// The same rule for a space already read (none: unknown, never too small).
+bool SpaceTooSmall(std::optional<uint64_t> available, int64_t bytes);

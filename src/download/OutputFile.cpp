@@ -54,12 +54,22 @@ void OutputFile::Fail(const char* what, int errorNumber) {
     if (error.empty()) error = std::string(what) + " " + path + " failed: " + std::strerror(errorNumber);
 }
 
-bool OutputFile::Write(std::string_view bytes) {
+bool OutputFile::Write(std::string_view bytes) { return WriteBytes(-1, bytes); }
+
+bool OutputFile::WriteAt(int64_t offset, std::string_view bytes) {
+    if (offset < 0) {
+        Fail("writing", EINVAL);
+        return false;
+    }
+    return WriteBytes(offset, bytes);
+}
+
+bool OutputFile::WriteBytes(int64_t offset, std::string_view bytes) {
     if (!error.empty() || fd < 0) return false;
     const char* data = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
-        const ssize_t written = write(fd, data, left);
+        const ssize_t written = offset < 0 ? write(fd, data, left) : pwrite(fd, data, left, static_cast<off_t>(offset));
         if (written < 0) {
             if (errno == EINTR) continue;
             Fail("writing", errno);
@@ -71,8 +81,19 @@ bool OutputFile::Write(std::string_view bytes) {
         }
         data += written;
         left -= static_cast<size_t>(written);
+        if (offset >= 0) offset += written;
     }
     return true;
+}
+
+bool OutputFile::Resize(int64_t size) {
+    if (!error.empty() || fd < 0) return false;
+    int result;
+    do result = ftruncate(fd, static_cast<off_t>(size));
+    while (result != 0 && errno == EINTR);
+    if (result == 0) return true;
+    Fail("sizing", errno);
+    return false;
 }
 
 bool OutputFile::Close() {

@@ -21,12 +21,16 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
 
     bool Write(std::string_view bytes) override;
+    bool WriteAt(int64_t offset, std::string_view bytes) override;
+    bool Resize(int64_t size) override;
     bool Close() override;
     std::string ErrorText() const override { return error; }
 
 private:
     OutputFile(int fd, std::string path);
     void Fail(const char* what, int errorNumber);
+    // Writes at offset, or at the file position when offset is -1.
+    bool WriteBytes(int64_t offset, std::string_view bytes);
 
     int fd;
     std::string path;

@@ -1,6 +1,6 @@
 #include "download/QueueLoop.h"
 
-#include "download/FreeSpace.h"
+#include "download/DownloadLimits.h"
 #include "store/Log.h"
 
 QueueLoop::QueueLoop(SlotHandle& slotHandle, QueueRows& queueRows, DownloadDirectories& dirs, UiPort& port,
@@ -51,7 +51,7 @@ void QueueLoop::DownloadRow(Attachment& row) {
     // A row without a folder (its group had none when it was scanned) goes where the group's
     // downloads go now, never into the current or the root folder.
     if (row.dir.empty()) row.dir = directories.GetDownloadDir(row.newsgroup);
-    if (DiskAlmostFull(row.dir, row.bytes)) ui.showMessage(MessageKind::Warning, "Disk almost full...");
+    if (directories.DiskAlmostFull(row.dir, DownloadLimits::MostBytes(row))) ui.showMessage(MessageKind::Warning, "Disk almost full...");
     row.state = STATE_DOWNLOADING;
     rows.SetSourceState(row);
     directories.EnsureDirectory(row.dir);

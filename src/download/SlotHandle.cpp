@@ -74,3 +74,8 @@ void SlotHandle::KeepToSpeedLimit(std::string_view received) {
         if (!options.m_speedUse.load(std::memory_order_relaxed)) return;
     }
 }
+
+bool SlotHandle::OverSpeedLimit() const {
+    return options.m_speedUse.load(std::memory_order_relaxed) &&
+           run.OverSpeedLimit(options.m_speedLimit.load(std::memory_order_relaxed));
+}

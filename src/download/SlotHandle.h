@@ -102,6 +102,8 @@ public:
     // least once), and goes on as soon as the rate falls. A scan calls it per stored overview
     // line; a download per run of body bytes. Ends at a stop.
     void KeepToSpeedLimit(std::string_view received);
+    // The speed limit is on and the rate of all slots is above it now.
+    bool OverSpeedLimit() const;
 
 private:
     RunState& run;

@@ -12,12 +12,17 @@ namespace {
 constexpr uint8_t kEscape = '=';
 constexpr uint8_t kOffset = 42;
 constexpr uint8_t kEscapeOffset = 64;
+constexpr uint8_t kCr = '\r';
+constexpr uint8_t kLf = '\n';
 
 // Bytes [from, to) one at a time. escapePending says that the byte at `from` is escaped (the
-// '=' was the last byte of the block before); it says the same of `to` on return.
+// '=' was the last byte of the block before); it says the same of `to` on return. A CR or LF is
+// no data: yEnc escapes those bytes, so a bare one is line noise and is dropped (an '=' before
+// it escapes the byte after it).
 char* DecodeBytes(const uint8_t* in, size_t from, size_t to, char* out, bool& escapePending) {
     for (size_t i = from; i < to; ++i) {
         const uint8_t c = in[i];
+        if (c == kCr || c == kLf) continue;
         if (escapePending) {
             *out++ = static_cast<char>(c - kEscapeOffset - kOffset);
             escapePending = false;
@@ -36,9 +41,13 @@ char* EndLine(char* out, bool escapePending) {
     return out;
 }
 
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHigh = 0x8080808080808080ull;
+
+// The high bit of the lowest zero byte of word is the lowest set bit; 0 when no byte is zero.
+constexpr uint64_t ZeroBytes(uint64_t word) { return (word - kOnes) & ~word & kHigh; }
+
 size_t DecodePortable(const char* input, size_t n, char* out) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    constexpr uint64_t kHigh = 0x8080808080808080ull;
     const auto* in = reinterpret_cast<const uint8_t*>(input);
     char* const start = out;
     size_t i = 0;
@@ -49,8 +58,8 @@ size_t DecodePortable(const char* input, size_t n, char* out) {
         // Every byte minus 42 without borrows between bytes.
         const uint64_t decoded = ((word | kHigh) - kOffset * kOnes) ^ (~word & kHigh);
         std::memcpy(out, &decoded, 8);
-        const uint64_t equals = word ^ (kEscape * kOnes);
-        const uint64_t found = (equals - kOnes) & ~equals & kHigh;  // lowest set bit: first '='
+        const uint64_t found = ZeroBytes(word ^ (kEscape * kOnes));  // lowest set bit: first '='
+        if ((ZeroBytes(word ^ (kCr * kOnes)) | ZeroBytes(word ^ (kLf * kOnes))) != 0) break;  // rare: byte by byte
         if (found == 0) {
             i += 8;
             out += 8;
@@ -60,6 +69,7 @@ size_t DecodePortable(const char* input, size_t n, char* out) {
         out += before;
         i += before;
         const uint8_t escaped = i + 1 < n ? in[i + 1] : 0;
+        if (escaped == kCr || escaped == kLf) break;
         *out++ = static_cast<char>(escaped - kEscapeOffset - kOffset);
         i += 2;
     }
@@ -71,6 +81,16 @@ size_t DecodePortable(const char* input, size_t n, char* out) {
 bool AlwaysSupported() { return true; }
 
 #if defined(__x86_64__)
+// Finds CR and LF with one byte shuffle and one compare: a byte below 0x80 picks the entry of
+// its low four bits, which equals the byte only for CR and LF; a byte from 0x80 picks 0. The
+// table once per 16-byte lane.
+constexpr std::array<uint8_t, 64> MakeBreakTable() {
+    std::array<uint8_t, 64> table{};
+    for (size_t i = 0; i < table.size(); ++i) table[i] = i % 16 == kLf ? kLf : i % 16 == kCr ? kCr : 0x80;
+    return table;
+}
+alignas(64) constexpr std::array<uint8_t, 64> kBreakTable = MakeBreakTable();
+
 // For each 8-bit mask of bytes to drop: the shuffle indices that keep the others in order.
 constexpr std::array<uint64_t, 256> MakeCompactTable() {
     std::array<uint64_t, 256> table{};
@@ -93,18 +113,21 @@ __attribute__((target("ssse3,popcnt"))) size_t DecodeSsse3(const char* input, si
     const __m128i escapeChar = _mm_set1_epi8(static_cast<char>(kEscape));
     const __m128i offset = _mm_set1_epi8(static_cast<char>(kOffset));
     const __m128i escapeOffset = _mm_set1_epi8(static_cast<char>(kEscapeOffset));
+    const __m128i breakTable = _mm_load_si128(reinterpret_cast<const __m128i*>(kBreakTable.data()));
     size_t i = 0;
     bool escapePending = false;
     for (; i + 16 <= n; i += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
         const __m128i isEscape = _mm_cmpeq_epi8(bytes, escapeChar);
-        const unsigned escapes = static_cast<unsigned>(_mm_movemask_epi8(isEscape));
+        const __m128i isBreak = _mm_cmpeq_epi8(_mm_shuffle_epi8(breakTable, bytes), bytes);
         __m128i decoded = _mm_sub_epi8(bytes, offset);
-        if (escapes == 0 && !escapePending) {
+        if (_mm_movemask_epi8(_mm_or_si128(isEscape, isBreak)) == 0 && !escapePending) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out), decoded);
             out += 16;
             continue;
         }
+        if (_mm_movemask_epi8(isBreak) != 0) break;  // a bare CR or LF: rare, byte by byte
+        const unsigned escapes = static_cast<unsigned>(_mm_movemask_epi8(isEscape));
         const unsigned escaped = ((escapes << 1) | unsigned(escapePending)) & 0xFFFF;
         if (escapes & escaped) {  // "==": an escaped '='; rare, done one byte at a time
             out = DecodeBytes(in, i, i + 16, out, escapePending);
@@ -140,15 +163,19 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi2,popcnt"))) size_t DecodeAvx5
     const __m512i escapeChar = _mm512_set1_epi8(static_cast<char>(kEscape));
     const __m512i offset = _mm512_set1_epi8(static_cast<char>(kOffset));
     const __m512i escapeOffset = _mm512_set1_epi8(static_cast<char>(kEscapeOffset));
+    const __m512i breakTable = _mm512_load_si512(kBreakTable.data());
     bool escapePending = false;
-    for (size_t i = 0; i < n; i += 64) {
+    size_t i = 0;
+    for (; i < n; i += 64) {
         const size_t count = n - i < 64 ? n - i : 64;
         const __mmask64 valid = count == 64 ? ~0ull : (1ull << count) - 1;
         const __m512i bytes = _mm512_maskz_loadu_epi8(valid, in + i);
+        const uint64_t breaks = _mm512_mask_cmpeq_epi8_mask(valid, _mm512_shuffle_epi8(breakTable, bytes), bytes);
         const uint64_t escapes = _mm512_mask_cmpeq_epi8_mask(valid, bytes, escapeChar);
         const uint64_t escaped = (escapes << 1) | uint64_t(escapePending);
-        if (escapes & escaped) {  // "==": an escaped '='; rare, done one byte at a time
-            out = DecodeBytes(in, i, i + count, out, escapePending);
+        if ((escapes & escaped) | breaks) {  // both rare
+            if (breaks) break;                 // a bare CR or LF: the rest byte by byte
+            out = DecodeBytes(in, i, i + count, out, escapePending);  // "==": an escaped '='
             continue;
         }
         __m512i decoded = _mm512_sub_epi8(bytes, offset);
@@ -158,6 +185,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi2,popcnt"))) size_t DecodeAvx5
         out += __builtin_popcountll(keep);
         escapePending = (escapes >> (count - 1)) & 1;
     }
+    if (i < n) out = DecodeBytes(in, i, n, out, escapePending);
     out = EndLine(out, escapePending);
     return static_cast<size_t>(out - start);
 }

@@ -2,7 +2,8 @@
 // The inner loop of the yEnc decoder: the data bytes of one line (after the dot-stuffing
 // check) to decoded bytes. Each byte is taken minus 42, modulo 256; '=' escapes the byte after
 // it, which is taken minus 64 first; a '=' that ends the line stands for an escaped NUL (the
-// byte 150) and nothing past the line is read.
+// byte 150) and nothing past the line is read. A bare CR or LF is not data (yEnc always escapes
+// those bytes): it is dropped, as if the line did not hold it.
 //
 // Several paths are built in: a portable one (eight bytes at a time in a 64-bit word) and
 // SIMD ones for x86-64 CPUs that have them. YencLineDecoder() picks the fastest this CPU runs,

@@ -5,3 +5,11 @@
 #include <string_view>
 
 bool IsSafeCommandArgument(std::string_view argument);
+
+// One word that a server reads as one argument: not empty, and no blank, control character
+// (CR, LF, NUL, tab ...) or DEL in it.
+bool IsSingleToken(std::string_view text);
+
+// A message id that BODY and ARTICLE can be sent with: "<", at least one byte, ">", and a
+// single token. An empty id would send a bare BODY, which fetches the server's current article.
+bool IsSendableMessageId(std::string_view id);

@@ -16,47 +16,45 @@
 
 #include "net/CommandArgument.h"
 #include "net/SlotSocket.h"
+#include "net/SocketWait.h"
 #include "net/TlsContext.h"
 #include "net/TlsVerification.h"
 #include "store/Log.h"
 #include "store/ProcessSettings.h"
 
 namespace {
-// SocketTimeout in milliseconds for poll; -1 (wait without bound) when it is 0.
-int TimeoutMilliseconds() {
-    const int64_t seconds = SocketTimeout.load(std::memory_order_relaxed);
-    if (seconds <= 0) return -1;
-    return seconds > INT32_MAX / 1000 ? INT32_MAX : static_cast<int>(seconds * 1000);
-}
-
-void SetSocketTimeouts(int socket) {
-    const int64_t seconds = SocketTimeout.load(std::memory_order_relaxed);
-    timeval limit{};
-    limit.tv_sec = seconds > 0 ? static_cast<time_t>(seconds) : 0;  // 0: no time-out
-    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+void SetNoDelay(int socket) {
     const int on = 1;
     setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
+// A plain connection blocks in its sends and receives, each bounded by SocketTimeout (the
+// stream buffer shortens the receive time-out when a reply line's budget runs low). A TLS one
+// stays non-blocking and waits in poll.
+bool MakeBlocking(int socket) {
+    const int flags = fcntl(socket, F_GETFL);
+    if (flags < 0 || fcntl(socket, F_SETFL, flags & ~O_NONBLOCK) != 0) return false;
+    const int64_t milliseconds = SocketTimeoutMs();
+    timeval limit{};
+    limit.tv_sec = static_cast<time_t>(milliseconds / 1000);  // 0: no time-out
+    setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    return true;
+}
+
+int64_t TimeoutLimit() {
+    const int64_t limit = SocketTimeoutMs();
+    return limit > 0 ? limit : -1;
+}
+
 // Waits for a non-blocking connect to finish. True when the socket is connected.
 bool FinishConnect(int socket) {
-    pollfd watch{socket, POLLOUT, 0};
-    int ready;
-    do ready = poll(&watch, 1, TimeoutMilliseconds());
-    while (ready < 0 && errno == EINTR);
-    if (ready == 0) errno = ETIMEDOUT;
-    if (ready <= 0) return false;
+    int64_t waited = 0;
+    if (WaitForSocket(socket, POLLOUT, TimeoutLimit(), waited) != SocketWaitResult::Ready) return false;
     int error = 0;
     socklen_t size = sizeof error;
     if (getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) != 0) return false;
     errno = error;
     return error == 0;
-}
-
-bool MakeBlocking(int socket) {
-    const int flags = fcntl(socket, F_GETFL);
-    return flags >= 0 && fcntl(socket, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
 // Why a handshake failed when the library queued no error: the peer closed the connection or
@@ -91,9 +89,12 @@ void skstream::open(const std::string& host, uint16_t port, bool useTls) {
     clear();
     lastError.clear();
     if (!ConnectSocket(host, port)) return;
-    // The time-outs are set before the handshake, so that it is bounded as well.
-    SetSocketTimeouts(m_socket);
-    if (useTls && !StartTls(host)) CloseSocket();
+    SetNoDelay(m_socket);
+    if (useTls ? !StartTls(host) : !MakeBlocking(m_socket)) {
+        CloseSocket();
+        return;
+    }
+    buffer.StartReply();  // the greeting
 }
 
 bool skstream::ConnectSocket(const std::string& host, uint16_t port) {
@@ -117,7 +118,7 @@ bool skstream::ConnectSocket(const std::string& host, uint16_t port) {
         }
         const bool connected = ::connect(candidate, address->ai_addr, address->ai_addrlen) == 0 ||
                                (errno == EINPROGRESS && FinishConnect(candidate));
-        if (connected && MakeBlocking(candidate)) {
+        if (connected) {
             m_socket = candidate;
         } else {
             Log("connect: %s\n", std::strerror(errno));
@@ -151,14 +152,28 @@ bool skstream::StartTls(const std::string& host) {
     }
     SSL_set_connect_state(tls);
     ERR_clear_error();  // what is queued after the handshake is its own
-    errno = 0;
-    const int connected = SSL_connect(tls);
-    if (connected > 0) {
-        buffer.SetTls(tls);
-        return true;
+    // The whole handshake gets SocketTimeout: a server that drips it must not hold the slot.
+    int64_t left = TimeoutLimit();
+    int connected, sslError, systemError;
+    for (;;) {
+        errno = 0;
+        connected = SSL_connect(tls);
+        if (connected > 0) {
+            buffer.SetTls(tls);
+            return true;
+        }
+        systemError = errno;
+        sslError = SSL_get_error(tls, connected);
+        const short events = sslError == SSL_ERROR_WANT_READ ? POLLIN : sslError == SSL_ERROR_WANT_WRITE ? POLLOUT : 0;
+        if (events == 0) break;
+        int64_t waited = 0;
+        const SocketWaitResult ready = WaitForSocket(m_socket, events, left, waited);
+        if (left >= 0) left = left > waited ? left - waited : 0;
+        if (ready != SocketWaitResult::Ready) {
+            systemError = errno;
+            break;
+        }
     }
-    const int systemError = errno;
-    const int sslError = SSL_get_error(tls, connected);
     const std::string refusal = CertificateRefusal(tls, verify);
     ReportTlsErrors("SSL_connect");
     if (lastError.empty()) {
@@ -211,7 +226,7 @@ void skstream::FreeTls() {
     tls = nullptr;
 }
 
-bool skstream::SendCommand(std::string_view verb, std::string_view argument) {
+bool skstream::WriteCommand(std::string_view verb, std::string_view argument) {
     if (!IsSafeCommandArgument(verb) || !IsSafeCommandArgument(argument)) {
         Log("Command refused: an argument holds a line break or NUL\n");
         return false;
@@ -223,7 +238,18 @@ bool skstream::SendCommand(std::string_view verb, std::string_view argument) {
         write(argument.data(), static_cast<std::streamsize>(argument.size()));
     }
     write("\r\n", 2);
+    return good();
+}
+
+bool skstream::SendCommand(std::string_view verb, std::string_view argument) {
+    if (!WriteCommand(verb, argument)) return false;
     flush();
+    return good();
+}
+
+bool skstream::SendCommandAhead(std::string_view verb, std::string_view argument) {
+    if (!WriteCommand(verb, argument)) return false;
+    if (!buffer.SendOutput()) setstate(std::ios::badbit);
     return good();
 }
 

@@ -9,7 +9,9 @@
 // with "." and CR (ReadBlock).
 // Once a read fails (end of connection, time-out, error, over-long line) or a send fails, the
 // stream reads and writes nothing more: later reads give an empty line, later commands are
-// dropped.
+// dropped. A time-out is SocketTimeout seconds without a byte, a reply line (ReadLine, GetLine)
+// not complete after SocketTimeout seconds, or a reply far slower than any real server
+// (TransferWatch says which).
 #include <cstdint>
 #include <istream>
 #include <string>
@@ -47,6 +49,12 @@ public:
     // flushes. Refuses (sends nothing, returns false) when the verb or the argument holds CR, LF
     // or NUL. False as well when the stream is not good or the send fails (the stream is bad).
     bool SendCommand(std::string_view verb, std::string_view argument = {});
+    // Pipelining: sends a command the same way while the reply of an earlier one is still being
+    // read. The bytes received and not read yet stay, and the reply being read keeps its time
+    // budget; call StartReply when the reading moves on to this command's reply.
+    bool SendCommandAhead(std::string_view verb, std::string_view argument = {});
+    // What is received from now on is a new reply, judged afresh (as after a flush).
+    void StartReply() { buffer.StartReply(); }
 
     // Reads one line as getline with a buffer of `bufferSize` bytes would; the view is valid
     // until the next read or flush. False when the stream has failed (then `line` is empty, or
@@ -72,6 +80,9 @@ public:
 private:
     // Drains the thread's TLS error queue into lastError ("%s: %d: %s " per error) and the log.
     void ReportTlsErrors(const char* prefix);
+    // Writes the command line into the output, unsent; false when it is refused or the stream
+    // is not good.
+    bool WriteCommand(std::string_view verb, std::string_view argument);
     bool ConnectSocket(const std::string& host, uint16_t port);
     bool StartTls(const std::string& host);
     void CloseSocket();

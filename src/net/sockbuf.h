@@ -8,6 +8,12 @@
 // Input is received into a 64 KB get area. Besides the standard character reads (getline works
 // as usual), it offers two fast readers that scan the get area with memchr: one line as a view
 // into the buffer, and multi-line data into one contiguous LineBlock.
+//
+// Every wait is bounded by SocketTimeout: a plain socket blocks with SO_RCVTIMEO and
+// SO_SNDTIMEO, a TLS socket is non-blocking and waits in poll. On top of that a TransferWatch
+// ends a reply that hardly moves: a reply line read with ReadLine must be complete after
+// SocketTimeout seconds of waiting, and a reply (a body, a listing) must keep up a minimal rate.
+// Such an end is a failed read, like a time-out.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -15,6 +21,7 @@
 #include <string_view>
 
 #include "net/LineBlock.h"
+#include "net/TransferWatch.h"
 
 typedef struct ssl_st SSL;
 
@@ -44,6 +51,11 @@ public:
     void SetTls(SSL* session) { io = session; }
     // Drops pending output and unread input.
     void Reset();
+    // What is received from now on is a new reply, judged afresh (every flush does this too).
+    void StartReply();
+    // Sends the pending output and leaves the input alone (unlike a flush): a command sent
+    // while an earlier reply is still being read. False when the send fails.
+    bool SendOutput();
 
     // Reads one line the way getline with a buffer of `bufferSize` bytes does: at most
     // bufferSize - 1 characters, the LF removed, the CR kept. The view points into the get area
@@ -52,10 +64,13 @@ public:
 
     // Reads lines up to the line that starts with "." and CR (not included) into `block`.
     // TooLarge when the data pass `maxBytes`, or the lines pass maxBytes / kLineCost (each line
-    // costs offsets besides its bytes, so a body of empty lines must not outgrow the cap); Broken when the connection ends first; Cancelled
-    // when `onReceive` (called after each run of bytes taken in) returned false.
+    // costs offsets besides its bytes, so a body of empty lines must not outgrow the cap);
+    // Broken when the connection ends first; Cancelled when `onReceive` (called after each run
+    // of bytes taken in) returned false.
     BlockResult ReadBlock(LineBlock& block, size_t maxBytes, const ReceiveObserver& onReceive = {});
     static constexpr size_t kLineCost = 16;
+    // A block cap up to this is reserved at once.
+    static constexpr size_t kMaxReserve = size_t(256) << 20;
 
 protected:
     int_type overflow(int_type c) override;
@@ -63,14 +78,31 @@ protected:
     int sync() override;
 
 private:
-    // Moves unread input to the front of the get area and receives more after it.
-    // False at the end of the connection, on a time-out or an error.
-    bool Fill();
+    enum class Fetch {
+        Data,      // more bytes arrived
+        Ended,     // the peer closed the connection, or a receive error
+        TimedOut,  // the time-out, the line's budget, or a reply far too slow
+    };
+    // Moves unread input to the front of the get area and receives more after it. `forLine`:
+    // the rest of a reply line is awaited (its budget applies).
+    Fetch Fill(bool forLine = false);
+    Fetch Receive(char* data, size_t size, bool forLine, size_t& received);
+    Fetch ReceivePlain(char* data, size_t size, bool forLine, size_t& received);
+    // Waits for the (TLS) socket to be ready for `events`; false on a time-out or an error.
+    bool WaitReceive(short events, bool forLine);
+    // False (and logged) when the reply has become far too slow.
+    bool StillMoving();
+    // Logs a time-out; returns Fetch::TimedOut.
+    Fetch TimedOut(bool forLine);
     bool SendAll(const char* data, size_t size);
-    long Receive(char* data, size_t size);
 
     const int& socket;
     SSL* io = nullptr;
+    TransferWatch watch;
+    // SO_RCVTIMEO of a plain socket as last set, in ms (0: none); -1 until set.
+    int64_t receiveTimeoutMs = -1;
+    // A line budget within this of the whole time-out keeps the time-out as it is.
+    static constexpr int64_t kTimeoutSlackMs = 100;
     std::unique_ptr<char[]> buffer;  // put area, then get area
     char* const putArea;
     char* const getArea;

@@ -1,11 +1,15 @@
 #include "nzb/NzbContents.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <tinyxml2.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
-#include <cstdio>
 
+#include "net/CommandArgument.h"
 #include "store/SafeName.h"
 
 namespace {
@@ -32,19 +36,19 @@ std::string FileGroup(const tinyxml2::XMLElement& file) {
     const auto* groups = file.FirstChildElement("groups");
     const auto* group = groups ? groups->FirstChildElement("group") : nullptr;
     const char* name = group ? group->GetText() : nullptr;
-    if (!name || !IsUsableNzbToken(name) || !IsSafeGroupName(name)) return {};
+    if (!name || !IsSingleToken(name) || !IsSafeGroupName(name)) return {};
     return name;
 }
 
-// Appends the file's segments to its row. False when a segment has no usable message id; the
-// segments after it are not read.
+// Appends the file's segments to its row. False when a segment has no usable message id (the
+// segments after it are not read), or when the file has no segment at all.
 bool ReadSegments(const tinyxml2::XMLElement& file, Attachment& row) {
     const auto* segments = file.FirstChildElement("segments");
-    if (!segments) return true;
+    if (!segments) return false;
     for (const auto* segment = segments->FirstChildElement("segment"); segment;
          segment = segment->NextSiblingElement("segment")) {
         const char* id = segment->GetText();
-        if (!id || !IsUsableNzbToken(id)) return false;
+        if (!id || !IsSingleToken(id)) return false;
         MessageVars part;
         part.MessageId.append(1, '<').append(id).append(1, '>');
         part.bytes = NumberAttribute(*segment, "bytes");
@@ -56,27 +60,49 @@ bool ReadSegments(const tinyxml2::XMLElement& file, Attachment& row) {
             row.bytes = part.bytes < 0 ? INT64_MIN : INT64_MAX;
         row.partsArray.push_back(std::move(part));
     }
-    return true;
+    return !row.partsArray.empty();
+}
+
+NzbContents Failed() {
+    NzbContents failed;
+    failed.error = true;
+    return failed;
+}
+
+// Reads a regular file of at most maxBytes whole. Opened without blocking, so that a FIFO with no
+// writer returns at once; what the name leads to is judged on the open file, not the name.
+bool ReadRegularFile(const std::string& path, int64_t maxBytes, std::string& text) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat status{};
+    bool ok = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= maxBytes;
+    if (ok) text.reserve(static_cast<size_t>(status.st_size));
+    // The file may grow while it is read: the limit holds for what is read, too.
+    while (ok) {
+        char chunk[65536];
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got == 0) break;
+        if (got < 0) {
+            ok = errno == EINTR;
+            continue;
+        }
+        text.append(chunk, static_cast<size_t>(got));
+        ok = static_cast<int64_t>(text.size()) <= maxBytes;
+    }
+    close(fd);
+    return ok;
 }
 }  // namespace
-
-bool IsUsableNzbToken(std::string_view token) {
-    if (token.empty()) return false;
-    for (unsigned char c : token)
-        if (c <= ' ' || c == 0x7f) return false;
-    return true;
-}
 
 NzbContents NzbContents::Parse(std::string_view xml) {
     NzbContents contents;
     tinyxml2::XMLDocument document;
-    if (document.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS) {
-        contents.error = true;
-        return contents;
-    }
+    if (document.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS) return Failed();
+    // Well-formed XML that is not an NZB lists nothing: that is a broken NZB, not an empty one.
     const auto* nzb = document.FirstChildElement("nzb");
-    for (const auto* file = nzb ? nzb->FirstChildElement("file") : nullptr; file;
-         file = file->NextSiblingElement("file")) {
+    const auto* first = nzb ? nzb->FirstChildElement("file") : nullptr;
+    if (!first) contents.error = true;
+    for (const auto* file = first; file; file = file->NextSiblingElement("file")) {
         Attachment row;
         row.filename = TextAttribute(*file, "subject");
         row.email = TextAttribute(*file, "poster");
@@ -87,7 +113,10 @@ NzbContents NzbContents::Parse(std::string_view xml) {
             contents.error = true;
             break;
         }
-        if (!ReadSegments(*file, row)) contents.error = true;
+        if (!ReadSegments(*file, row)) {
+            contents.error = true;
+            continue;
+        }
         row.parts = row.partcount = static_cast<int32_t>(row.partsArray.size());
         row.sortorder = 0;
         row.lines = 0;
@@ -98,18 +127,6 @@ NzbContents NzbContents::Parse(std::string_view xml) {
 
 NzbContents NzbContents::Load(const std::string& path) {
     std::string xml;
-    bool readable = false;
-    if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
-        char chunk[65536];
-        size_t got;
-        while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) xml.append(chunk, got);
-        readable = !std::ferror(in);
-        std::fclose(in);
-    }
-    if (!readable) {
-        NzbContents failed;
-        failed.error = true;
-        return failed;
-    }
+    if (!ReadRegularFile(path, kMaxFileBytes, xml)) return Failed();
     return Parse(xml);
 }

@@ -33,3 +33,9 @@ int64_t ProgressSteps(const GroupReply& reply, int64_t start) {
     const int64_t lines = ahead < 0 ? reply.count : std::min(reply.count, ahead);
     return std::max<int64_t>(lines, 0) / 100;
 }
+
+int64_t ArticlesInRange(int64_t start, int64_t last) {
+    if (start > last) return 0;
+    const int64_t span = Difference(last, start);
+    return span == std::numeric_limits<int64_t>::max() ? span : span + 1;
+}

@@ -24,3 +24,7 @@ int64_t XoverStart(int64_t resumePoint, const GroupReply& reply, int64_t maxHead
 // The progress bar's range for a scan from `start`: one step per 100 lines of the smaller of
 // the article count and last - start (the count when start lies above the last article).
 int64_t ProgressSteps(const GroupReply& reply, int64_t start);
+
+// How many article numbers lie from `start` to `last`, both included: 0 when start lies above
+// last, saturated at the largest int64_t (the numbers come from servers).
+int64_t ArticlesInRange(int64_t start, int64_t last);

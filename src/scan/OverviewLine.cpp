@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "net/CommandArgument.h"
 #include "scan/DecimalReader.h"
 #include "scan/HeaderFilter.h"
 #include "scan/OverviewDate.h"
@@ -12,26 +13,35 @@ namespace {
 constexpr size_t kFieldCount = 8;
 using Fields = std::array<std::string_view, kFieldCount>;
 
-void SplitFields(std::string_view line, Fields& fields) {
+// Returns how many of the eight fields the line has.
+size_t SplitFields(std::string_view line, Fields& fields) {
     size_t start = 0;
+    size_t count = 0;
     for (size_t i = 0; i < kFieldCount; ++i) {
         if (start > line.size()) {
             fields[i] = {};
             continue;
         }
+        ++count;
         const size_t tab = line.find('\t', start);
         const size_t end = tab == std::string_view::npos ? line.size() : tab;
         fields[i] = line.substr(start, end - start);
         start = tab == std::string_view::npos ? line.size() + 1 : tab + 1;
     }
+    return count;
 }
 }  // namespace
 
 bool ParseOverviewLine(std::string_view line, OverviewLine& out, const HeaderFilter* filter) {
     out = OverviewLine{};
+    // The line end is no part of the last field.
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
     Fields fields;
-    SplitFields(line, fields);
+    const size_t count = SplitFields(line, fields);
     if (!fields[0].empty()) out.articleNumber = LeadingDecimal(fields[0]);
+    // A row needs every field, and an id that BODY can fetch: an empty one would fetch whatever
+    // article the server holds as current.
+    if (count < kFieldCount || !IsSendableMessageId(fields[4])) return false;
     out.subject = fields[1];
     out.poster = fields[2];
     if (filter && !filter->Passes(out.subject, out.poster)) return false;

@@ -21,8 +21,10 @@ struct OverviewLine {
     std::string_view subject;    // cut before its part marker by ParsePartNumbers
 };
 
-// Fills `out` (reset first) from one overview line (its trailing CR may still be there): the
-// article number, then, unless `filter` is given and drops the line by its subject and poster,
-// the date, message id, bytes, lines and the part numbers. Returns false when the filter
-// dropped the line; the article number is set either way.
+// Fills `out` (reset first) from one overview line (its trailing CR and LF are no part of it):
+// the article number, then, unless the line cannot be stored or `filter` is given and drops it
+// by its subject and poster, the date, message id, bytes, lines and the part numbers. Returns
+// false when the line is not to be stored: it has fewer than the eight fields, its message id is
+// not one sendable "<...>" (IsSendableMessageId), or the filter dropped it. The article number is
+// set either way.
 bool ParseOverviewLine(std::string_view line, OverviewLine& out, const HeaderFilter* filter);

@@ -27,9 +27,13 @@ enum class PassEnd { Finished, Broken };
 
 struct PassResult {
     PassEnd end = PassEnd::Finished;
-    bool newLines = false;  // an article above the resume point was read
-    std::string host;       // the server connected to
+    int64_t newArticles = 0;  // lines read of articles above the resume point
+    std::string host;         // the server connected to
 };
+
+// A broken pass that brought fewer new articles than this made no real headway: a server that
+// breaks the connection after every few lines would otherwise keep the scan going for ever.
+constexpr int64_t kHeadwayArticles = 1000;
 
 bool IsEnd(std::string_view line) { return line.size() >= 2 && line[0] == '.' && line[1] == '\r'; }
 
@@ -44,7 +48,8 @@ public:
 private:
     bool SelectGroup(GroupReply& reply);
     bool RequestOverviews(int64_t start);
-    PassResult ReadOverviews(int64_t start);
+    // Reads the listing of the articles start to last (as the GROUP reply announced).
+    PassResult ReadOverviews(int64_t start, int64_t last);
 
     SlotHandle& slot;
     Group& group;
@@ -83,7 +88,7 @@ PassResult ServerPass::Run(int64_t scanResumePoint) {
     if (!RequestOverviews(start)) return {};
     // A stop request made before this point is dropped: it ends the pass from here on.
     slot.ClearStop();
-    return ReadOverviews(start);
+    return ReadOverviews(start, reply.last);
 }
 
 bool ServerPass::SelectGroup(GroupReply& reply) {
@@ -111,7 +116,7 @@ bool ServerPass::RequestOverviews(int64_t start) {
     return false;
 }
 
-PassResult ServerPass::ReadOverviews(int64_t start) {
+PassResult ServerPass::ReadOverviews(int64_t start, int64_t last) {
     const int64_t resumedFrom = resume.article;
     const HeaderFilter* activeFilter = filter.IsOn() ? &filter : nullptr;
     OverviewStore store(group);
@@ -121,6 +126,8 @@ PassResult ServerPass::ReadOverviews(int64_t start) {
     int64_t dataLines = 0;
     int64_t lastArticle = start;
     int64_t highestStored = 0;
+    const int64_t rangeSize = ArticlesInRange(start, last);
+    int64_t inRange = 0;  // lines read of articles in the range
     std::string_view line;
     for (;;) {
         const bool read = stream->ReadLine(line, kLineBuffer);
@@ -144,8 +151,22 @@ PassResult ServerPass::ReadOverviews(int64_t start) {
         if (line.empty() || line[0] < '0' || line[0] > '9') continue;  // notices, blank lines
         slot.CountReceived(static_cast<int64_t>(line.size()));
         const bool kept = ParseOverviewLine(line, record, activeFilter);
+        // Only the articles asked for are stored: a listing that runs outside them (numbers
+        // below the start, or past the last article the group announced) is not the group's,
+        // and a server that lists such numbers for ever would fill the disk.
+        if (record.articleNumber < start || record.articleNumber > last) {
+            Log("Listing left the range %lld-%lld at article %lld\n", static_cast<long long>(start),
+                static_cast<long long>(last), static_cast<long long>(record.articleNumber));
+            break;
+        }
+        // Nor more lines than the range has articles: a listing that repeats numbers never ends.
+        if (++inRange > rangeSize) {
+            Log("Listing repeats articles of the range %lld-%lld\n", static_cast<long long>(start),
+                static_cast<long long>(last));
+            break;
+        }
         lastArticle = record.articleNumber;
-        if (lastArticle > resumedFrom) result.newLines = true;
+        if (lastArticle > resumedFrom) ++result.newArticles;
         if (!kept) continue;
         slot.KeepToSpeedLimit(line);
         store.Store(record);
@@ -177,8 +198,9 @@ ServerScan::ServerScan(SlotHandle& slotHandle, Group& scanned, const HeaderFilte
     : slot(slotHandle), group(scanned), filter(headerFilter) {}
 
 // Passes repeat while the connection keeps breaking, each resuming after the last article
-// read; a run of passes that break before any new article gives up after ConnectionRetries
-// retries, so a server that always breaks at the same place cannot keep the slot for ever.
+// read; a run of passes that break before any real headway (kHeadwayArticles new articles)
+// gives up after ConnectionRetries retries, so a server that always breaks at the same place, or
+// after every few lines, cannot keep the slot for ever.
 void ServerScan::Run() {
     const int64_t scanResumePoint = group.maxArticleId.load();
     const int retries = slot.Settings().connectionRetries;
@@ -188,7 +210,7 @@ void ServerScan::Run() {
         ServerPass pass(slot, group, filter, resume);
         const PassResult result = pass.Run(scanResumePoint);
         if (result.end != PassEnd::Broken || slot.Stopped()) return;
-        fruitless = result.newLines ? 0 : fruitless + 1;
+        fruitless = result.newArticles >= kHeadwayArticles ? 0 : fruitless + 1;
         if (fruitless > retries) {
             slot.Status().Set(result.host + ":Socket error...giving up.");
             Log("Socket error: giving up after %d retries\n", retries);

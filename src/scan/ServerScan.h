@@ -16,10 +16,13 @@ public:
     // The group is open; the filter is prepared (it may be off).
     ServerScan(SlotHandle& slot, Group& group, const HeaderFilter& filter);
 
-    // Scans the server the slot's index names. Passes repeat while the connection keeps
-    // breaking; a run of passes that break before any new article gives up after
-    // ConnectionRetries retries ("Socket error...giving up."). Returns at the end of the group,
-    // at a stop, or when the server cannot be reached or refuses the group.
+    // Scans the server the slot's index names. Only the articles from the start to the last one
+    // the GROUP reply announced are stored; a listing that leaves that range, or lists more
+    // lines than it has articles, ends the pass.
+    // Passes repeat while the connection keeps breaking; a run of passes that break before
+    // any real headway (a thousand new articles) gives up after ConnectionRetries retries
+    // ("Socket error...giving up."). Returns at the end of the group, at a stop, or when the
+    // server cannot be reached or refuses the group.
     void Run();
 
 private:

@@ -114,6 +114,17 @@ protected:
         return outcome.Done() ? 1 : 0;
     }
 
+    // The slot is stopped at its first speed-limit pause, which the part reader passes after
+    // every run of bytes: a stop while a part arrives.
+    void StopAtTheFirstSpeedLimitPause() {
+        core.m_speedUse = 1;
+        core.m_speedLimit = 0;
+        core.m_lastTick = TickCount() - 1000;
+        onWait = [this](int slot, int64_t ms) {
+            if (ms == 50) core.RequestStop(slot);
+        };
+    }
+
     // The BODY arguments each server received, in order.
     std::vector<std::string> BodyRequests(size_t server) const {
         std::vector<std::string> requests;
@@ -211,7 +222,8 @@ TEST_F(AttachmentDownloadTest, LongLinesArriveWhole) {
 }
 
 // Two servers and ConnectionRetries 8: a part missing everywhere is asked for 18 times, going
-// round the servers, and the retry texts count down from 17 to 0.
+// round the servers, and the retry texts count down from 17 to 0. With SkipMissing the next part
+// follows and the file is kept, but the attachment is failed: the file is not whole.
 TEST_F(AttachmentDownloadTest, RetriesThenSkipOrStop) {
     struct Case {
         int skipMissing;
@@ -219,7 +231,7 @@ TEST_F(AttachmentDownloadTest, RetriesThenSkipOrStop) {
         AttachmentDownload::Ending ending;
         bool thirdPartFetched;
     };
-    for (const Case c : {Case{1, 1, AttachmentDownload::Ending::Done, true},
+    for (const Case c : {Case{1, 0, AttachmentDownload::Ending::Failed, true},
                          Case{0, 0, AttachmentDownload::Ending::MissingPart, false}}) {
         SCOPED_TRACE(c.skipMissing);
         UseServers(2);
@@ -242,14 +254,17 @@ TEST_F(AttachmentDownloadTest, RetriesThenSkipOrStop) {
                                       std::count(second.begin(), second.end(), a.partsArray[2].MessageId) ==
                                   1;
         EXPECT_EQ(thirdFetched, c.thirdPartFetched);
-        // Each refusal pauses 1 s, each failed attempt 2 s.
+        // Each refusal pauses 1 s, each failed attempt 2 s, and so does a failed attachment.
         EXPECT_EQ(std::count(waits.begin(), waits.end(), 1000), 18);
-        EXPECT_EQ(std::count(waits.begin(), waits.end(), 2000), 18);
+        EXPECT_EQ(std::count(waits.begin(), waits.end(), 2000), 18 + c.skipMissing);
         // A missing part is not a stop by the user.
         EXPECT_EQ(core.m_slotStop[0].load(), 0);
         EXPECT_EQ(core.m_slotProgressPos[0].load(), c.thirdPartFetched ? 2 : 1);  // good parts only
-        if (c.result) {
-            EXPECT_EQ(ReadFile(dir + a.Id + ".bin"), data.substr(0, 1000) + data.substr(2000));
+        if (c.skipMissing) {
+            // Each part at its place: the missing one leaves a gap of its own length, and the
+            // file has the size the headers announce.
+            EXPECT_EQ(ReadFile(dir + a.Id + ".bin"), data.substr(0, 1000) + std::string(1000, '\0') + data.substr(2000));
+            EXPECT_TRUE(texts.back().ends_with(" Error!!"));
         }
     }
 }
@@ -379,12 +394,7 @@ TEST_F(AttachmentDownloadTest, WriteFailingOnTheFirstPartFailsTheAttachment) {
 // from the speed-limit pause, which the part reader passes after every run of bytes.
 TEST_F(AttachmentDownloadTest, StopInTheMiddleOfAPart) {
     const Attachment a = YencAttachment("stopped", 1, 0, 200000);
-    core.m_speedUse = 1;
-    core.m_speedLimit = 0;
-    core.m_lastTick = TickCount() - 1000;
-    onWait = [this](int slot, int64_t ms) {
-        if (ms == 50) core.RequestStop(slot);
-    };
+    StopAtTheFirstSpeedLimitPause();
     AttachmentDownload::Ending ending;
     EXPECT_EQ(Download(a, &ending), 0);
     EXPECT_EQ(ending, AttachmentDownload::Ending::Stopped);
@@ -416,6 +426,48 @@ TEST_F(AttachmentDownloadTest, BrokenBodyIsRetriedNotTakenAsAPart) {
     EXPECT_EQ(Download(a), 1);
     EXPECT_EQ(RetryTexts(), std::vector<std::string>{"5"});  // 1 server x 4 retries, first attempt
     EXPECT_EQ(ReadFile(dir + "cut.bin"), data);
+    EXPECT_EQ(servers[0]->Connections(), 2);
+}
+
+// A server that ends every connection after two articles, while the next request is already on
+// its way: the unanswered part is asked for again on the next connection, and every part lands
+// once, in its place.
+TEST_F(AttachmentDownloadTest, ServerThatClosesAfterTwoArticlesLosesNothing) {
+    FakeConnectionScript twoEach;
+    twoEach.closeAfterArticles = 2;
+    servers[0]->SetDefaultScript(twoEach);
+    core.m_ConnectionRetries = 1;
+    const Attachment a = YencAttachment("twoeach", 6);
+    EXPECT_EQ(Download(a), 1);
+    EXPECT_EQ(ReadFile(dir + "twoeach.bin"), data);
+    const auto sessions = servers[0]->Commands();
+    ASSERT_EQ(sessions.size(), 3u);
+    for (size_t i = 0; i < sessions.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_FALSE(sessions[i].empty());
+        EXPECT_EQ(sessions[i].front(), "BODY " + a.partsArray[2 * i].MessageId);  // the first part not yet whole
+    }
+}
+
+// A stop while a part's reply is being read leaves no connection with a reply unread: the next
+// attachment starts on a fresh one, without a failed attempt. The stop comes from the
+// speed-limit pause, as the part arrives.
+TEST_F(AttachmentDownloadTest, StopMidPartHandsNoConnectionOn) {
+    const Attachment stopped = YencAttachment("cutoff", 3, 0, 200000);
+    StopAtTheFirstSpeedLimitPause();
+    AttachmentDownload::Ending ending;
+    EXPECT_EQ(Download(stopped, &ending), 0);
+    EXPECT_EQ(ending, AttachmentDownload::Ending::Stopped);
+    EXPECT_EQ(connection, nullptr);
+
+    onWait = nullptr;
+    core.m_speedUse = 0;
+    core.m_slotStop[0] = 0;
+    texts.clear();
+    const Attachment next = YencAttachment("after", 2);
+    EXPECT_EQ(Download(next), 1);
+    EXPECT_EQ(ReadFile(dir + "after.bin"), data);
+    EXPECT_TRUE(RetryTexts().empty());
     EXPECT_EQ(servers[0]->Connections(), 2);
 }
 
@@ -511,12 +563,4 @@ TEST_F(AttachmentDownloadTest, RefusedGroupDropsTheConnection) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), "127.0.0.1:Error Setting Group...Retrying..."), texts.end());
 }
 
-TEST(PartSizeCap, LargerOfTheFloorAndFourTimesTheAnnouncedSize) {
-    constexpr int64_t floor = AttachmentDownload::kMinPartCap;
-    EXPECT_EQ(floor, int64_t(64) << 20);
-    const std::vector<std::pair<int64_t, int64_t>> cases = {
-        {0, floor}, {750000, floor}, {floor / 4, floor}, {floor / 4 + 1, floor + 4}, {int64_t(1) << 40, int64_t(1) << 42},
-        {INT64_MAX, INT64_MAX}};
-    for (const auto& [announced, cap] : cases) EXPECT_EQ(AttachmentDownload::PartSizeCap(announced), cap) << announced;
-}
 }  // namespace

@@ -19,6 +19,8 @@ public:
         capacity -= bytes.size();
         return true;
     }
+    bool WriteAt(int64_t, std::string_view bytes) override { return Write(bytes); }
+    bool Resize(int64_t) override { return !failed; }
     bool Close() override { return !failed && !(failed = closeFails); }
     std::string ErrorText() const override { return failed ? "injected failure" : ""; }
 
@@ -105,12 +107,9 @@ TEST_F(DecoderChoice, AFullDiskOnTheFirstPartChoosesNoDecoder) {
 }
 
 TEST_F(DecoderChoice, AWriteFailureOnALaterPartFailsTheFile) {
-    const std::string data = RandomBytes(3000, 4);
-    const std::vector<std::string> lines = YencLines(data);
-    std::vector<std::string> first = {"=ybegin part=1 line=128 size=3000 name=a.bin", "=ypart begin=1 end=1500"};
-    first.insert(first.end(), lines.begin(), lines.begin() + lines.size() / 2);
-    std::vector<std::string> second = {"=ybegin part=2 line=128 size=3000 name=a.bin", "=ypart begin=1501 end=3000"};
-    second.insert(second.end(), lines.begin() + lines.size() / 2, lines.end());
+    const auto parts = ::YencPost(RandomBytes(3000, 4), "a.bin", 1500);
+    const std::vector<std::string>& first = parts[0];
+    const std::vector<std::string>& second = parts[1];
 
     auto decoder = Decoder::Choose(ServerPart(first), FailingSetup(2000)).decoder;
     ASSERT_TRUE(decoder);

@@ -286,7 +286,9 @@ TEST_F(QueueThreads, RowWithoutAFolderGoesToTheGroupsFolder) {
 
 TEST_F(QueueThreads, LowDiskSpaceWarnsAndGoesOn) {
     Attachment row = Post("huge.bin");
-    row.bytes = int64_t(1) << 60;  // more than any disk holds
+    // Less than five times the file is free where it goes.
+    const auto free = static_cast<uint64_t>(row.bytes * 5 - 1);
+    core.SetFreeSpaceReader([free](const std::string&) { return std::optional<uint64_t>(free); });
     Attachment stored = row;
     core.m_queue->AddAttachment(&stored);
     core.StartDownloadThreads();

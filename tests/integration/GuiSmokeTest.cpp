@@ -31,7 +31,9 @@ TEST_F(GuiSmoke, MainWindowStartsHandsOverAndCloses) {
     Screenshot("gui-smoke");
 
     // 3. A second start hands its file (named relative to its working folder) over and ends.
-    ASSERT_TRUE(WriteFile(temp.root() + "/x.nzb", "<nzb/>"));
+    ASSERT_TRUE(WriteFile(temp.root() + "/x.nzb",
+                          "<nzb><file subject=\"x\"><groups><group>alt.x</group></groups><segments>"
+                          "<segment bytes=\"10\" number=\"1\">x@x</segment></segments></file></nzb>"));
     EXPECT_EQ(RunToEnd(Command({MORLAVINTEX_PROGRAM, "./x.nzb"}, env, temp.root(), output)), 0) << ReadFile(output);
     const std::string absolute = temp.root() + "/x.nzb";
     EXPECT_TRUE(WaitUntil([&] { return ReadFile(report).find("received: " + absolute + "\n") != std::string::npos; }))

@@ -4,10 +4,14 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
+#include "net/ReplyCode.h"
 #include "net/skstream.h"
 #include "store/ProcessSettings.h"
 #include "support/FakeNntpServer.h"
+#include "support/SampleEncoders.h"
+#include "support/YencArticles.h"
 
 namespace {
 // Restores the process-wide socket settings a test changes.
@@ -284,5 +288,139 @@ TEST_F(Skstream, ConnectionFailuresNameTheirCause) {
     Open(stream);
     EXPECT_TRUE(stream.lastError.empty());
     EXPECT_EQ(stream.GetLine(1000), "200 Morlavintex test server ready\r");
+}
+// Stalls: servers that never go silent for SocketTimeout, yet hardly move. Each read must end by
+// itself (a hang is the failure) with the stream failed, as for a time-out; real slow servers,
+// far above the floor (see TransferWatch), still work. One case per test, so that they run side
+// by side.
+struct StallCase {
+    const char* what;
+    void (*set)(FakeConnectionScript&);
+    enum Read { Greeting, Body, Listing } read;
+    bool completes;
+};
+
+void PrintTo(const StallCase& c, std::ostream* out) { *out << c.what; }
+
+class Stalls : public Skstream, public testing::WithParamInterface<StallCase> {};
+
+std::string SlowBody() {
+    std::string body;
+    for (int i = 0; i < 60; ++i) body += std::string(126, 'b') + "\r\n";
+    return body;
+}
+
+TEST_P(Stalls, EndTheReadButRealSlowServersDoNot) {
+    const StallCase& c = GetParam();
+    SocketTimeout = 1;
+    FakeArticle article;
+    article.messageId = "<slow@test>";
+    article.group = "alt.slow";
+    article.number = 1;
+    article.body = SlowBody();
+    server.AddArticle(article);
+    FakeConnectionScript script;
+    c.set(script);
+    server.QueueScript(script);
+    skstream stream;
+    Open(stream);
+    std::string_view line;
+    const bool greeted = stream.ReadLine(line, 1000);
+    if (c.read == StallCase::Greeting) {
+        EXPECT_EQ(greeted, c.completes);
+        EXPECT_EQ(stream.fail(), !c.completes);
+        if (c.completes) {
+            EXPECT_EQ(line, "200 ok\r");
+        }
+        return;
+    }
+    ASSERT_TRUE(greeted);
+    if (c.read == StallCase::Body) {
+        ASSERT_TRUE(stream.SendCommand("BODY", "<slow@test>"));
+        EXPECT_EQ(stream.GetLine(1000), "222 1 <slow@test>\r");
+        LineBlock block;
+        EXPECT_EQ(stream.ReadBlock(block, 1 << 20),
+                  c.completes ? sockbuf::BlockResult::Complete : sockbuf::BlockResult::Broken);
+        if (c.completes) {
+            EXPECT_EQ(block.data, SlowBody());
+        }
+    } else {
+        ASSERT_TRUE(stream.SendCommand("GROUP", "alt.slow"));
+        EXPECT_EQ(ReplyCode(stream.GetLine(1000)), 211);
+        ASSERT_TRUE(stream.SendCommand("XOVER", "1-"));
+        EXPECT_EQ(ReplyCode(stream.GetLine(1000)), 224);
+        // Line by line, as the scan reads.
+        while (stream.ReadLine(line, 8192) && !(line.size() == 2 && line[0] == '.')) {
+        }
+    }
+    EXPECT_EQ(stream.fail(), !c.completes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Stalls,
+    testing::Values(
+        StallCase{"GreetingDrippedForEver",  // a byte every 100 ms, no line end ever
+                  [](FakeConnectionScript& s) {
+                      s.greeting = "200 dripping";
+                      s.rawGreeting = true;
+                      s.endlessGreeting = true;
+                      s.dripIntervalMs = 100;
+                  },
+                  StallCase::Greeting, false},
+        StallCase{"GreetingDrippedButDoneInTime",  // a byte every 30 ms: well inside the time-out
+                  [](FakeConnectionScript& s) {
+                      s.greeting = "200 ok";
+                      s.dripIntervalMs = 30;
+                  },
+                  StallCase::Greeting, true},
+        StallCase{"BodyOfALineEvery700msForEver",
+                  [](FakeConnectionScript& s) {
+                      s.lineIntervalMs = 700;
+                      s.endlessBody = true;
+                  },
+                  StallCase::Body, false},
+        StallCase{"BodyAt2KBPerSecond",  // slow, but a server's
+                  [](FakeConnectionScript& s) { s.lineIntervalMs = 60; }, StallCase::Body, true},
+        StallCase{"ListingOfALineEvery700msForEver",
+                  [](FakeConnectionScript& s) {
+                      s.lineIntervalMs = 700;
+                      s.overviewBeyondLast = -1;
+                  },
+                  StallCase::Listing, false}),
+    [](const testing::TestParamInfo<StallCase>& info) { return std::string(info.param.what); });
+// Floods and damaged posts as the fake server serves them to the stream: a body that never ends
+// stops at the cap; a listing runs below the range asked for and past the group's last article;
+// a yEnc post lacks its middle part and spoils the trailer of another.
+TEST_F(Skstream, FloodsAndDamagedPostsArriveAsScripted) {
+    FakeConnectionScript flood;
+    flood.endlessBody = true;
+    flood.overviewBelowStart = 3;
+    flood.overviewBeyondLast = 5;
+    server.QueueScript(flood);
+    for (auto& article : YencPostArticles("alt.post", "p.bin", RandomBytes(3000, 2), 1000, 10,
+                                          {{2, {.missing = true}}, {3, {.wrongCrc = true}}}))
+        server.AddArticle(std::move(article));
+    skstream stream;
+    Open(stream);
+    stream.GetLine(1000);
+
+    ASSERT_TRUE(stream.SendCommand("GROUP", "alt.post"));
+    EXPECT_EQ(stream.GetLine(1000), "211 2 10 12 alt.post\r");
+    ASSERT_TRUE(stream.SendCommand("XOVER", "10-"));
+    EXPECT_EQ(ReplyCode(stream.GetLine(1000)), 224);
+    LineBlock listing;
+    ASSERT_EQ(stream.ReadBlock(listing, 1 << 20), sockbuf::BlockResult::Complete);
+    std::vector<int64_t> numbers;
+    for (size_t i = 0; i < listing.LineCount(); ++i) numbers.push_back(std::stoll(std::string(listing.Line(i))));
+    EXPECT_EQ(numbers, (std::vector<int64_t>{7, 8, 9, 10, 12, 13, 14, 15, 16, 17}));
+
+    ASSERT_TRUE(stream.SendCommand("BODY", YencPartId("p.bin", 2)));
+    EXPECT_EQ(stream.GetLine(1000), "430 No such article\r");
+    ASSERT_TRUE(stream.SendCommand("BODY", YencPartId("p.bin", 3)));
+    EXPECT_EQ(ReplyCode(stream.GetLine(1000)), 222);
+    LineBlock body;
+    EXPECT_EQ(stream.ReadBlock(body, 1 << 16), sockbuf::BlockResult::TooLarge);
+    EXPECT_NE(body.data.find("=yend size=1000 part=3 pcrc32="), std::string::npos);
+    EXPECT_EQ(body.data.find("pcrc32=" + YencCrc(RandomBytes(3000, 2).substr(2000))), std::string::npos);
 }
 }  // namespace

@@ -3,6 +3,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <functional>
 #include <thread>
 
 #include "net/TlsContext.h"
@@ -12,6 +14,33 @@
 #include "support/TestCertificates.h"
 
 namespace {
+// A listening socket on a free loopback port, for peers that are not news servers; -1 on failure.
+int LoopbackListener(uint16_t& port) {
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (bind(listener, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(listener, 1) != 0 ||
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        close(listener);
+        return -1;
+    }
+    port = ntohs(address.sin_port);
+    return listener;
+}
+
+// A peer that takes one connection, reads (part of) the ClientHello, does `then` and hangs up.
+std::thread PeerAfterHello(int listener, std::function<void(int connection)> then) {
+    return std::thread([listener, then = std::move(then)] {
+        const int connection = accept(listener, nullptr, nullptr);
+        char hello[64];
+        [[maybe_unused]] ssize_t got = recv(connection, hello, sizeof hello, 0);
+        then(connection);
+        close(connection);
+    });
+}
+
 class Tls : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -82,27 +111,47 @@ TEST_F(Tls, PlainServerFailsTheHandshake) {
 // A peer that hangs up during the handshake (a port that is not TLS, a proxy that drops it)
 // leaves the library no error to report; the failure must still say why.
 TEST_F(Tls, APeerThatHangsUpDuringTheHandshakeIsNamedAsTheReason) {
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(listener, 1), 0);
-    socklen_t size = sizeof address;
-    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
-    std::thread peer([listener] {
-        const int connection = accept(listener, nullptr, nullptr);
-        char hello[64];
-        [[maybe_unused]] ssize_t got = recv(connection, hello, sizeof hello, 0);  // part of the ClientHello
-        close(connection);
-    });
+    uint16_t port = 0;
+    const int listener = LoopbackListener(port);
+    ASSERT_GE(listener, 0);
+    std::thread peer = PeerAfterHello(listener, [](int) {});
 
     skstream stream;
-    stream.open("127.0.0.1", ntohs(address.sin_port), true);
+    stream.open("127.0.0.1", port, true);
     peer.join();
     close(listener);
     EXPECT_FALSE(stream.is_open());
     EXPECT_EQ(stream.lastError.rfind("SSL_connect: ", 0), 0u) << stream.lastError;
     EXPECT_NE(stream.lastError.find("closed the connection"), std::string::npos) << stream.lastError;
+}
+
+// A peer that answers the handshake a byte at a time, each well inside the time-out, would hold
+// the connect for hours (a 16 KB record at five bytes a second): the whole handshake gets
+// SocketTimeout.
+TEST_F(Tls, AHandshakeDrippedAByteAtATimeEndsInTime) {
+    struct Restore {
+        int64_t timeout = SocketTimeout;
+        ~Restore() { SocketTimeout = timeout; }
+    } restore;
+    SocketTimeout = 1;
+    uint16_t port = 0;
+    const int listener = LoopbackListener(port);
+    ASSERT_GE(listener, 0);
+    std::thread peer = PeerAfterHello(listener, [](int connection) {
+        // A handshake record of 16 KB announced, then its bytes one by one, until the client goes.
+        const unsigned char header[] = {0x16, 0x03, 0x03, 0x40, 0x00};
+        bool open = send(connection, header, sizeof header, MSG_NOSIGNAL) > 0;
+        while (open) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            open = send(connection, "A", 1, MSG_NOSIGNAL) > 0;
+        }
+    });
+
+    skstream stream;
+    stream.open("127.0.0.1", port, true);
+    EXPECT_FALSE(stream.is_open());
+    EXPECT_NE(stream.lastError.find("did not answer the TLS handshake in time"), std::string::npos) << stream.lastError;
+    peer.join();
+    close(listener);
 }
 }  // namespace

@@ -1,6 +1,8 @@
 // Importing NZB files into the real queue database.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -118,14 +120,44 @@ TEST_F(ImportNZB, FileWithoutAGroupStopsAndEarlierFilesStay) {
 }
 
 TEST_F(ImportNZB, UnsafeIdsAndGroupsAreRejected) {
-    core.ImportNZB(Write("bad.nzb", Nzb(File("s", "alt.x", {"ok@x", "a@x&#13;&#10;QUIT"}) +
+    core.ImportNZB(Write("bad.nzb", Nzb(File("s", "alt.x", {"ok@x", "a@x&#13;&#10;QUIT"}) + File("u", "alt.x", {"c@x"}) +
                                         File("t", "../../etc", {"b@x"}))));
     EXPECT_EQ(ui.messages(), std::vector<std::string>{kError});
     const auto rows = Queue();
     ASSERT_EQ(rows.size(), 1u);
-    ASSERT_EQ(rows[0].partsArray.size(), 1u);
-    EXPECT_EQ(rows[0].partsArray[0].MessageId, "<ok@x>");
+    EXPECT_EQ(rows[0].filename, "u");
     EXPECT_EQ(rows[0].dir.find(".."), std::string::npos);
+}
+
+// A file with one bad segment among good ones is not queued: with a part cut out it would be
+// downloaded as a shorter file and logged as done. The other files are.
+TEST_F(ImportNZB, AFileWithABadSegmentIsNotQueued) {
+    core.ImportNZB(Write("gap.nzb", Nzb(File("gap", "alt.x", {"1@x", "", "3@x"}) + File("whole", "alt.x", {"4@x"}))));
+    EXPECT_EQ(ui.messages(), std::vector<std::string>{kError});
+    const auto rows = Queue();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].filename, "whole");
+    EXPECT_EQ(rows[0].parts, 1);
+}
+
+// Broken and hostile NZB names: each import ends by itself with the error and the Queue tab,
+// and queues nothing. A FIFO would block it for ever and a link to /dev/zero would read until
+// memory runs out; well-formed XML that lists no file is no NZB either.
+TEST_F(ImportNZB, WhatIsNotAnNzbIsAnErrorThatEndsAtOnce) {
+    const std::string fifo = temp.root() + "/fifo.nzb";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zero = temp.root() + "/zero.nzb";
+    ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+    const std::string paths[] = {
+        fifo,
+        zero,
+        Write("page.nzb", "<?xml version=\"1.0\"?>\n<html><body>Not found</body></html>\n"),
+        Write("empty.nzb", Nzb("")),
+    };
+    for (const std::string& path : paths) core.ImportNZB(path);
+    EXPECT_EQ(ui.messages(), std::vector<std::string>(std::size(paths), kError));
+    EXPECT_EQ(ui.selectedTabs(), std::vector<int>(std::size(paths), 1));
+    EXPECT_TRUE(Queue().empty());
 }
 
 TEST_F(ImportNZB, OddNamesStayInsideTheDownloadFolder) {

@@ -1,6 +1,8 @@
 #include "nzb/NzbContents.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <string>
@@ -69,23 +71,31 @@ TEST(NzbContents, Table) {
         {"a file without a group stops the reading; earlier files stay",
          Nzb(File("one", "alt.x", s1) + File("two", "", s2) + File("three", "alt.x", s3)),
          {{"one", "alt.x", {"<a1@x>"}, {1}}}, true},
-        {"a segment without text ends that file's segments; the next file is read",
+        // A file is queued with all its segments or not at all: one with a piece cut out would
+        // be downloaded as a shorter file and taken for complete.
+        {"a segment without text leaves its file out; the next file is read",
          Nzb(File("one", "alt.x", s1 + "<segment bytes=\"5\" number=\"2\"></segment>\n" + s3) + File("two", "alt.y", s2)),
-         {{"one", "alt.x", {"<a1@x>"}, {1}}, {"two", "alt.y", {"<a2@x>"}, {2}}}, true},
-        {"a file without segments", Nzb("<file subject=\"bare\"><groups><group>alt.x</group></groups></file>\n"),
-         {{"bare", "alt.x", {}, {}, 0}}, false},
-        {"no nzb element: nothing, and no error", "<?xml version=\"1.0\"?><other/>", {}, false},
-        {"no file element", Nzb(""), {}, false},
+         {{"two", "alt.y", {"<a2@x>"}, {2}}}, true},
+        {"one bad segment among good ones", Nzb(File("one", "alt.x", s1 + Segment(2, "a b@x") + s3)), {}, true},
+        {"a file without segments", Nzb("<file subject=\"bare\"><groups><group>alt.x</group></groups></file>\n"), {},
+         true},
+        {"a file with an empty segments element", Nzb(File("empty", "alt.x", "") + File("s", "alt.x", s1)),
+         {{"s", "alt.x", {"<a1@x>"}, {1}}}, true},
+        // Well-formed XML that lists nothing is not an NZB.
+        {"no nzb element", "<?xml version=\"1.0\"?><other/>", {}, true},
+        {"an nzb element inside another root", "<?xml version=\"1.0\"?><html><nzb>" + File("s", "alt.x", s1) +
+                                                   "</nzb></html>",
+         {}, true},
+        {"no file element", Nzb(""), {}, true},
+        {"only other elements", Nzb("<head><meta type=\"title\">x</meta></head>"), {}, true},
         {"not XML", "this is not an nzb file", {}, true},
         {"cut short", Nzb(File("s", "alt.x", s1)).substr(0, 300), {}, true},
         // Outside input that would change the command sent, or the folder written to.
-        {"CR LF in a message id", Nzb(File("s", "alt.x", Segment(1, "a@x&#13;&#10;QUIT"))), {{"s", "alt.x", {}, {}}},
+        {"CR LF in a message id", Nzb(File("s", "alt.x", Segment(1, "a@x&#13;&#10;QUIT"))), {}, true},
+        {"LF in a message id", Nzb(File("s", "alt.x", s1 + Segment(2, "b@x&#10;GROUP alt.y"))), {}, true},
+        {"a blank in a message id", Nzb(File("s", "alt.x", Segment(1, "a b@x"))), {}, true},
+        {"a tab or DEL in a message id", Nzb(File("s", "alt.x", Segment(1, "a&#9;b@x") + Segment(2, "c&#127;@x"))), {},
          true},
-        {"LF in a message id", Nzb(File("s", "alt.x", s1 + Segment(2, "b@x&#10;GROUP alt.y"))),
-         {{"s", "alt.x", {"<a1@x>"}, {1}}}, true},
-        {"a blank in a message id", Nzb(File("s", "alt.x", Segment(1, "a b@x"))), {{"s", "alt.x", {}, {}}}, true},
-        {"a tab or DEL in a message id", Nzb(File("s", "alt.x", Segment(1, "a&#9;b@x") + Segment(2, "c&#127;@x"))),
-         {{"s", "alt.x", {}, {}}}, true},
         {"CR LF in a group", Nzb(File("s", "alt.x&#13;&#10;QUIT", s1)), {}, true},
         {"a group that climbs out of the download folder", Nzb(File("s", "../../x", s1)), {}, true},
         {"a group with a slash", Nzb(File("s", "alt/x", s1)), {}, true},
@@ -103,13 +113,11 @@ TEST(NzbContents, Table) {
             EXPECT_EQ(a.newsgroup, expected.group);
             EXPECT_EQ(Ids(a), expected.ids);
             EXPECT_EQ(Numbers(a), expected.numbers);
-            if (!expected.ids.empty()) {
-                EXPECT_EQ(a.date, expected.date);
-            }
+            EXPECT_EQ(a.date, expected.date);
             EXPECT_EQ(a.state, STATE_QUEUED);
             EXPECT_EQ(a.parts, static_cast<int32_t>(expected.ids.size()));
             EXPECT_EQ(a.partcount, a.parts);
-            EXPECT_EQ(a.Id, expected.ids.empty() ? "" : expected.ids[0]);
+            EXPECT_EQ(a.Id, expected.ids[0]);
             EXPECT_TRUE(a.dir.empty());
         }
     }
@@ -155,5 +163,38 @@ TEST(NzbContents, LoadReadsAFileAndFailsOnAMissingOne) {
     EXPECT_EQ(loaded.files.size(), 1u);
     EXPECT_TRUE(NzbContents::Load(temp.root() + "/missing.nzb").error);
     EXPECT_TRUE(NzbContents::Load(temp.root()).error);  // a folder
+    // A link to a real NZB file is read as the file.
+    ASSERT_EQ(symlink(path.c_str(), (temp.root() + "/link.nzb").c_str()), 0);
+    EXPECT_EQ(NzbContents::Load(temp.root() + "/link.nzb").files.size(), 1u);
+}
+
+// Names that lead to something other than a regular file are refused without reading them: a
+// FIFO would block the import for ever, a link to /dev/zero would be read until memory runs out.
+// Each Load here must return at once; a hang or an abort is the failure.
+TEST(NzbContents, LoadRefusesWhatIsNotARegularFile) {
+    TempDataDir temp;
+    const std::string fifo = temp.root() + "/fifo.nzb";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zero = temp.root() + "/zero.nzb";
+    ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+    const std::string dangling = temp.root() + "/dangling.nzb";
+    ASSERT_EQ(symlink((temp.root() + "/nothing").c_str(), dangling.c_str()), 0);
+    for (const std::string& path : {fifo, zero, dangling, std::string("/dev/null")}) {
+        const NzbContents loaded = NzbContents::Load(path);
+        EXPECT_TRUE(loaded.error) << path;
+        EXPECT_TRUE(loaded.files.empty()) << path;
+    }
+}
+
+// A regular file over the limit is refused from its size, before anything is read. The file is
+// sparse: it takes no disk space.
+TEST(NzbContents, LoadRefusesAFileOverTheLimit) {
+    TempDataDir temp;
+    const std::string path = temp.root() + "/huge.nzb";
+    ASSERT_TRUE(WriteFile(path, Nzb(File("s", "alt.x", Segment(1, "a@x")))));
+    ASSERT_EQ(truncate(path.c_str(), NzbContents::kMaxFileBytes + 1), 0);
+    const NzbContents loaded = NzbContents::Load(path);
+    EXPECT_TRUE(loaded.error);
+    EXPECT_TRUE(loaded.files.empty());
 }
 }  // namespace

@@ -149,10 +149,10 @@ TEST(OverviewLineParse, Fields) {
     const Case cases[] = {
         {"123\tpic.jpg (2/3)\tfred <f@x>\t07 Dec 2025 14:03:22\t<a@b>\t<ref@x>\t4567\t89\r", 123, "pic.jpg ",
          "fred <f@x>", "<a@b>", 4567, 89, 2, 3},
-        {"9\tsubject\tposter", 9, "subject", "poster", "", 0, 0, 1, 1},  // fields not reached are empty
         {"5000000000\ts\tp\t\t<m>\t\t9000000000\t12\tXref: a:1\r", 5000000000, "s", "p", "<m>", 9000000000, 12, 1,
          1},
-        {"7", 7, "", "", "", 0, 0, 1, 1},
+        {"8\ts\tp\t\t<m>\t\t\t", 8, "s", "p", "<m>", 0, 0, 1, 1},  // empty fields, but all eight there
+        {"9\ts\tp\t\t<m>\t\t10\t20\r\n", 9, "s", "p", "<m>", 10, 20, 1, 1},  // the line end is stripped
     };
     for (const auto& c : cases) {
         OverviewLine record;
@@ -165,6 +165,35 @@ TEST(OverviewLineParse, Fields) {
         EXPECT_EQ(record.lines, c.lines) << c.line;
         EXPECT_EQ(record.part, c.part) << c.line;
         EXPECT_EQ(record.total, c.total) << c.line;
+    }
+}
+
+// Lines that must not become rows: too few fields, or an id that BODY cannot fetch. An empty id
+// would send a bare BODY (the server's current article, saved as the file); a CR left in the id
+// would make it unsendable. Their article number still counts for the resume point.
+TEST(OverviewLineParse, LinesThatCannotBeStoredAreSkipped) {
+    const std::string rest = "\t\t100\t2";
+    const struct {
+        const char* what;
+        std::string line;
+        int64_t number;
+    } cases[] = {
+        {"three fields", "9\tsubject\tposter", 9},
+        {"the number alone", "7", 7},
+        {"seven fields", "10\ts\tp\td\t<m@x>\t\t100", 10},
+        {"an empty id", "11\ts\tp\td\t" + rest, 11},
+        {"an id without brackets", "12\ts\tp\td\tm@x" + rest, 12},
+        {"an id without its closing bracket", "13\ts\tp\td\t<m@x" + rest, 13},
+        {"brackets around nothing", "14\ts\tp\td\t<>" + rest, 14},
+        {"a blank in the id", "15\ts\tp\td\t<m x@y>" + rest, 15},
+        {"a CR in the id", "16\ts\tp\td\t<m\r@y>" + rest, 16},
+        {"the id last, its CR stripped but too few fields", "17\ts\tp\td\t<m@x>\r", 17},
+        {"an empty line", "", 0},
+    };
+    for (const auto& c : cases) {
+        OverviewLine record;
+        EXPECT_FALSE(ParseOverviewLine(c.line, record, nullptr)) << c.what;
+        EXPECT_EQ(record.articleNumber, c.number) << c.what;
     }
 }
 
@@ -205,6 +234,17 @@ TEST(GroupReplyTest, StartNumbers) {
     }
     EXPECT_EQ(ParseGroupReply("411 no such group").code, 411);
     EXPECT_EQ(ParseGroupReply("").code, 0);
+}
+
+TEST(GroupReplyTest, ArticlesInRangeSaturate) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    EXPECT_EQ(ArticlesInRange(10, 59), 50);
+    EXPECT_EQ(ArticlesInRange(7, 7), 1);
+    EXPECT_EQ(ArticlesInRange(8, 7), 0);
+    EXPECT_EQ(ArticlesInRange(1, kMax), kMax);
+    EXPECT_EQ(ArticlesInRange(0, kMax), kMax);
+    EXPECT_EQ(ArticlesInRange(kMin, kMax), kMax);
 }
 
 TEST(RetentionLimitTest, Table) {

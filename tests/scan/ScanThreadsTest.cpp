@@ -152,12 +152,76 @@ TEST_F(ScanThreads, ABreakBeforeAnyNewLineIsRetriedConnectionRetriesTimes) {
 
     Scan();
 
-    // The first pass reads article 1 (new); then every pass starts at 1 and breaks before 2.
-    EXPECT_EQ(Xovers(server).size(), 1u + 1u + 3u);
+    // The first pass reads article 1, new but no real headway; then every pass starts at 1 and
+    // breaks before 2. The first attempt and three retries.
+    EXPECT_EQ(Xovers(server).size(), 1u + 3u);
     EXPECT_EQ(Rows().size(), 1u);
     EXPECT_EQ(Scalar("SELECT SUM(partcount) FROM attachments"), 1);
     EXPECT_EQ(core.m_slotText[0].Get(), "Ready...");
 }
+
+// Servers that flood a scan: each run ends by itself, having stored only the group's own
+// articles from the start asked for to the last one the GROUP reply announced.
+struct FloodCase {
+    const char* what;
+    void (*set)(FakeConnectionScript&);
+    int64_t groupArticles;  // numbered from 10
+    int64_t stored;         // overview lines stored
+    size_t xovers;
+    bool givesUp;  // the slot says "Socket error...giving up."
+};
+
+void PrintTo(const FloodCase& c, std::ostream* out) { *out << c.what; }
+
+class ScanFloods : public ScanFixture, public testing::WithParamInterface<FloodCase> {};
+
+TEST_P(ScanFloods, EndByThemselvesHavingStoredOnlyTheRangeAskedFor) {
+    const FloodCase& c = GetParam();
+    auto generator = std::make_shared<OverviewGenerator>(10, c.groupArticles);
+    FakeNntpServer server;
+    ServeGenerated(server, generator);
+    FakeConnectionScript script;
+    c.set(script);
+    server.SetDefaultScript(script);
+    UseServers({&server});
+    core.m_ConnectionRetries = 2;
+    std::mutex textLock;
+    bool gaveUp = false;
+    core.m_slotText[0].SetObserver([&](const std::string& text) {
+        std::lock_guard guard(textLock);
+        if (text == "127.0.0.1:Socket error...giving up.") gaveUp = true;
+    });
+
+    Scan();
+
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM messages"), c.stored);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM messages WHERE MessageId LIKE '%@flood>'"), 0);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM messages WHERE ArticleId < 10 OR ArticleId >= " +
+                     std::to_string(10 + c.groupArticles)),
+              0);
+    EXPECT_EQ(Xovers(server).size(), c.xovers);
+    std::lock_guard guard(textLock);
+    EXPECT_EQ(gaveUp, c.givesUp);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScanFloods,
+    testing::Values(
+        FloodCase{"ListingPastTheGroupsLastArticleForEver",
+                  [](FakeConnectionScript& s) { s.overviewBeyondLast = -1; }, 50, 50, 1, false},
+        // The group's articles, then the same numbers again and again with new ids.
+        FloodCase{"ListingThatRepeatsTheRangeForEver",
+                  [](FakeConnectionScript& s) { s.overviewRepeatsForEver = true; }, 50, 50, 1, false},
+        FloodCase{"ListingBelowTheStartAskedFor",  // not the listing asked for: nothing of it is stored
+                  [](FakeConnectionScript& s) { s.overviewBelowStart = 5; }, 50, 0, 1, false},
+        // Three lines a pass: 10-12, then 12-14 and 14-16 again from the last one read. No pass
+        // makes real headway, so the first and two retries are all.
+        FloodCase{"BreakAfterEveryThreeLines", [](FakeConnectionScript& s) { s.breakOverviewAfterLines = 3; }, 5000,
+                  3 + 2 + 2, 3, true},
+        // Fifteen hundred lines a pass is headway: the scan goes on to the end of the group.
+        FloodCase{"BreakAfterEvery1500Lines",
+                  [](FakeConnectionScript& s) { s.breakOverviewAfterLines = 1500; }, 4000, 4000, 3, false}),
+    [](const testing::TestParamInfo<FloodCase>& info) { return std::string(info.param.what); });
 
 TEST_F(ScanThreads, TwoServersEightSlotsEachServerTakenOnce) {
     FakeNntpServer first, second;

@@ -133,8 +133,12 @@ void FakeNntpServer::AddArticle(FakeArticle article) {
     stored->head = "From: " + article.from + "\r\nNewsgroups: " + article.group + "\r\nSubject: " + article.subject +
                    "\r\nDate: " + article.date + "\r\nMessage-ID: " + article.messageId + "\r\n";
     stored->body = article.sharedBody ? article.sharedBody : std::make_shared<const std::string>(std::move(article.body));
+    stored->bodyStart = std::move(article.bodyStart);
+    stored->bodyEnd = std::move(article.bodyEnd);
     article.body.clear();
     article.sharedBody.reset();
+    article.bodyStart.clear();
+    article.bodyEnd.clear();
     stored->article = std::move(article);
     std::lock_guard guard(lock);
     groups[stored->article.group].byNumber[stored->article.number] = stored;

@@ -2,9 +2,11 @@
 // An in-process news server on a loopback port, plain or TLS, for network tests. Each accepted
 // connection follows a script (taken in order from the queued scripts, else the default one):
 // its greeting, login replies, fixed replies per command, slow replies, a break in the middle of
-// a body, a silent peer. It serves groups (GROUP, XOVER, LIST), articles (BODY, ARTICLE, by
-// message id or by number in the selected group) and takes POSTs. Every command line received is
-// recorded per connection.
+// a body, a silent peer, and the ways a broken or hostile server stalls or floods a client (a
+// reply dripped a byte at a time, bodies and listings a line at a time, a body that never ends,
+// a listing that runs past the group or below the range asked for). It serves groups (GROUP,
+// XOVER, LIST), articles (BODY, ARTICLE, by message id or by number in the selected group) and
+// takes POSTs. Every command line received is recorded per connection.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -37,8 +39,31 @@ struct FakeConnectionScript {
     // Verbs that are read and never answered (the client waits for its time-out).
     std::set<std::string> unanswered;
     int64_t replyDelayMs = 0;         // wait before every reply (slow server)
+    // A distant server: every reply starts no sooner than latencyMs after its command arrived
+    // (commands sent ahead of their turn wait less), and the connection sends at most
+    // rateBytesPerSecond (0: no limit).
+    int64_t latencyMs = 0;
+    int64_t rateBytesPerSecond = 0;
     int64_t breakBodyAfterBytes = -1;  // BODY/ARTICLE: close after this many bytes of the reply
+    int64_t closeAfterArticles = -1;   // BODY/ARTICLE: close after answering this many in full
     int64_t breakOverviewAfterLines = -1;  // XOVER: close after sending this many overview lines
+
+    // Stalls. dripIntervalMs: the greeting and every reply line go out one byte at a time, this
+    // far apart. lineIntervalMs: article bodies and overview listings go out one line at a time,
+    // this far apart (a connection that never breaks but hardly moves).
+    int64_t dripIntervalMs = 0;
+    int64_t lineIntervalMs = 0;
+    // The greeting never ends: after its bytes, "x" for ever, never a line end.
+    bool endlessGreeting = false;
+    // Floods. endlessBody: after an article's body, lines of 128 characters follow for ever,
+    // never the "." line. overviewBeyondLast: after the group's overview lines, this many more
+    // numbered past the group's last article (-1: for ever). overviewBelowStart: before them,
+    // this many lines numbered below the first article asked for. overviewRepeatsForEver: after
+    // them, the numbers asked for again and again, each time with new ids, never the "." line.
+    bool endlessBody = false;
+    int64_t overviewBeyondLast = 0;
+    int64_t overviewBelowStart = 0;
+    bool overviewRepeatsForEver = false;
     std::string postedReply = "240 Article posted";  // the answer to a POSTed article
 };
 
@@ -54,8 +79,11 @@ struct FakeArticle {
     // serve odd lines (notices, over-long lines, broken fields) at the article's place.
     std::string overview;
     // When set, the body instead: one text that many articles share (the benchmarks serve a
-    // gigabyte of articles from a small pool of bodies).
+    // gigabyte of articles from a small pool of bodies), sent between this article's own
+    // bodyStart and bodyEnd (CR LF lines, such as a yEnc header and trailer).
     std::shared_ptr<const std::string> sharedBody;
+    std::string bodyStart;
+    std::string bodyEnd;
 };
 
 class FakeNntpServer {
@@ -105,6 +133,8 @@ private:
         FakeArticle article;
         std::string head;  // header lines, CR LF each
         std::shared_ptr<const std::string> body;  // served as it is, never copied
+        std::string bodyStart, bodyEnd;  // sent around it
+        size_t BodySize() const { return bodyStart.size() + body->size() + bodyEnd.size(); }
     };
     struct GroupData {
         std::map<int64_t, std::shared_ptr<const Article>> byNumber;

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <chrono>
 #include <climits>
@@ -40,6 +41,30 @@ bool FakeNntpSession::Handshake() {
 }
 
 bool FakeNntpSession::Send(std::string_view bytes, bool more) {
+    if (script.latencyMs > 0 || script.rateBytesPerSecond > 0) return SendPaced(bytes, more);
+    return SendNow(bytes, more);
+}
+
+bool FakeNntpSession::SendPaced(std::string_view bytes, bool more) {
+    // Slices of about 10 ms at the rate (64 KB without one), so that commands sent meanwhile
+    // are seen when they come.
+    const size_t slice =
+        script.rateBytesPerSecond > 0 ? std::max<size_t>(1024, static_cast<size_t>(script.rateBytesPerSecond / 100)) : 65536;
+    while (!bytes.empty()) {
+        const std::string_view piece = bytes.substr(0, slice);
+        if (script.rateBytesPerSecond > 0) {
+            const Clock::time_point now = Clock::now();
+            if (lineFree > now) std::this_thread::sleep_until(lineFree);
+            lineFree = std::max(lineFree, now) + std::chrono::nanoseconds(static_cast<int64_t>(
+                                                     piece.size() * 1000000000.0 / script.rateBytesPerSecond));
+        }
+        if (!SendNow(piece, more || piece.size() < bytes.size()) || !TakeWaitingInput()) return false;
+        bytes.remove_prefix(piece.size());
+    }
+    return true;
+}
+
+bool FakeNntpSession::SendNow(std::string_view bytes, bool more) {
     size_t done = 0;
     while (done < bytes.size()) {
         const size_t chunk = std::min<size_t>(bytes.size() - done, INT_MAX);
@@ -51,9 +76,36 @@ bool FakeNntpSession::Send(std::string_view bytes, bool more) {
     return true;
 }
 
+bool FakeNntpSession::Pause(int64_t milliseconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!server.stopping) {
+        const auto left = until - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero()) return true;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, std::chrono::milliseconds(20)));
+    }
+    return false;
+}
+
+bool FakeNntpSession::Drip(std::string_view bytes, bool more) {
+    if (script.dripIntervalMs <= 0) return Send(bytes, more);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        if ((i > 0 && !Pause(script.dripIntervalMs)) || !Send(bytes.substr(i, 1))) return false;
+    return true;
+}
+
+bool FakeNntpSession::SendLines(std::string_view text, bool more) {
+    if (script.lineIntervalMs <= 0) return Send(text, more);
+    while (!text.empty()) {
+        const size_t end = std::min(text.find('\n'), text.size() - 1) + 1;
+        if (!Send(text.substr(0, end)) || !Pause(script.lineIntervalMs)) return false;
+        text.remove_prefix(end);
+    }
+    return true;
+}
+
 bool FakeNntpSession::Reply(const std::string& line) {
     if (script.replyDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(script.replyDelayMs));
-    return Send(line + "\r\n");
+    return Drip(line + "\r\n");
 }
 
 bool FakeNntpSession::ReadLine(std::string& line) {
@@ -62,13 +114,35 @@ bool FakeNntpSession::ReadLine(std::string& line) {
         if (lf != std::string::npos) {
             line = input.substr(0, lf);
             if (!line.empty() && line.back() == '\r') line.pop_back();
+            while (!arrivals.empty() && arrivals.front().first <= lf) arrivals.pop_front();
+            lineArrived = arrivals.empty() ? Clock::now() : arrivals.front().second;
             input.erase(0, lf + 1);
+            for (auto& arrival : arrivals) arrival.first -= lf + 1;
             return true;
         }
         char chunk[16384];
         const long received = tls ? SSL_read(tls, chunk, sizeof chunk) : ::recv(socket, chunk, sizeof chunk, 0);
         if (received <= 0) return false;
-        input.append(chunk, static_cast<size_t>(received));
+        Received(chunk, static_cast<size_t>(received));
+    }
+}
+
+void FakeNntpSession::Received(const char* bytes, size_t count) {
+    input.append(bytes, count);
+    arrivals.emplace_back(input.size(), Clock::now());
+}
+
+bool FakeNntpSession::TakeWaitingInput() {
+    if (tls) return true;  // distance is for plain connections
+    char chunk[16384];
+    for (;;) {
+        const long received = ::recv(socket, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (received > 0) {
+            Received(chunk, static_cast<size_t>(received));
+            continue;
+        }
+        // The client's end is seen when its turn comes in ReadLine.
+        return received == 0 || errno == EAGAIN || errno == EWOULDBLOCK;
     }
 }
 
@@ -79,10 +153,13 @@ void FakeNntpSession::Run() {
         while (ReadLine(line)) server.Record(connection, line);
         return;
     }
-    if (!Send(script.rawGreeting ? *script.greeting : *script.greeting + "\r\n")) return;
+    if (!Drip(script.rawGreeting ? *script.greeting : *script.greeting + "\r\n")) return;
+    while (script.endlessGreeting && !server.stopping)
+        if (!Drip("xxxxxxxx")) return;
     if (script.closeAfterGreeting) return;
     while (ReadLine(line)) {
         server.Record(connection, line);
+        if (script.latencyMs > 0) std::this_thread::sleep_until(lineArrived + std::chrono::milliseconds(script.latencyMs));
         if (!HandleCommand(line)) return;
     }
 }
@@ -150,16 +227,27 @@ bool FakeNntpSession::SendArticle(const std::string& argument, bool withHead) {
                                              found->head + "\r\n"
                                        : "222 " + std::to_string(article.number) + " " + article.messageId + "\r\n";
     if (script.replyDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(script.replyDelayMs));
-    // The reply in three pieces, so that the body is sent straight from where it is kept.
-    const std::string_view pieces[] = {start, *found->body, ".\r\n"};
+    // The reply in pieces, so that the body is sent straight from where it is kept: the status
+    // line, the body, and the end line (or, for an endless body, lines for ever instead).
+    const std::string_view pieces[] = {start, found->bodyStart, *found->body, found->bodyEnd, ".\r\n"};
     int64_t allowed = script.breakBodyAfterBytes >= 0 ? script.breakBodyAfterBytes : INT64_MAX;
     for (size_t i = 0; i < std::size(pieces); ++i) {
+        const bool last = i + 1 == std::size(pieces);
+        if (last && script.endlessBody) {
+            // Many lines a send, unless they go out a line at a time anyway.
+            std::string lines;
+            for (int i = 0; i < (script.lineIntervalMs > 0 ? 1 : 512); ++i) lines += std::string(128, 'x') + "\r\n";
+            while (SendLines(lines) && !server.stopping) {
+            }
+            return false;
+        }
         const std::string_view piece = pieces[i].substr(0, static_cast<size_t>(std::min<int64_t>(allowed, pieces[i].size())));
-        if (!Send(piece, i + 1 < std::size(pieces))) return false;
+        if (!(i == 0 ? Drip(piece, true) : SendLines(piece, !last))) return false;
         allowed -= static_cast<int64_t>(piece.size());
         if (piece.size() < pieces[i].size()) return false;  // the break: the connection ends here
     }
-    return true;
+    // Some servers end a connection after a fixed number of articles, whatever was asked since.
+    return ++articlesSent != script.closeAfterArticles;
 }
 
 // Sends the overview lines of the range in chunks, so that a large group is never held whole.
@@ -171,7 +259,7 @@ bool FakeNntpSession::SendOverviews(const std::string& range) {
                        : dash + 1 < range.size() ? std::atoll(range.c_str() + dash + 1)
                                                  : INT64_MAX;
     FakeNntpServer::OverviewMaker makeLine;
-    int64_t generatedFirst = 0, generatedEnd = 0;
+    int64_t generatedFirst = 0, generatedEnd = 0, last = 0;
     std::vector<std::shared_ptr<const FakeNntpServer::Article>> articles;
     {
         std::lock_guard guard(server.lock);
@@ -180,11 +268,13 @@ bool FakeNntpSession::SendOverviews(const std::string& range) {
         makeLine = g->second.makeLine;
         generatedFirst = g->second.first;
         generatedEnd = g->second.first + g->second.count;
+        last = makeLine ? generatedEnd - 1 : g->second.byNumber.empty() ? 0 : g->second.byNumber.rbegin()->first;
         for (auto it = g->second.byNumber.lower_bound(from); it != g->second.byNumber.end() && it->first <= to; ++it)
             articles.push_back(it->second);
     }
     if (script.replyDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(script.replyDelayMs));
-    std::string chunk = "224 Overview information follows\r\n";
+    if (!Drip("224 Overview information follows\r\n")) return false;
+    std::string chunk;
     std::string line;
     int64_t sent = 0;
     auto add = [&]() {
@@ -192,12 +282,20 @@ bool FakeNntpSession::SendOverviews(const std::string& range) {
         chunk += line;
         chunk += "\r\n";
         ++sent;
-        if (chunk.size() < kChunk) return true;
-        const bool ok = Send(chunk);
+        if (chunk.size() < kChunk && script.lineIntervalMs <= 0) return true;
+        const bool ok = SendLines(chunk);
         chunk.clear();
         return ok;
     };
+    // A line of the flood after or before the real ones (`round` tells repeated ones apart).
+    auto stray = [&](int64_t number, int64_t round = 0) {
+        line = std::to_string(number) + "\tstray article (1/1)\tflood@example.com\t" +
+               "Sun, 07 Dec 2025 14:03:22 +0000\t<stray." + std::to_string(number) + "." + std::to_string(round) +
+               "@flood>\t\t100\t1";
+        return add();
+    };
     bool open = true;
+    for (int64_t i = script.overviewBelowStart; open && i > 0; --i) open = stray(from - i);
     if (makeLine) {
         for (int64_t number = std::max(from, generatedFirst); open && number < generatedEnd && number <= to; ++number) {
             line.clear();
@@ -206,20 +304,27 @@ bool FakeNntpSession::SendOverviews(const std::string& range) {
         }
     }
     for (size_t i = 0; open && i < articles.size(); ++i) {
-        const auto& a = articles[i]->article;
-        const std::string& body = *articles[i]->body;
+        const auto& stored = *articles[i];
+        const auto& a = stored.article;
+        const auto lineCount = std::count(stored.body->begin(), stored.body->end(), '\n') +
+                               std::count(stored.bodyStart.begin(), stored.bodyStart.end(), '\n') +
+                               std::count(stored.bodyEnd.begin(), stored.bodyEnd.end(), '\n');
         line = !a.overview.empty()
                    ? a.overview
                    : std::to_string(a.number) + "\t" + a.subject + "\t" + a.from + "\t" + a.date + "\t" + a.messageId +
-                         "\t\t" + std::to_string(body.size()) + "\t" +
-                         std::to_string(std::count(body.begin(), body.end(), '\n'));
+                         "\t\t" + std::to_string(stored.BodySize()) + "\t" + std::to_string(lineCount);
         open = add();
     }
+    for (int64_t i = 1; open && (script.overviewBeyondLast < 0 || i <= script.overviewBeyondLast) && !server.stopping;
+         ++i)
+        open = stray(last + i);
+    for (int64_t round = 1; open && script.overviewRepeatsForEver && !server.stopping; ++round)
+        for (int64_t number = from; open && number <= std::min(to, last); ++number) open = stray(number, round);
     if (!open) {  // a break in the middle: what was made so far goes out, then the connection ends
         Send(chunk);
         return false;
     }
-    return Send(chunk + ".\r\n");
+    return SendLines(chunk + ".\r\n");
 }
 
 bool FakeNntpSession::SendList() {

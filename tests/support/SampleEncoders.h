@@ -4,10 +4,13 @@
 // it too.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "download/Crc32.h"
 
 inline std::string RandomBytes(size_t count, uint32_t seed) {
     std::mt19937 random(seed);
@@ -71,18 +74,34 @@ inline void Append(std::vector<std::string>& to, const std::vector<std::string>&
     to.insert(to.end(), lines.begin(), lines.end());
 }
 
-// One part of a multi-part yEnc post of a file of fileBytes bytes named `name`, as the poster
-// writes it: header, part line, the data lines of `chunk` (which starts at byte `begin` of the
-// file, counted from 0), trailer.
+// The CRC-32 of data as a yEnc trailer writes it: eight lower-case hex digits.
+inline std::string YencCrc(std::string_view data) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", Crc32(0, data.data(), data.size()));
+    return text;
+}
+
+// The two header lines of one part of a multi-part yEnc post of a file of fileBytes bytes named
+// `name`: "=ybegin" and "=ypart" for `length` bytes from byte `begin` (counted from 0).
+inline std::vector<std::string> YencPartHeader(const std::string& name, size_t part, size_t total, size_t fileBytes,
+                                               size_t begin, size_t length, size_t lineLength = 128) {
+    return {"=ybegin part=" + std::to_string(part) + " total=" + std::to_string(total) +
+                " line=" + std::to_string(lineLength) + " size=" + std::to_string(fileBytes) + " name=" + name,
+            "=ypart begin=" + std::to_string(begin + 1) + " end=" + std::to_string(begin + length)};
+}
+
+// The trailer of that part, with its size and CRC.
+inline std::string YencPartTrailer(size_t part, size_t length, const std::string& crc) {
+    return "=yend size=" + std::to_string(length) + " part=" + std::to_string(part) + " pcrc32=" + crc;
+}
+
+// One part of a multi-part yEnc post as the poster writes it: header, part line, the data
+// lines of `chunk` (which starts at byte `begin` of the file, counted from 0), trailer.
 inline std::vector<std::string> YencPart(std::string_view chunk, const std::string& name, size_t part, size_t total,
                                          size_t fileBytes, size_t begin, size_t lineLength = 128) {
-    const std::string number = std::to_string(part);
-    std::vector<std::string> lines = {
-        "=ybegin part=" + number + " total=" + std::to_string(total) + " line=" + std::to_string(lineLength) +
-            " size=" + std::to_string(fileBytes) + " name=" + name,
-        "=ypart begin=" + std::to_string(begin + 1) + " end=" + std::to_string(begin + chunk.size())};
+    std::vector<std::string> lines = YencPartHeader(name, part, total, fileBytes, begin, chunk.size(), lineLength);
     Append(lines, YencLines(chunk, lineLength));
-    lines.push_back("=yend size=" + std::to_string(chunk.size()) + " part=" + number + " pcrc32=00000000");
+    lines.push_back(YencPartTrailer(part, chunk.size(), YencCrc(chunk)));
     return lines;
 }
 
