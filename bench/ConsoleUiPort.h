@@ -26,6 +26,7 @@ public:
     void slotsChanged() override {}
     void selectTab(int) override {}
     void requestClose() override {}
+    void trayStateChanged(bool) override {}
 
     // How many messages were shown.
     int Shown() {

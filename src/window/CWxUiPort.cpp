@@ -92,3 +92,5 @@ void CWxUiPort::slotsChanged() {
         if (frame) frame->OnSlotsChanged();
     });
 }
+
+void CWxUiPort::trayStateChanged(bool) {}

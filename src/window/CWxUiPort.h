@@ -34,6 +34,8 @@ public:
     void requestClose() override;
     void slotsChanged() override;
     void selectTab(int tab) override;
+    // The tray icon is not there yet: nothing to change.
+    void trayStateChanged(bool busy) override;
 
 private:
     void AskOnUiThread(uint64_t id, const std::string& question);

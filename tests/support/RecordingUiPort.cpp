@@ -34,8 +34,11 @@ void RecordingUiPort::setStatusText(const std::string& text) {
 }
 
 void RecordingUiPort::requestClose() {
-    std::lock_guard guard(lock);
-    ++closes;
+    {
+        std::lock_guard guard(lock);
+        ++closes;
+    }
+    if (onRequestClose) onRequestClose();
 }
 
 void RecordingUiPort::setAnswer(Answer preset) {
@@ -86,4 +89,14 @@ void RecordingUiPort::selectTab(int tab) {
 std::vector<int> RecordingUiPort::selectedTabs() const {
     std::lock_guard guard(lock);
     return tabs;
+}
+
+void RecordingUiPort::trayStateChanged(bool busy) {
+    std::lock_guard guard(lock);
+    trays.push_back(busy);
+}
+
+std::vector<bool> RecordingUiPort::trayStates() const {
+    std::lock_guard guard(lock);
+    return trays;
 }

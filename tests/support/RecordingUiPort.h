@@ -1,6 +1,7 @@
 #pragma once
 // A UiPort for tests: records every call and answers questions with a preset answer. The thread
 // that made it counts as the UI thread until setUiThread names another.
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@ public:
     void slotsChanged() override;
     void requestClose() override;
     void selectTab(int tab) override;
+    void trayStateChanged(bool busy) override;
 
     void setAnswer(Answer answer);
     void setUiThread(std::thread::id thread);
@@ -29,6 +31,11 @@ public:
     int slotsChangedCount() const;
     int closeRequests() const;
     std::vector<int> selectedTabs() const;
+    std::vector<bool> trayStates() const;
+
+    // Runs on each requestClose, after it is counted, on the caller's thread (a test's stand-in
+    // for the window's close).
+    std::function<void()> onRequestClose;
 
 private:
     mutable std::mutex lock;
@@ -41,4 +48,5 @@ private:
     int slotChanges = 0;
     int closes = 0;
     std::vector<int> tabs;
+    std::vector<bool> trays;
 };
