@@ -17,7 +17,7 @@ void DownloadThreads::StartAll() {
         run.m_slotStop[slot].store(0);
         Start(slot);
     }
-    run.m_watchThread.StartWatching(run.m_slotThreads);
+    run.m_watchThread.StartWatching(run.m_slotThreads, WatchThread::Starter::Grab);
 }
 
 bool DownloadThreads::Start(int slot) {

@@ -25,8 +25,10 @@ bool WatchThread::Start(std::function<void()> proc) {
     return true;
 }
 
-bool WatchThread::StartWatching(SlotThreads& threads) {
-    return Start([this, &threads] { Watch(threads); });
+bool WatchThread::StartWatching(SlotThreads& threads, Starter starter) {
+    return Start([this, &threads, starter] {
+        if (Watch(threads) == 1 && starter == Starter::Grab && afterGrab) afterGrab();
+    });
 }
 
 int WatchThread::Watch(SlotThreads& threads) {
