@@ -9,7 +9,6 @@
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/splitter.h>
-#include <wx/timer.h>
 
 #include <functional>
 #include <memory>
@@ -23,6 +22,7 @@ class AppCore;
 class CGroupsView;
 class CMainStatusBar;
 class CMorlavintexView;
+class CTransferCommands;
 class CViewCommands;
 class ListCommands;
 class CSlotBar;
@@ -62,6 +62,8 @@ public:
     // A slot's status text changed: the slot bar shows the slot table anew, and the statistics
     // tick runs while slots are busy.
     void OnSlotsChanged();
+    // The transfer commands: Pause, Stop, Grab At, the queue commands and the statistics tick.
+    CTransferCommands& Transfers() { return *transferCommands; }
 
     // Test hook: when MORLAVINTEX_UI_REPORT names a file, writes what the window shows into it
     // (title, placement, panes, slot rows, menus, received files) for the GUI smoke test. Written
@@ -88,7 +90,6 @@ private:
     void OnTabChanged(int newTab);
     void OnThreadCheck(wxCommandEvent& event);
     void OnKillThread(wxCommandEvent& event);
-    void OnTimer(wxTimerEvent& event);
     void ShowSlotTable();
 
     AppCore& core;
@@ -97,7 +98,6 @@ private:
     Closed onClosed;
     CloseSequence closing;
     SlotBarCommands slotCommands;
-    wxTimer statsTimer;  // TIMER_STATS: every second while slots are busy
 
     wxPanel* root = nullptr;
     CSpeedBar* speedBar = nullptr;
@@ -108,6 +108,7 @@ private:
     CMorlavintexView* articleView = nullptr;
     CMainStatusBar* statusBar = nullptr;
     std::unique_ptr<CViewCommands> viewCommands;  // the lists' commands and wiring
+    std::unique_ptr<CTransferCommands> transferCommands;
 
     wxRect normalRect;  // the window's last rectangle while neither maximised nor minimised
     bool maximiseOnShow = false;
