@@ -26,19 +26,15 @@ void Shrink(std::vector<int>& widths, const std::vector<int>& floors, int64_t cu
         if (panes[i].shrinks) spare += widths[i] - floors[i];
     if (spare <= 0 || cut <= 0) return;
     cut = std::min(cut, spare);
-    int64_t given = 0;
+    // Each pane's share is the step of the running total's rounded cut, so the shares add up to
+    // `cut` exactly and none is more than a pixel off its proportion.
+    int64_t spareSoFar = 0, cutSoFar = 0;
     for (size_t i = 0; i < panes.size(); ++i) {
         if (!panes[i].shrinks) continue;
-        const int64_t share = (widths[i] - floors[i]) * cut / spare;
-        widths[i] -= static_cast<int>(share);
-        given += share;
-    }
-    // What the rounding left goes off the last pane that can spare it.
-    for (size_t i = panes.size(); i-- > 0 && given < cut;) {
-        if (!panes[i].shrinks) continue;
-        const int64_t more = std::min<int64_t>(cut - given, widths[i] - floors[i]);
-        widths[i] -= static_cast<int>(more);
-        given += more;
+        spareSoFar += widths[i] - floors[i];
+        const int64_t cutHere = (spareSoFar * cut + spare / 2) / spare;
+        widths[i] -= static_cast<int>(std::min<int64_t>(cutHere - cutSoFar, widths[i] - floors[i]));
+        cutSoFar = cutHere;
     }
 }
 }  // namespace
