@@ -21,7 +21,7 @@ AppCore::AppCore(UiPort& port, std::unique_ptr<PasswordStore> passwords)
                  [this](const std::string& path, SlotHandle& slot) { grabAndOpen.Open(path, slot); }}),
       nzb(*m_queue, directories, port),
       grabAndOpen(port, nzb, downloads),
-      shutdown(port, m_shutdownWhenFinished, [this] { return WorkIsRunning(); }) {
+      shutdown(port, m_shutdownWhenFinished, [this] { return WorkIsRunning() || m_autograbRunning.load(); }) {
     m_watchThread.SetAfterGrab([this] { shutdown.OnGrabFinished(); });
     // The C library sets its time zone up on first use; done here, before any worker runs, the
     // log's and the scan's date conversions never race to do it.

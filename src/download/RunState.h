@@ -69,6 +69,8 @@ public:
     std::atomic<int64_t> m_lastEta{0};   // previous remaining-time estimate, minutes
     std::atomic<int64_t> m_scannedLines{0};  // overview lines read by every scan so far
     OpenAfterSet m_openAfter;
+    // Autograb's thread runs: the shutdown when finished waits for its last grab.
+    std::atomic<bool> m_autograbRunning{false};
 
     // --- shared locks ---
     // No one of these is ever held while another of them is taken, nor while waiting for the
