@@ -126,6 +126,8 @@ public:
     // shutdown asked for, switches the computer off, or tells the user why not.
     void ShutdownAfterClose(CloseSequence::Outcome outcome) { shutdown.AfterClose(outcome, m_settingsSaved); }
     bool ShutdownRequested() const { return shutdown.Requested(); }
+    // The runner of the power-off command (tests: a stand-in). Before any grab.
+    void SetPowerOffRunner(CommandRunner runner) { shutdown.SetRunner(std::move(runner)); }
 
     // --- NZB import: NzbImport (src/nzb) ---
     // Queues the files an NZB file lists, in one transaction; any failure ends in "Error

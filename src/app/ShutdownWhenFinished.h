@@ -34,6 +34,8 @@ public:
     // The watcher thread, after the slots that a grab started have all ended: asks the UI thread
     // to close the window, when the box is ticked and no other work runs.
     void OnGrabFinished();
+    // Replaces the command runner (tests: a stand-in that records the command). Before any grab.
+    void SetRunner(CommandRunner run) { runner = std::move(run); }
     // Whether a close for the shutdown was asked for and has not ended yet. Any thread.
     bool Requested() const { return requested.load(); }
     // The UI thread, when the close has ended (every outcome, a refused one included).

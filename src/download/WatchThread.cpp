@@ -27,7 +27,10 @@ bool WatchThread::Start(std::function<void()> proc) {
 
 bool WatchThread::StartWatching(SlotThreads& threads, Starter starter) {
     return Start([this, &threads, starter] {
-        if (Watch(threads) == 1 && starter == Starter::Grab && afterGrab) afterGrab();
+        // The grab's threads may all have ended before the watcher first looks: the step after
+        // the grab follows all the same.
+        Watch(threads);
+        if (starter == Starter::Grab && afterGrab) afterGrab();
     });
 }
 

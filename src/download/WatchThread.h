@@ -23,10 +23,12 @@ public:
     // Starts `proc` on the watcher thread when none runs and returns true. When one runs, it is
     // asked to look at the slots again and false is returned. Any thread but the watcher's.
     bool Start(std::function<void()> proc);
-    // Who starts the watcher: after a grab the step after a grab may follow, after a scan never.
+    // Who starts the watcher: after a grab that started slot threads the step after a grab
+    // follows; after a scan (or a grab that started none) never.
     enum class Starter { Scan, Grab };
     // Start with Watch over `threads`: what a scan or a grab starts. A watcher started by a grab
-    // runs the step after a grab (SetAfterGrab) once the slots it watched have all ended.
+    // runs the step after a grab (SetAfterGrab) once the slots it watched have all ended, also
+    // when they had ended before it first looked.
     bool StartWatching(SlotThreads& threads, Starter starter);
     // The step after a grab, on the watcher thread. Set once, before any start.
     void SetAfterGrab(std::function<void()> step) { afterGrab = std::move(step); }
