@@ -103,7 +103,10 @@ void CTransferCommands::OnStop(wxCommandEvent&) {
 
 void CTransferCommands::OnGrabAt(wxCommandEvent&) {
     CGrabAtDialog dialog(&frame, Now());
-    if (dialog.ShowModal() != wxID_OK) return;
+    grabAtDialog = &dialog;
+    const int answer = dialog.ShowModal();
+    grabAtDialog = nullptr;
+    if (answer != wxID_OK) return;
     const int64_t target = GrabAtModel::Target(dialog.m_date, dialog.m_time);
     if (!GrabAtModel::InFuture(target, Now())) {
         wxMessageBox(GrabAtModel::kInThePast, "Morlavintex", wxOK | wxICON_ERROR, &frame);

@@ -20,6 +20,7 @@
 #include "window/QueueCommands.h"
 
 class AppCore;
+class CGrabAtDialog;
 class CMainStatusBar;
 class CMorlavintexView;
 
@@ -71,6 +72,7 @@ private:
     TransferControl control;
     QueueCommands queueCommands;
     GrabAtSchedule grabAt;
+    CGrabAtDialog* grabAtDialog = nullptr;  // while Grab At's dialog is on screen
     std::string taskStatus;
     // The timers have no owner: each tells itself.
     wxTimer statsTimer;   // TIMER_STATS

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "app/AppCore.h"
+#include "dialogs/CGrabAtDialog.h"
 #include "window/CMainStatusBar.h"
 #include "window/CTransferCommands.h"
 #include "window/CWxText.h"
@@ -26,6 +27,15 @@ std::string CTransferCommands::Report() const {
         wxRect rect;
         statusBar.GetFieldRect(pane, rect);
         report += Line("pane " + std::to_string(pane) + " width", std::to_string(rect.width));
+    }
+    if (grabAtDialog) {
+        const wxRect time = grabAtDialog->TimeRect();
+        report += Line("grab at dialog time at", std::to_string(time.x + 8) + " " + std::to_string(time.y + time.height / 2));
+        if (const wxWindow* ok = grabAtDialog->FindWindow(wxID_OK)) {
+            const wxRect button = ok->GetScreenRect();
+            report += Line("grab at dialog ok at", std::to_string(button.x + button.width / 2) + " " +
+                                                      std::to_string(button.y + button.height / 2));
+        }
     }
     report += Line("grab at", grabAt.Armed() ? std::to_string(grabAt.Target()) : "none");
     report += Line("now", std::to_string(static_cast<long long>(std::time(nullptr))));
