@@ -22,6 +22,7 @@ public:
     }
     bool onUiThread() const override { return false; }  // no event loop: nothing waits for one
     void refreshList() override {}
+    void copyToClipboard(const std::string&) override {}
     void setStatusText(const std::string&) override {}
     void slotsChanged() override {}
     void selectTab(int) override {}

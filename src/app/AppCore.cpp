@@ -20,7 +20,7 @@ AppCore::AppCore(UiPort& port, std::unique_ptr<PasswordStore> passwords)
                 {[this](const std::shared_ptr<Group>& group, int slot) { ScanGroup(group, slot); },
                  [this](const std::string& path, SlotHandle& slot) { grabAndOpen.Open(path, slot); }}),
       nzb(*m_queue, directories, port),
-      grabAndOpen(port, nzb, downloads),
+      grabAndOpen(port, nzb, downloads, m_background, m_queue),
       shutdown(port, m_shutdownWhenFinished, [this] { return WorkIsRunning() || m_autograbRunning.load(); }) {
     m_watchThread.SetAfterGrab([this] { shutdown.OnGrabFinished(); });
     // The C library sets its time zone up on first use; done here, before any worker runs, the

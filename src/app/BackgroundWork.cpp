@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "store/ThreadSignalStack.h"
+
 BackgroundWork::BackgroundWork(std::function<void()> whenDone) : done(std::move(whenDone)) {}
 
 BackgroundWork::~BackgroundWork() { Join(); }
@@ -12,7 +14,10 @@ bool BackgroundWork::Post(std::shared_ptr<Group> group, std::function<void()> jo
     ++busyGroups[group.get()];
     ++jobsInHand;
     waiting.push_back({std::move(group), std::move(job)});
-    if (!worker.joinable()) worker = std::thread([this] { Run(); });
+    if (!worker.joinable()) worker = std::thread([this] {
+            ThreadSignalStack::Register();
+            Run();
+        });
     changed.notify_all();
     return true;
 }
@@ -32,9 +37,8 @@ bool BackgroundWork::OnWorker() const {
     return worker.get_id() == std::this_thread::get_id();
 }
 
-void BackgroundWork::Release(const Group* group) {
+void BackgroundWork::ReleaseGroup(const Group* group) {
     if (--busyGroups[group] == 0) busyGroups.erase(group);
-    --jobsInHand;
 }
 
 void BackgroundWork::Run() {
@@ -46,13 +50,17 @@ void BackgroundWork::Run() {
         waiting.pop_front();
         guard.unlock();
         job.work();
-        if (done) done();
-        // The job and its group go before the job counts as done, outside the lock: this may
-        // be the last hold on the group.
+        // The job and its group go outside the lock: this may be the last hold on the group.
         const Group* key = job.group.get();
         job = {};
+        // The group is free before `done` runs, so that the refresh it asks for reads the
+        // group's rows anew; the job counts as in hand until `done` has run (WaitIdle).
         guard.lock();
-        Release(key);
+        ReleaseGroup(key);
+        guard.unlock();
+        if (done) done();
+        guard.lock();
+        --jobsInHand;
         changed.notify_all();
     }
 }
@@ -63,7 +71,8 @@ void BackgroundWork::Stop() {
         std::lock_guard guard(lock);
         stopped = true;
         dropped.swap(waiting);
-        for (const Job& job : dropped) Release(job.group.get());
+        for (const Job& job : dropped) ReleaseGroup(job.group.get());
+        jobsInHand -= static_cast<int>(dropped.size());
         changed.notify_all();
     }
 }

@@ -8,7 +8,7 @@
 // Each job names the group it changes. While a job for a group waits or runs, that group is
 // busy: the article list then reads its rows from the row cache only, since a query would wait
 // for the job's database lock. After every job `done` runs on the worker thread (the window's
-// list refresh, through UiPort).
+// list refresh, through UiPort), once the job's group is no longer busy; WaitIdle waits for it.
 //
 // Post, Busy and Stop: any thread. WaitIdle and Join: not from a job.
 #include <chrono>
@@ -52,7 +52,7 @@ private:
         std::function<void()> work;
     };
     void Run();
-    void Release(const Group* group);  // the lock is held
+    void ReleaseGroup(const Group* group);  // the lock is held
 
     std::function<void()> done;
     mutable std::mutex lock;  // a leaf lock: never held while a job runs

@@ -4,7 +4,6 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -21,10 +20,10 @@
 #include <typeinfo>
 
 #include "store/BuildNumber.h"
+#include "store/ThreadSignalStack.h"
 
 namespace {
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
-constexpr size_t kAltStackSize = 256 * 1024;
 constexpr int kMaxFrames = 128;
 
 // Everything the handler writes that is not known only at the crash, made by Install.
@@ -168,39 +167,9 @@ void OnCrash(int signal, siginfo_t* info, void*) {
     std::abort();
 }
 
-// The thread's alternate signal stack, made on first use and given back when the thread ends.
-struct AltStack {
-    void* memory = MAP_FAILED;
-    AltStack() {
-        memory = mmap(nullptr, kAltStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
-        if (memory == MAP_FAILED) return;
-        stack_t stack{};
-        stack.ss_sp = memory;
-        stack.ss_size = kAltStackSize;
-        if (sigaltstack(&stack, nullptr) != 0) {
-            munmap(memory, kAltStackSize);
-            memory = MAP_FAILED;
-        }
-    }
-    ~AltStack() {
-        if (memory == MAP_FAILED) return;
-        stack_t current{};
-        if (sigaltstack(nullptr, &current) == 0 && current.ss_sp == memory) {
-            stack_t off{};
-            off.ss_flags = SS_DISABLE;
-            sigaltstack(&off, nullptr);
-        }
-        munmap(memory, kAltStackSize);
-    }
-    AltStack(const AltStack&) = delete;
-    AltStack& operator=(const AltStack&) = delete;
-};
 }  // namespace
 
-void CrashHandler::RegisterThread() {
-    thread_local AltStack stack;
-    (void)stack;
-}
+void CrashHandler::RegisterThread() { ThreadSignalStack::Register(); }
 
 bool CrashHandler::Install(const std::string& dataDir, double buildNumber) {
     if (!CopyText(prepared.partPath, sizeof prepared.partPath, dataDir + kPartName) ||

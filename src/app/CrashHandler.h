@@ -11,7 +11,7 @@
 //
 // The handler uses async-signal-safe calls only: every text and path is made by Install, and
 // backtrace is warmed up there. It runs on the thread's alternate signal stack, so that a stack
-// overflow is reported too; each thread gets one with RegisterThread.
+// overflow is reported too; each thread gets one with ThreadSignalStack::Register (store/).
 #include <string>
 
 class CrashHandler {
@@ -25,7 +25,6 @@ public:
     // installed.
     static bool Install(const std::string& dataDir, double buildNumber);
 
-    // Gives the calling thread an alternate signal stack of its own, freed when the thread ends.
-    // Every thread that may crash calls it once at its start; later calls do nothing.
+    // ThreadSignalStack::Register: the calling thread's alternate signal stack.
     static void RegisterThread();
 };

@@ -1,5 +1,7 @@
 #include "app/GrabAndOpen.h"
 
+#include <future>
+
 #include "app/DesktopOpener.h"
 #include "app/RunnableFile.h"
 #include "nzb/NzbFileName.h"
@@ -9,15 +11,32 @@ namespace {
 constexpr int64_t kPauseBeforeRestart = 400;
 }  // namespace
 
-GrabAndOpen::GrabAndOpen(UiPort& port, NzbImport& importer, DownloadThreads& threads)
-    : ui(port), nzb(importer), downloads(threads) {}
+GrabAndOpen::GrabAndOpen(UiPort& port, NzbImport& importer, DownloadThreads& threads, BackgroundWork& work,
+                         std::shared_ptr<Group> queueGroup)
+    : ui(port), nzb(importer), downloads(threads), background(work), queue(std::move(queueGroup)) {}
+
+bool GrabAndOpen::ImportAsBackgroundWork(const std::string& path) {
+    auto imported = std::make_shared<std::promise<void>>();
+    std::future<void> end = imported->get_future();
+    if (!background.Post(queue, [this, path, imported] {
+            nzb.Import(path);
+            imported->set_value();
+        }))
+        return false;
+    try {
+        end.get();
+        return true;
+    } catch (const std::future_error&) {  // dropped unrun: its promise went with it
+        return false;
+    }
+}
 
 void GrabAndOpen::Open(const std::string& path, SlotHandle& slot) {
     if (path.empty()) return;
     if (IsNzbPath(path)) {
         // An NZB file lists more to download: its files join the queue, and the slots that are
-        // idle by now start again.
-        nzb.Import(path);
+        // idle by now start again. While the window closes, the files are still queued, here.
+        if (!ImportAsBackgroundWork(path)) nzb.Import(path);
         slot.Wait(kPauseBeforeRestart);
         // A stop meanwhile (the user's, or the close's) is not undone: the files stay queued.
         if (!slot.Stopped()) downloads.StartAll();

@@ -2,6 +2,7 @@
 
 #include "dialogs/CancelToken.h"
 #include "dialogs/DisplayText.h"
+#include "store/ThreadSignalStack.h"
 
 ArticleFetchJob::ArticleFetchJob(ArticleConnect connectTo, Report reportTo)
     : connect(std::move(connectTo)), report(std::move(reportTo)) {}
@@ -23,6 +24,7 @@ uint64_t ArticleFetchJob::Start(ArticleRequest request, ServerListSnapshot serve
     if (!servers) servers = std::make_shared<const ServerList>();
     worker.thread = std::thread([this, fetch, request = std::move(request), servers, firstServer,
                                  cancel = worker.cancel, done = worker.done] {
+        ThreadSignalStack::Register();
         Run(fetch, request, *servers, firstServer, *cancel);
         done->store(true);
     });

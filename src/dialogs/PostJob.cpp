@@ -4,6 +4,7 @@
 #include "dialogs/MessageDialogTexts.h"
 #include "net/skstream.h"
 #include "store/Log.h"
+#include "store/ThreadSignalStack.h"
 
 PostJob::PostJob(Connect connectTo, Done whenDone) : connect(std::move(connectTo)), done(std::move(whenDone)) {}
 
@@ -14,6 +15,7 @@ bool PostJob::Start(std::string wireArticle) {
     if (thread.joinable()) thread.join();  // the last post has ended: its thread is on its way out
     cancel = std::make_shared<CancelToken>();
     thread = std::thread([this, article = std::move(wireArticle), token = cancel] {
+        ThreadSignalStack::Register();
         Run(article, *token);
         busy.store(false);
     });

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "store/ThreadSignalStack.h"
+
 LogMover::~LogMover() {
     {
         std::lock_guard guard(lock);
@@ -15,7 +17,10 @@ void LogMover::Post(std::function<void()> move) {
     std::unique_lock held(lock);
     changed.wait(held, [this] { return pending.size() < kMaxPending; });
     pending.push_back(std::move(move));
-    if (!thread.joinable()) thread = std::thread([this] { Run(); });
+    if (!thread.joinable()) thread = std::thread([this] {
+        ThreadSignalStack::Register();
+        Run();
+    });
     changed.notify_all();
 }
 

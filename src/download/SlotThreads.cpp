@@ -4,6 +4,8 @@
 #include <system_error>
 #include <utility>
 
+#include "store/ThreadSignalStack.h"
+
 namespace {
 void Join(std::thread& thread) {
     if (thread.joinable() && thread.get_id() != std::this_thread::get_id()) thread.join();
@@ -24,6 +26,7 @@ bool SlotThreads::Start(int slot, std::function<void()> work) {
     // always sees it complete.
     try {
         worker->thread = std::thread([this, slot, worker, work = std::move(work)] {
+            ThreadSignalStack::Register();
             work();
             Finish(slot, worker);
         });

@@ -4,6 +4,8 @@
 #include <system_error>
 #include <utility>
 
+#include "store/ThreadSignalStack.h"
+
 WatchThread::~WatchThread() { Join(); }
 
 bool WatchThread::Start(std::function<void()> proc) {
@@ -17,7 +19,10 @@ bool WatchThread::Start(std::function<void()> proc) {
     running = true;
     rewatch = false;
     try {
-        thread = std::thread([proc = std::move(proc)] { proc(); });
+        thread = std::thread([proc = std::move(proc)] {
+            ThreadSignalStack::Register();
+            proc();
+        });
     } catch (const std::system_error&) {
         running = false;
         return false;

@@ -11,6 +11,7 @@
 
 #include "instance/InstanceHandOver.h"
 #include "store/Log.h"
+#include "store/ThreadSignalStack.h"
 
 namespace {
 // A peer that connects and then sends nothing is dropped after this long.
@@ -64,7 +65,10 @@ bool InstanceListener::Start(const std::string& socketPath, TextHandler onText, 
     path = socketPath;
     handler = std::move(onText);
     peerUid = acceptedUid;
-    worker = std::thread([this] { Run(); });
+    worker = std::thread([this] {
+        ThreadSignalStack::Register();
+        Run();
+    });
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "store/ThreadSignalStack.h"
+
 GroupListJob::GroupListJob(std::shared_ptr<Groups> groups, GroupListRetrieval::Connector connector)
     : store(std::move(groups)), connect(std::move(connector)) {}
 
@@ -22,6 +24,7 @@ bool GroupListJob::Start(ServerList servers, std::vector<Group> subscribed,
     running = true;
     worker = std::thread([this, retrieval, servers = std::move(servers), subscribed = std::move(subscribed),
                           onProgress = std::move(onProgress), onDone = std::move(onDone)] {
+        ThreadSignalStack::Register();
         const GroupListOutcome outcome = retrieval->Run(servers, subscribed, onProgress);
         if (onDone) onDone(outcome);
         running = false;

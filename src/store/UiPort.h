@@ -27,6 +27,8 @@ public:
     virtual bool onUiThread() const = 0;
     // The article list should re-read its rows.
     virtual void refreshList() = 0;
+    // Puts the text on the desktop's clipboard (Copy Subjects).
+    virtual void copyToClipboard(const std::string& text) = 0;
     // The status bar's message pane.
     virtual void setStatusText(const std::string& text) = 0;
     // A slot's status text changed: the window re-reads the slot table (texts, counters) as a

@@ -1,6 +1,5 @@
 #include "window/CViewCommands.h"
 
-#include <wx/clipbrd.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
@@ -82,7 +81,14 @@ bool CViewCommands::Handles(int command) { return std::find(std::begin(kCommands
 
 bool CViewCommands::Enabled(int command) const {
     switch (command) {
-    case Cmd::RemoveFromList: return articles.CurrentTab() == 0;
+    case Cmd::RemoveFromList: return articles.CurrentTab() == 0 && !listCommands.SelectionMoving(articles.ShownGroup());
+    case Cmd::Grab:
+    case Cmd::GrabAndOpen:
+    case Cmd::EnqueueOnly:
+    case Cmd::CopySubjects:
+    case Cmd::ExpandSelected:
+    case Cmd::CollapseSelected:
+    case Cmd::SaveSelectionAsNzb: return !listCommands.SelectionMoving(articles.ShownGroup());
     case Cmd::EditGroups: return false;  // the groups page of the options comes with the Options sheet
     default: return true;
     }
@@ -186,7 +192,7 @@ void CViewCommands::BrowseDirectory(const std::string& directory) {
 void CViewCommands::OnBrowseDir(wxCommandEvent&) {
     const long row = articles.GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
     if (row >= 0) {
-        Log("Item %ld was selected!\n", row);
+        ListCommands::LogSelectedRow(row);
         Attachment a;
         articles.ReadRow(row, a);
         const std::string directory = a.dir.empty() ? core.GetDownloadDir(a.newsgroup) : a.dir;
@@ -204,19 +210,11 @@ void CViewCommands::OnSelectAll(wxCommandEvent&) { articles.SelectAllRows(); }
 void CViewCommands::OnRemoveFromList(wxCommandEvent&) {
     wxBusyCursor wait;
     ListSnapshot selection = articles.Selection();
-    if (selection.rows.Empty()) return;
-    if (ListCommands::ClearsSelection(selection.rows)) articles.DeselectAll();
-    listCommands.RemoveFromList(std::move(selection));
+    const bool clears = ListCommands::ClearsSelection(selection.rows);
+    if (listCommands.RemoveFromList(std::move(selection)) && clears) articles.DeselectAll();
 }
 
-void CViewCommands::OnCopySubjects(wxCommandEvent&) {
-    const ListSelection selection = articles.GetSelectedAttachments();
-    Log("Copying %zu subjects\n", selection.rows.size());
-    const std::string text = JoinSubjects(selection.rows);
-    if (text.empty() || !wxTheClipboard->Open()) return;
-    wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8Unchecked(text.data(), text.size())));
-    wxTheClipboard->Close();
-}
+void CViewCommands::OnCopySubjects(wxCommandEvent&) { listCommands.CopySubjects(articles.Selection()); }
 
 void CViewCommands::OnJumpToUrl(wxCommandEvent&) {
     const long row = articles.GetSelectedItem();

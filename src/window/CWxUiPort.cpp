@@ -1,5 +1,6 @@
 #include "window/CWxUiPort.h"
 
+#include <wx/clipbrd.h>
 #include <wx/msgdlg.h>
 #include <wx/thread.h>
 
@@ -52,6 +53,14 @@ void CWxUiPort::refreshList() {
     uiThread.CallAfter([this] {
         refreshWaiting = false;
         if (frame) frame->OnAppRefresh();
+    });
+}
+
+void CWxUiPort::copyToClipboard(const std::string& text) {
+    uiThread.CallAfter([text] {
+        if (!wxTheClipboard->Open()) return;
+        wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8Unchecked(text.data(), text.size())));
+        wxTheClipboard->Close();
     });
 }
 

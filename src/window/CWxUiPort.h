@@ -30,6 +30,7 @@ public:
     std::future<Answer> ask(const std::string& question) override;
     bool onUiThread() const override;
     void refreshList() override;
+    void copyToClipboard(const std::string& text) override;
     void setStatusText(const std::string& text) override;
     void requestClose() override;
     void slotsChanged() override;

@@ -3,10 +3,16 @@
 #include "app/AppCore.h"
 #include "nzb/NzbExport.h"
 #include "store/Log.h"
+#include "window/SubjectTexts.h"
 
 ListCommands::ListCommands(AppCore& appCore) : core(appCore) {}
 
-void ListCommands::Grab(ListSnapshot selection, bool open, bool enqueueOnly) {
+bool ListCommands::SelectionMoving(const std::shared_ptr<Group>& shown) const {
+    return shown && core.m_background.Busy(shown.get());
+}
+
+bool ListCommands::Grab(ListSnapshot selection, bool open, bool enqueueOnly) {
+    if (SelectionMoving(selection.group)) return false;
     auto group = selection.group;
     core.m_background.Post(group, [&core = core, selection = std::move(selection), open, enqueueOnly] {
         ListSelection rows{selection.group, {}};
@@ -16,6 +22,7 @@ void ListCommands::Grab(ListSnapshot selection, bool open, bool enqueueOnly) {
         else
             core.StartDownload(std::move(rows), open);
     });
+    return true;
 }
 
 bool ListCommands::QueueHoldsRows() const {
@@ -26,7 +33,7 @@ bool ListCommands::QueueHoldsRows() const {
 }
 
 bool ListCommands::RemoveFromList(ListSnapshot selection) {
-    if (!selection.group || selection.rows.Empty()) return false;
+    if (!selection.group || selection.rows.Empty() || SelectionMoving(selection.group)) return false;
     auto group = selection.group;
     core.m_background.Post(group, [selection = std::move(selection)] { selection.group->DeleteListed(selection.rows.Runs()); });
     return true;
@@ -39,7 +46,7 @@ bool ListCommands::ExpandAll(const std::shared_ptr<Group>& shown, bool expand) {
 }
 
 bool ListCommands::ExpandSelected(ListSnapshot selection, bool expand) {
-    if (!selection.group || selection.rows.Empty()) return false;
+    if (!selection.group || selection.rows.Empty() || SelectionMoving(selection.group)) return false;
     auto group = selection.group;
     core.m_background.Post(group, [selection = std::move(selection), expand] {
         const std::vector<Attachment> rows = ReadRows(*selection.group, selection.rows);
@@ -54,7 +61,7 @@ void ListCommands::Sort(const std::shared_ptr<Group>& group, const std::string& 
 }
 
 bool ListCommands::SaveAsNzb(ListSnapshot selection, const std::string& path) {
-    if (!selection.group || selection.rows.Empty()) return false;
+    if (!selection.group || selection.rows.Empty() || SelectionMoving(selection.group)) return false;
     auto group = selection.group;
     core.m_background.Post(group, [&core = core, selection = std::move(selection), path] {
         std::string error;
@@ -68,3 +75,17 @@ bool ListCommands::SaveAsNzb(ListSnapshot selection, const std::string& path) {
     });
     return true;
 }
+
+bool ListCommands::CopySubjects(ListSnapshot selection) {
+    if (!selection.group || selection.rows.Empty() || SelectionMoving(selection.group)) return false;
+    auto group = selection.group;
+    core.m_background.Post(group, [&ui = core.ui, selection = std::move(selection)] {
+        for (const ListRun& run : selection.rows.Runs())
+            for (int64_t row = run.first; row < run.first + run.count; ++row) LogSelectedRow(row);
+        const std::string text = JoinSubjects(ReadRows(*selection.group, selection.rows));
+        if (!text.empty()) ui.copyToClipboard(text);
+    });
+    return true;
+}
+
+void ListCommands::LogSelectedRow(int64_t row) { Log("Item %lld was selected!\n", static_cast<long long>(row)); }

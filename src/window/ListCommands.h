@@ -25,10 +25,16 @@ class ListCommands {
 public:
     explicit ListCommands(AppCore& core);
 
+    // Background work for the shown group waits or runs. A selection holds row positions, and
+    // such work (a sort, Expand All, a scan's purge) moves the rows: a job queued after it would
+    // find other rows at those positions. So every command on the selection is refused (returns
+    // false and does nothing) meanwhile, and the window disables them.
+    bool SelectionMoving(const std::shared_ptr<Group>& shown) const;
+
     // Queues the selected rows (a parent brings its files) and, unless `enqueueOnly`, starts the
     // download threads, also when nothing is selected (the queue's rows are then downloaded).
     // With `open` each downloaded file is opened (Grab And Open).
-    void Grab(ListSnapshot selection, bool open, bool enqueueOnly = false);
+    bool Grab(ListSnapshot selection, bool open, bool enqueueOnly = false);
     // Whether the queue holds rows (counted anew when stale): Grab without the list's focus
     // starts only then.
     bool QueueHoldsRows() const;
@@ -53,6 +59,14 @@ public:
     // Writes the selected rows as an NZB file at `path`; a failure says "Error writing NZB
     // file.". False when nothing is selected.
     bool SaveAsNzb(ListSnapshot selection, const std::string& path);
+
+    // Copy Subjects: the selected rows' subjects joined (JoinSubjects) go to the clipboard
+    // through UiPort::copyToClipboard; an empty text leaves the clipboard alone. False when
+    // nothing is selected.
+    bool CopySubjects(ListSnapshot selection);
+
+    // The log's line for a row a command takes from the selection: "Item N was selected!".
+    static void LogSelectedRow(int64_t row);
 
 private:
     AppCore& core;

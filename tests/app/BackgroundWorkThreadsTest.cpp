@@ -67,3 +67,15 @@ TEST(BackgroundWorkThreads, TheLastHoldOnAGroupMayBeTheJobs) {
     EXPECT_FALSE(work.OnWorker());
     EXPECT_TRUE(watched.expired());
 }
+
+// The refresh that `done` asks for reads the group anew: the group is no longer busy then.
+TEST(BackgroundWorkThreads, DoneRunsOnceTheJobsGroupIsFree) {
+    auto group = std::make_shared<Group>();
+    std::vector<bool> busyInDone;  // written by the worker only, read after WaitIdle
+    BackgroundWork* running = nullptr;
+    BackgroundWork work([&] { busyInDone.push_back(running->Busy(group.get())); });
+    running = &work;
+    work.Post(group, [] {});
+    ASSERT_TRUE(work.WaitIdle(std::chrono::seconds(10)));  // waits for `done` too
+    EXPECT_EQ(busyInDone, std::vector<bool>{false});
+}

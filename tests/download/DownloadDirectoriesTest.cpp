@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <future>
@@ -157,6 +158,16 @@ private:
     std::vector<std::promise<Answer>> promises;
 };
 
+// True when `lock` could be taken within a second (it is then held by the caller).
+bool LockedWithinASecond(std::mutex& lock) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (!lock.try_lock()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 // The test's own thread is the UI thread; a missing directory is asked about.
 class EnsureDirectoryThreads : public ::testing::Test {
 protected:
@@ -175,8 +186,9 @@ TEST_F(EnsureDirectoryThreads, SeveralSlotsAskOnceAndNoLockIsHeldWhileWaiting) {
     ui.WaitForQuestion();
     for (int i = 1; i < 4; ++i) slots.emplace_back([&, i] { results[i] = core.EnsureDirectory(missing); });
 
-    // While the question is open, the directory lock is free and other directories go ahead.
-    EXPECT_TRUE(core.m_dirLock.try_lock());
+    // While the question is open, the directory lock is free and other directories go ahead. The
+    // other slots take it for a moment to check and wait, so the lock is tried for up to a second.
+    EXPECT_TRUE(LockedWithinASecond(core.m_dirLock));
     core.m_dirLock.unlock();
     EXPECT_EQ(core.EnsureDirectory(data.root()), 1);
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <future>
 #include <thread>
 
 #include "DownloadFixture.h"
@@ -29,6 +30,15 @@ protected:
         InsertAttachment(*group, row);
         for (const MessageVars& part : row.partsArray) EXPECT_EQ(group->AddMessage(&part), 1);
         return row;
+    }
+
+    // An NZB file listing `listed`, written where a grab would leave it; empty when not written.
+    std::string WriteGrabbedNzb(const Attachment& listed) {
+        NzbWriter nzb;
+        nzb.AddFile("listed.bin", kGroup);
+        for (const MessageVars& part : listed.partsArray) nzb.AddSegment(part.bytes, part.partnum, part.MessageId);
+        const std::string path = temp.root() + "/grabbed.nzb";
+        return WriteFile(path, nzb.Text()) ? path : std::string();
     }
 
     // A fake desktop opener first in PATH: it writes each path it is given into `opened`.
@@ -199,16 +209,41 @@ TEST_F(GrabThreads, FileEndingInNzbWithoutTheDotIsOpened) {
     EXPECT_TRUE(ui.selectedTabs().empty());
 }
 
+// The import of a grabbed NZB file is background work on the queue, as every import is: the
+// window then reads the queue from its cache instead of waiting for the import's transaction. The
+// slot waits for it; with the window closing (the work takes no more jobs) the slot imports it.
+TEST_F(GrabThreads, AGrabbedNzbIsImportedAsBackgroundWorkOnTheQueue) {
+    const Attachment listed = Post("listed.bin");
+    const std::string path = WriteGrabbedNzb(listed);
+    ASSERT_FALSE(path.empty());
+    for (int slot = 0; slot < kSlotCount; ++slot) core.m_slotEnabled[slot] = 0;  // nothing downloads
+
+    std::promise<void> release;
+    core.m_background.Post(core.m_queue, [held = release.get_future().share()] { held.wait(); });
+    auto opened = std::async(std::launch::async, [&] { core.OpenAfterDownload(path, 0); });
+    // Behind the job that holds the queue, the import has not run.
+    EXPECT_EQ(opened.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    Attachment queued;
+    EXPECT_FALSE(core.m_queue->GetFirstWaiting(&queued));
+    release.set_value();
+    opened.get();
+    ASSERT_TRUE(core.m_queue->GetFirstWaiting(&queued));
+    EXPECT_EQ(queued.Id, listed.partsArray[0].MessageId);
+    std::vector<Attachment> taken{queued};
+    core.m_queue->Delete(&taken);
+
+    core.m_background.Join();
+    core.OpenAfterDownload(path, 0);
+    EXPECT_TRUE(core.m_queue->GetFirstWaiting(&queued));
+}
+
 // A stop that comes while a grabbed NZB finishes is not undone: its files stay queued and no slot
 // starts again. The user's stop and the close's stop are both kept; after the close's stop even
 // an explicit start is refused.
 TEST_F(GrabThreads, StopWhileAnNzbFinishesIsKept) {
     const Attachment listed = Post("listed.bin");
-    NzbWriter nzb;
-    nzb.AddFile("listed.bin", kGroup);
-    for (const MessageVars& part : listed.partsArray) nzb.AddSegment(part.bytes, part.partnum, part.MessageId);
-    const std::string path = temp.root() + "/grabbed.nzb";
-    ASSERT_TRUE(WriteFile(path, nzb.Text()));
+    const std::string path = WriteGrabbedNzb(listed);
+    ASSERT_FALSE(path.empty());
 
     for (const bool closing : {false, true}) {
         SCOPED_TRACE(closing ? "the close's stop" : "the user's stop");

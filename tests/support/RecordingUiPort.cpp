@@ -100,3 +100,13 @@ std::vector<bool> RecordingUiPort::trayStates() const {
     std::lock_guard guard(lock);
     return trays;
 }
+
+void RecordingUiPort::copyToClipboard(const std::string& text) {
+    std::lock_guard guard(lock);
+    clipboard.push_back(text);
+}
+
+std::vector<std::string> RecordingUiPort::clipboardTexts() const {
+    std::lock_guard guard(lock);
+    return clipboard;
+}

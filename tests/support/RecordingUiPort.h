@@ -15,6 +15,7 @@ public:
     std::future<Answer> ask(const std::string& question) override;
     bool onUiThread() const override;
     void refreshList() override;
+    void copyToClipboard(const std::string& text) override;
     void setStatusText(const std::string& text) override;
     void slotsChanged() override;
     void requestClose() override;
@@ -36,6 +37,7 @@ public:
     // Runs on each requestClose, after it is counted, on the caller's thread (a test's stand-in
     // for the window's close).
     std::function<void()> onRequestClose;
+    std::vector<std::string> clipboardTexts() const;
 
 private:
     mutable std::mutex lock;
@@ -49,4 +51,5 @@ private:
     int closes = 0;
     std::vector<int> tabs;
     std::vector<bool> trays;
+    std::vector<std::string> clipboard;
 };

@@ -1,4 +1,6 @@
 // The list commands' work on real databases: removing, expanding, grabbing and sorting.
+#include <future>
+
 #include "CommandFixture.h"
 #include "window/ListCommands.h"
 
@@ -115,4 +117,45 @@ TEST_F(ListCommandsThreads, AnNzbThatCannotBeWrittenSaysSo) {
     ASSERT_TRUE(commands.SaveAsNzb({group, Rows({0})}, dir.root() + "/out.nzb"));
     WaitForWork();
     EXPECT_NE(ReadFile(dir.root() + "/out.nzb").find("first.bin"), std::string::npos);
+}
+
+// A selection names row positions; work queued for the group before (here a sort) moves the
+// rows, so a command on the selection is refused until that work has ended.
+TEST_F(ListCommandsThreads, CommandsOnTheSelectionAreRefusedWhileWorkHoldsTheGroup) {
+    auto group = Filled();
+    const auto before = ListedIds(*group);
+    std::promise<void> release;
+    core.m_background.Post(group, [held = release.get_future().share()] { held.wait(); });
+    group->sortDirection = 0;
+    commands.Sort(group, "date");  // waits behind the job above, then reverses the rows
+    EXPECT_TRUE(commands.SelectionMoving(group));
+    EXPECT_FALSE(commands.SelectionMoving(core.m_queue));
+    EXPECT_FALSE(commands.RemoveFromList({group, Rows({0})}));
+    EXPECT_FALSE(commands.ExpandSelected({group, Rows({0})}, true));
+    EXPECT_FALSE(commands.Grab({group, Rows({0})}, false, true));
+    EXPECT_FALSE(commands.CopySubjects({group, Rows({0})}));
+    EXPECT_FALSE(commands.SaveAsNzb({group, Rows({0})}, dir.root() + "/refused.nzb"));
+    release.set_value();
+    WaitForWork();
+    EXPECT_FALSE(commands.SelectionMoving(group));
+    auto after = ListedIds(*group);
+    EXPECT_EQ(after.size(), before.size());  // nothing removed
+    EXPECT_EQ(core.m_queue->Count(), 0);     // nothing queued
+    EXPECT_TRUE(ui.clipboardTexts().empty());
+    EXPECT_FALSE(FileExists(dir.root() + "/refused.nzb"));
+}
+
+TEST_F(ListCommandsThreads, CopySubjectsHandsTheSelectedSubjectsToTheClipboard) {
+    auto group = Subscribed("alt.binaries.copy");
+    StoreFile(*group, "first.bin", 1, 100);
+    StoreFile(*group, "second.bin", 1, 200);
+    StoreFile(*group, "third.bin", 1, 300);
+    ASSERT_EQ(group->Count(), 3);
+    Attachment first, third;
+    ASSERT_EQ(group->GetAt(0, &first, Group::CacheUse::Bypass), 1);
+    ASSERT_EQ(group->GetAt(2, &third, Group::CacheUse::Bypass), 1);
+    EXPECT_FALSE(commands.CopySubjects({group, RowRuns()}));
+    ASSERT_TRUE(commands.CopySubjects({group, Rows({0, 2})}));
+    WaitForWork();
+    EXPECT_EQ(ui.clipboardTexts(), std::vector<std::string>{first.filename + "\r\n" + third.filename + "\r\n"});
 }
