@@ -79,7 +79,6 @@ const std::vector<KeyBinding>& FrameKeys() {
         {"Ctrl+Q", Cmd::Exit},
         {"Ctrl+B", Cmd::BrowseDir},
         {"Ctrl+Shift+X", Cmd::ClearQueue},
-        {"Ctrl+Alt+X", Cmd::ClearLog},
         {"Ctrl+Shift+C", Cmd::CollapseAll},
         {"Ctrl+C", Cmd::CopySubjects},
         {"Ctrl+F", Cmd::Find},
