@@ -119,14 +119,21 @@ TEST_F(GuiTransfer, GrabAtStartsTheRunThenPauseResumeKillAndStop) {
 
     // Resumed: bytes arrive again.
     EXPECT_EQ(Keys({"ctrl+u"}), 0);
-    ReportWhere([&](const std::string& r) { return Line(r, "paused") == "0" && Number(r, "total bytes") > pausedAt; },
-                "resumed");
+    shown = ReportWhere(
+        [&](const std::string& r) {
+            return Line(r, "paused") == "0" && Number(r, "total bytes") > pausedAt &&
+                   Line(r, "slot 0").find(".bin") != std::string::npos;
+        },
+        "resumed");
 
-    // The kill button of slot 0 ends its file; the slot goes on with the next row or ends.
-    const std::string killedFile = Line(shown, "slot 0");
+    // The kill button of slot 0 ends its file after the current part.
+    const std::string slotText = Line(shown, "slot 0");
+    const std::string killedFile = slotText.substr(slotText.find("transfer"), std::string("transfer0.bin").size());
     EXPECT_EQ(Click(Line(shown, "slot 0 kill at")), 0);
-    ReportWhere([&](const std::string& r) { return Line(r, "slot 0") != killedFile && Line(r, "slot 0") != "Paused..."; },
-                "slot 0 left its file");
+    shown = ReportWhere([&](const std::string& r) { return Line(r, "slot 0").find(killedFile) == std::string::npos; },
+                        "slot 0 left its file");
+    const int64_t afterKill = Number(shown, "total bytes");
+    ReportWhere([&](const std::string& r) { return Number(r, "total bytes") > afterKill; }, "the run goes on");
 
     // Stop: every slot ends and the statistics timer stops itself.
     EXPECT_EQ(Keys({"ctrl+o"}), 0);
