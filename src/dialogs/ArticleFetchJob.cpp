@@ -1,5 +1,7 @@
 #include "dialogs/ArticleFetchJob.h"
 
+#include <algorithm>
+
 #include "dialogs/CancelToken.h"
 #include "dialogs/DisplayText.h"
 #include "store/ThreadSignalStack.h"
@@ -26,7 +28,11 @@ uint64_t ArticleFetchJob::Start(ArticleRequest request, ServerListSnapshot serve
                                  cancel = worker.cancel, done = worker.done] {
         ThreadSignalStack::Register();
         Run(fetch, request, *servers, firstServer, *cancel);
-        done->store(true);
+        {
+            std::lock_guard guard(lock);
+            done->store(true);
+        }
+        ended.notify_all();
     });
     workers.push_back(std::move(worker));
     return fetch;
@@ -42,6 +48,24 @@ void ArticleFetchJob::Run(uint64_t fetch, const ArticleRequest& request, const S
 
 void ArticleFetchJob::Deliver(Event event) {
     if (event.fetch == current.load() && report) report(std::move(event));
+}
+
+void ArticleFetchJob::Cancel() {
+    std::lock_guard guard(lock);
+    for (Worker& worker : workers) worker.cancel->Cancel();
+}
+
+bool ArticleFetchJob::JoinBy(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock guard(lock);
+    const bool allEnded = ended.wait_until(guard, deadline, [this] {
+        return std::all_of(workers.begin(), workers.end(), [](const Worker& worker) { return worker.done->load(); });
+    });
+    std::erase_if(workers, [](Worker& worker) {
+        if (!worker.done->load()) return false;
+        worker.thread.join();  // it has set its flag: nothing of it takes the lock again
+        return true;
+    });
+    return allEnded;
 }
 
 void ArticleFetchJob::Stop() {

@@ -5,10 +5,13 @@
 // number Start returned and ignores an event with any other number (one may still be on its
 // way when the next Start returns).
 //
-// Threads: Start, Current and Stop on the UI thread; the report is called on fetch threads.
-// Stop (and the destructor) cancels every fetch and joins its thread; after it returns the
-// report is not called again.
+// Threads: Start, Current, Cancel, JoinBy and Stop on the UI thread; the report is called on
+// fetch threads. Stop (and the destructor) cancels every fetch and joins its thread; after it
+// returns the report is not called again. The window's close does the same in two steps: Cancel
+// with the other sockets, JoinBy with the other threads.
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -37,6 +40,11 @@ public:
     // `firstServer` on). Returns the fetch's number (1, 2, ...).
     uint64_t Start(ArticleRequest request, ServerListSnapshot servers, size_t firstServer);
     uint64_t Current() const { return current.load(); }
+    // Cancels every fetch (their sockets are shut down) without waiting for them.
+    void Cancel();
+    // Waits for every fetch thread to end, at most until `deadline`, and joins the ones that
+    // have. True when none is left.
+    bool JoinBy(std::chrono::steady_clock::time_point deadline);
     void Stop();
 
 private:
@@ -52,6 +60,7 @@ private:
     const ArticleConnect connect;
     const Report report;
     std::atomic<uint64_t> current{0};
-    std::mutex lock;  // guards workers
+    std::mutex lock;  // guards workers and their done flags' changes
+    std::condition_variable ended;  // a fetch thread has set its done flag
     std::vector<Worker> workers;
 };

@@ -2,8 +2,9 @@
 // Lets one thread stop another's network work: Cancel sets the flag and shuts down the socket
 // the work is using, so a blocking connect, read or write ends at once. The worker's stream
 // attaches its socket through Socket() (skstream::SetSlotSocket, before open) and tests
-// Cancelled() between steps. A cancel that comes before the socket is attached is seen by that
-// test, so a connect routine tests it right after opening. Any thread.
+// Cancelled() between steps. After a cancel the token refuses every socket, so a cancel that
+// comes before the socket is made (during the name lookup) ends the connect too; a connect
+// routine also tests Cancelled() right after opening. Any thread.
 #include <atomic>
 
 #include "net/SlotSocket.h"
@@ -12,7 +13,7 @@ class CancelToken {
 public:
     void Cancel() {
         cancelled.store(true);
-        socket.Shutdown();
+        socket.ShutdownForGood();
     }
     bool Cancelled() const { return cancelled.load(); }
     SlotSocket& Socket() { return socket; }

@@ -17,7 +17,11 @@ bool PostJob::Start(std::string wireArticle) {
     thread = std::thread([this, article = std::move(wireArticle), token = cancel] {
         ThreadSignalStack::Register();
         Run(article, *token);
-        busy.store(false);
+        {
+            std::lock_guard guard(endLock);
+            busy.store(false);
+        }
+        ended.notify_all();
     });
     return true;
 }
@@ -33,7 +37,20 @@ void PostJob::Run(const std::string& wireArticle, CancelToken& token) {
     if (done) done(outcome);
 }
 
-void PostJob::Stop() {
+void PostJob::Cancel() {
     if (cancel) cancel->Cancel();
+}
+
+bool PostJob::JoinBy(std::chrono::steady_clock::time_point deadline) {
+    {
+        std::unique_lock guard(endLock);
+        if (!ended.wait_until(guard, deadline, [this] { return !busy.load(); })) return false;
+    }
+    if (thread.joinable()) thread.join();
+    return true;
+}
+
+void PostJob::Stop() {
+    Cancel();
     if (thread.joinable()) thread.join();
 }

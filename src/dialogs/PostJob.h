@@ -5,10 +5,15 @@
 // cancels a post under way (its socket is shut down) and joins the thread; `done` is not called
 // for a cancelled post, nor after Stop returns.
 //
-// Threads: Start, Busy, Status and Stop on the UI thread; connect and done on the posting thread.
+// Threads: Start, Busy, Status, Cancel, JoinBy and Stop on the UI thread; connect and done on
+// the posting thread. The window's close stops a post in two steps: Cancel with the other
+// sockets, JoinBy with the other threads.
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -35,6 +40,11 @@ public:
     bool Busy() const { return busy.load(); }
     // The status line: Connect's progress texts, then "Posting...". Empty before the first post.
     std::string Status() const { return status.Get(); }
+    // Cancels a post under way (its socket is shut down) without waiting for it.
+    void Cancel();
+    // Waits for the posting thread to end, at most until `deadline`, and joins it. True when
+    // no post runs any more.
+    bool JoinBy(std::chrono::steady_clock::time_point deadline);
     void Stop();
 
 private:
@@ -43,6 +53,8 @@ private:
     const Connect connect;
     const Done done;
     std::atomic<bool> busy{false};
+    std::mutex endLock;  // a leaf lock: the thread's end, for JoinBy
+    std::condition_variable ended;
     StatusText status;
     std::shared_ptr<CancelToken> cancel;
     std::thread thread;

@@ -31,7 +31,7 @@ std::unique_ptr<skstream> SlotHandle::Connect(StatusText* status) {
     for (;;) {
         const ServerListSnapshot servers = Servers();
         if (servers->empty()) {
-            ui.showMessage(MessageKind::Error, "No newsservers selected, go to Options->News Servers!");
+            ui.showMessage(MessageKind::Error, kNoServersSelected);
             return nullptr;
         }
         WaitWhilePaused();

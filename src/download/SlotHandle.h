@@ -29,6 +29,8 @@ public:
     static constexpr int64_t kPauseAfterFailure = 2000;
     static constexpr int64_t kPauseAfterRefusal = 1000;
     static constexpr int64_t kSpeedLimitPause = 50;
+    // What Connect tells the user when there is no active server.
+    static constexpr const char* kNoServersSelected = "No newsservers selected, go to Options->News Servers!";
 
     // `slot` is 0 to kSlotCount - 1.
     SlotHandle(RunState& run, const OptionValues& options, UiPort& ui, int slot);

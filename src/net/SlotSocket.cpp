@@ -2,9 +2,11 @@
 
 #include <sys/socket.h>
 
-void SlotSocket::Attach(int socket) {
+bool SlotSocket::Attach(int socket) {
     std::lock_guard guard(lock);
+    if (refusing) return false;
     attached = socket;
+    return true;
 }
 
 void SlotSocket::Detach(int socket) {
@@ -14,5 +16,11 @@ void SlotSocket::Detach(int socket) {
 
 void SlotSocket::Shutdown() {
     std::lock_guard guard(lock);
+    if (attached >= 0) ::shutdown(attached, SHUT_RDWR);
+}
+
+void SlotSocket::ShutdownForGood() {
+    std::lock_guard guard(lock);
+    refusing = true;
     if (attached >= 0) ::shutdown(attached, SHUT_RDWR);
 }

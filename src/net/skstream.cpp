@@ -111,7 +111,10 @@ bool skstream::ConnectSocket(const std::string& host, uint16_t port) {
     for (addrinfo* address = addresses; address && m_socket < 0; address = address->ai_next) {
         const int candidate = ::socket(address->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (candidate < 0) continue;
-        if (slotSocket) slotSocket->Attach(candidate);
+        if (slotSocket && !slotSocket->Attach(candidate)) {  // the work was cancelled
+            ::close(candidate);
+            break;
+        }
         const bool connected = ::connect(candidate, address->ai_addr, address->ai_addrlen) == 0 ||
                                (errno == EINPROGRESS && FinishConnect(candidate));
         if (connected && MakeBlocking(candidate)) {

@@ -1,5 +1,6 @@
 #include "window/CMainFrame.h"
 
+#include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -21,6 +22,7 @@
 #include "window/CGroupsView.h"
 #include "window/CMainStatusBar.h"
 #include "window/CMenus.h"
+#include "window/CMessageCommands.h"
 #include "window/CMorlavintexView.h"
 #include "window/CSlotBar.h"
 #include "window/CSpeedBar.h"
@@ -101,6 +103,7 @@ CMainFrame::CMainFrame(AppCore& appCore, CWxUiPort& uiPort, std::function<void()
         ShowSlotTable();
         OnAppRefresh();  // the list grows while a scan runs; the panes show the figures
     });
+    messageCommands = std::make_unique<CMessageCommands>(*this, core, *viewCommands, *articleView);
     BuildKeys();
     ShowBarsFromSettings();
     Log("Show toolbars from options.\n");
@@ -252,6 +255,15 @@ CloseSequence::Steps CMainFrame::CloseSteps() {
     };
     steps.stopHandOvers = [this] { RunIfSet(stopHandOvers); };
     steps.answerPendingQuestions = [this] { port.AnswerPendingQuestions(); };
+    // Posting and reading use connections of their own: they stop with the slots.
+    steps.shutDownSockets = [this, slots = steps.shutDownSockets] {
+        RunIfSet(slots);
+        messageCommands->CancelNetwork();
+    };
+    steps.joinThreads = [this, slots = steps.joinThreads](CloseSequence::Clock::time_point deadline) {
+        const bool messagesEnded = messageCommands->JoinNetwork(deadline);
+        return (!slots || slots(deadline)) && messagesEnded;  // the slots are waited for either way
+    };
     steps.setStatusText = [this](const std::string& text) {
         SetMessageText(text);
         Update();
@@ -261,6 +273,12 @@ CloseSequence::Steps CMainFrame::CloseSteps() {
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
+    // The modal Post Message window goes first; the close comes again once it has gone (its
+    // modal loop runs on a call below this one, so the frame must not go before it).
+    if (messageCommands->EndPostWindow([this] { Close(); })) {
+        if (event.CanVeto()) event.Veto();
+        return;
+    }
     const bool insideQuestion = closing.Asking();
     const CloseSequence::Outcome outcome = closing.Run(event.CanVeto());
     if (outcome == CloseSequence::Outcome::Cancelled) {
@@ -290,6 +308,7 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
         if (id == Cmd::Pause) event.Check(transferCommands && transferCommands->Checked(id));
         return;
     }
+    if (CMessageCommands::Handles(id)) return event.Enable(true);
     if (!IsFrameCommand(id) && id != Cmd::NextTab) {
         event.Skip();
         return;
@@ -355,11 +374,22 @@ void CMainFrame::OnHandOver(const std::string& text) {
     if (IsShown()) {
         if (IsIconized()) Iconize(false);
         Raise();
+        RaiseOwnWindows();
     }
     if (!text.empty())
         ImportNzbFile(text);
     else
         WriteUiReport();
+}
+
+// The frame's own windows (the message windows, a modal dialog) stay above it when it comes to
+// the front, as a window manager keeps them; without one they would go under it.
+void CMainFrame::RaiseOwnWindows() {
+    for (wxWindow* window : wxTopLevelWindows) {
+        const auto* dialog = dynamic_cast<const wxDialog*>(window);
+        if (window != this && window->IsShown() && (window->GetParent() == this || (dialog && dialog->IsModal())))
+            window->Raise();
+    }
 }
 
 void CMainFrame::ImportNzbFile(const std::string& path) {
@@ -400,6 +430,7 @@ void CMainFrame::WriteUiReport() const {
     for (const std::string& file : receivedFiles) report += "received: " + file + "\n";
     if (viewCommands) report += viewCommands->Report();
     if (transferCommands) report += transferCommands->Report();
+    if (messageCommands) report += messageCommands->Report();
 
     const std::string temporary = std::string(reportPath) + ".part";
     if (FILE* out = std::fopen(temporary.c_str(), "w")) {

@@ -21,6 +21,7 @@
 class AppCore;
 class CGroupsView;
 class CMainStatusBar;
+class CMessageCommands;
 class CMorlavintexView;
 class CTransferCommands;
 class CViewCommands;
@@ -71,6 +72,7 @@ public:
     void WriteUiReport() const;
 
 private:
+    void RaiseOwnWindows();
     void BuildMenus();
     void BuildToolbar();
     void BuildClientArea();
@@ -109,6 +111,7 @@ private:
     CMainStatusBar* statusBar = nullptr;
     std::unique_ptr<CViewCommands> viewCommands;  // the lists' commands and wiring
     std::unique_ptr<CTransferCommands> transferCommands;
+    std::unique_ptr<CMessageCommands> messageCommands;  // Post and Read Message, Properties
 
     wxRect normalRect;  // the window's last rectangle while neither maximised nor minimised
     bool maximiseOnShow = false;

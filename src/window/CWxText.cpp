@@ -10,3 +10,9 @@ std::string FromWx(const wxString& text) {
     const wxScopedCharBuffer utf8 = text.utf8_str();
     return std::string(utf8.data(), utf8.length());
 }
+
+wxString ToWxLines(const std::string& text) {
+    wxString converted = ToWx(text);
+    converted.Replace("\r\n", "\n");
+    return converted;
+}

@@ -7,3 +7,5 @@
 
 wxString ToWx(const std::string& text);
 std::string FromWx(const wxString& text);  // UTF-8
+// Text with CR LF line ends for a multi-line text control, which keeps LF alone.
+wxString ToWxLines(const std::string& text);

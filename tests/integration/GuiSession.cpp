@@ -174,3 +174,43 @@ void GuiProgramTest::ExitWithKey(pid_t child, const std::string& windowId) {
     EXPECT_EQ(Keys({"ctrl+q"}), 0);
     EXPECT_EQ(WaitForExit(child), 0) << ReadFile(output);
 }
+
+std::string GuiProgramTest::ReportWhen(const std::string& key, const std::string& value) {
+    return ReportWhen([&](const std::string& shown) { return Line(shown, key) == value; }, key + ": " + value);
+}
+
+std::string GuiProgramTest::ReportWhen(const std::function<bool(const std::string&)>& holds, const std::string& what) {
+    std::string shown;
+    EXPECT_TRUE(WaitUntil([&] { return holds(shown = ReportNow()); })) << what << "\n" << shown;
+    return shown;
+}
+
+std::string GuiProgramTest::ScanShownGroup() {
+    EXPECT_EQ(Keys({"ctrl+s"}), 0);
+    std::string shown;
+    EXPECT_TRUE(WaitUntil([&] {
+        shown = ReportNow();
+        return Line(shown, "work running") == "0" && Line(shown, "group 0").find("Never") == std::string::npos;
+    })) << shown;
+    return shown;
+}
+
+long GuiProgramTest::RowWith(const std::string& report, const std::string& text) {
+    const long rows = std::stol(Line(report, "list rows"));
+    for (long row = 0; row < rows && row < 40; ++row)
+        if (Line(report, "list row " + std::to_string(row)).find(text) != std::string::npos) return row;
+    return -1;
+}
+
+std::string GuiProgramTest::PostFile(const std::string& group, const std::string& name, size_t bytes, int lines) {
+    const std::string path = temp.root() + "/" + name;
+    std::string data;
+    for (size_t i = 0; i < bytes; ++i) data += static_cast<char>((i * 7919 + name.size()) % 251);
+    EXPECT_TRUE(WriteFile(path, data));
+    const std::string log = temp.root() + "/uuenview.out";
+    EXPECT_EQ(RunToEnd(Command({"uuenview", "-y", "-" + std::to_string(lines), "-p", group, path},
+                               {{"NNTPSERVER", "127.0.0.1"}}, temp.root(), log)),
+              0)
+        << ReadFile(log);
+    return data;
+}

@@ -78,6 +78,17 @@ protected:
     // Closes the window with its Exit key and waits for the process to end.
     void ExitWithKey(pid_t child, const std::string& windowId);
 
+    // Reports until one shows `value` for `key` (or `holds` is true of one); the last report.
+    std::string ReportWhen(const std::string& key, const std::string& value);
+    std::string ReportWhen(const std::function<bool(const std::string&)>& holds, const std::string& what);
+    // Scans the group the list shows (Ctrl+S) and waits until the scan has ended; the last report.
+    std::string ScanShownGroup();
+    // The first listed row whose texts hold `text`, or -1.
+    static long RowWith(const std::string& report, const std::string& text);
+    // Encodes a file of `bytes` made-up bytes as yEnc (parts of `lines` lines) and posts it to the
+    // group with uuenview through INN; its bytes.
+    std::string PostFile(const std::string& group, const std::string& name, size_t bytes, int lines);
+
     TempDataDir temp;
     const std::string runtime = temp.root() + "/run";
     const std::string report = temp.root() + "/ui-report";

@@ -19,35 +19,6 @@ class GuiViews : public GuiProgramTest {
 protected:
     static void SetUpTestSuite() { started = InnServer::PrepareGroup(kGroup); }
 
-    // Encodes and posts the file with uuenview (yEnc, parts of `lines` lines) through INN.
-    std::string Post(const std::string& name, size_t bytes, int lines) {
-        const std::string path = temp.root() + "/" + name;
-        std::string data;
-        for (size_t i = 0; i < bytes; ++i) data += static_cast<char>((i * 7919 + name.size()) % 251);
-        EXPECT_TRUE(WriteFile(path, data));
-        const std::string log = temp.root() + "/uuenview.out";
-        EXPECT_EQ(RunToEnd(Command({"uuenview", "-y", "-" + std::to_string(lines), "-p", kGroup, path},
-                                   {{"NNTPSERVER", "127.0.0.1"}}, temp.root(), log)),
-                  0)
-            << ReadFile(log);
-        return data;
-    }
-
-    // Reports until one shows `value` for `key`.
-    std::string ReportWhen(const std::string& key, const std::string& value) {
-        std::string shown;
-        EXPECT_TRUE(WaitUntil([&] { return Line(shown = ReportNow(), key) == value; })) << key << "\n" << shown;
-        return shown;
-    }
-
-    // The first listed row whose texts hold `text`, or -1.
-    static long RowWith(const std::string& report, const std::string& text) {
-        const long rows = std::stol(Line(report, "list rows"));
-        for (long row = 0; row < rows && row < 40; ++row)
-            if (Line(report, "list row " + std::to_string(row)).find(text) != std::string::npos) return row;
-        return -1;
-    }
-
     static inline std::string started;
 };
 }  // namespace
@@ -55,9 +26,9 @@ protected:
 TEST_F(GuiViews, SelectScanExpandGrabThroughQueueAndLog) {
     ASSERT_EQ(started, "") << "INN is not usable";
     const std::string tag = InnServer::RunTag();
-    const std::string picture = Post("pic-" + tag + ".bin", 300000, 1000);  // three parts
-    Post("set-" + tag + ".part1.rar", 150000, 1000);                         // a post of two files
-    Post("set-" + tag + ".part2.rar", 60000, 1000);
+    const std::string picture = PostFile(kGroup, "pic-" + tag + ".bin", 300000, 1000);  // three parts
+    PostFile(kGroup, "set-" + tag + ".part1.rar", 150000, 1000);                         // a post of two files
+    PostFile(kGroup, "set-" + tag + ".part2.rar", 60000, 1000);
     const std::string downloads = temp.root() + "/downloads";
     ASSERT_TRUE(EnsureDataDir());
     ASSERT_TRUE(WriteFile(temp.dataDir() + "Morlavintex.ini",
@@ -75,11 +46,7 @@ TEST_F(GuiViews, SelectScanExpandGrabThroughQueueAndLog) {
     // Selecting the group shows it on the List tab; Ctrl+S scans it.
     EXPECT_EQ(Click(Line(shown, "group 0 at")), 0);
     ReportWhen("list shows", kGroup);
-    EXPECT_EQ(Keys({"ctrl+s"}), 0);
-    EXPECT_TRUE(WaitUntil([&] {
-        shown = ReportNow();
-        return Line(shown, "work running") == "0" && Line(shown, "group 0").find("Never") == std::string::npos;
-    })) << shown;
+    shown = ScanShownGroup();
 
     // The filter shows this run's files: the picture with its three parts, the collapsed post.
     EXPECT_EQ(Click(Line(shown, "filter at")), 0);

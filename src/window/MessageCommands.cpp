@@ -1,0 +1,68 @@
+#include "window/MessageCommands.h"
+
+#include "app/AppCore.h"
+#include "dialogs/ArticleFetchJob.h"
+#include "dialogs/MessageConnections.h"
+#include "dialogs/ReplyBuilder.h"
+#include "store/Group.h"
+
+namespace {
+constexpr int kBorrowedSlot = 1;  // posting and reading start where slot 1's rotation is
+}  // namespace
+
+MessageCommands::MessageCommands(AppCore& appCore) : core(appCore) {}
+
+size_t MessageCommands::FirstServer(size_t count) const {
+    return static_cast<size_t>(ClampServerIndex(core.m_slotServer[kBorrowedSlot].load(), count));
+}
+
+uint64_t MessageCommands::ReadRow(ArticleFetchJob& job, const std::shared_ptr<Group>& shown, Attachment row) {
+    const uint64_t fetch = ReadPart(job, row);
+    MarkRead(shown, std::move(row));
+    return fetch;
+}
+
+uint64_t MessageCommands::ReadPart(ArticleFetchJob& job, const Attachment& part) {
+    const ServerListSnapshot servers = core.Servers();
+    return job.Start({part.Id, part.newsgroup, core.m_SetGroup != 0}, servers, FirstServer(servers->size()));
+}
+
+bool MessageCommands::MarkRead(const std::shared_ptr<Group>& group, Attachment row) {
+    if (!group || group->reserved || row.state == STATE_MULTIGROUP) return false;
+    row.state = STATE_DOWNLOADED;
+    return core.m_background.Post(group, [group, row] { group->SetState(&row); });
+}
+
+PostMessageModel MessageCommands::NewPost(const std::string& groupName) const {
+    PostMessageModel model;
+    model.m_newsgroups = groupName;
+    model.m_from = core.m_UserInfoName;
+    return model;
+}
+
+PostMessageModel MessageCommands::Reply(std::string_view shownText, const std::string& groupName) const {
+    return BuildReply(shownText, groupName, core.m_UserInfoName);
+}
+
+void MessageCommands::LoadParts(const std::shared_ptr<Group>& group, Attachment row,
+                                std::function<void(Attachment)> loaded) {
+    if (!group) return;
+    core.m_background.Post(group, [group, row = std::move(row), loaded = std::move(loaded)]() mutable {
+        group->LoadParts(&row);
+        loaded(std::move(row));
+    });
+}
+
+PostJob::Connect MessageCommands::PostConnect() {
+    return [this](StatusText& status, CancelToken& cancel) {
+        const ServerListSnapshot servers = core.Servers();
+        if (servers->empty()) core.ui.showMessage(MessageKind::Error, SlotHandle::kNoServersSelected);
+        return ConnectToAnyServer(*servers, FirstServer(servers->size()), status, cancel);
+    };
+}
+
+ArticleConnect MessageCommands::ReadConnect() {
+    return [](const Newsserver& server, size_t, StatusText& status, CancelToken& cancel) {
+        return ConnectForMessage(server, status, cancel);
+    };
+}
