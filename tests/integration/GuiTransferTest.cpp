@@ -106,7 +106,8 @@ TEST_F(GuiTransfer, GrabAtStartsTheRunThenPauseResumeKillAndStop) {
     EXPECT_NE(Line(shown, "tasks pane").find(" ETA"), std::string::npos);
     Screenshot("gui-transfer-running");
 
-    // Paused: after a tick no byte arrives.
+    // Paused: after a tick no byte arrives. (The dialog took the keyboard; the window gets it back.)
+    Xdotool({"windowfocus", "--sync", windowId});
     EXPECT_EQ(Keys({"ctrl+u"}), 0);
     shown = ReportWhere([](const std::string& r) { return Line(r, "paused") == "1" && Line(r, "slot 0") == "Paused..."; },
                         "paused");
