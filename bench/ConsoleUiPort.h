@@ -28,6 +28,7 @@ public:
     void selectTab(int) override {}
     void showGroup(const std::string&, bool) override {}
     void requestClose() override {}
+    void trayStateChanged(bool) override {}
 
     // How many messages were shown.
     int Shown() {

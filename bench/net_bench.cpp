@@ -1,5 +1,9 @@
 // Line reading through skstream from a loopback TCP connection: a writer thread keeps sending
 // CR LF lines of one length; the benchmark reads them one at a time.
+//
+// BM_SpeedLimit: two download slots fetch yEnc parts from the tests' fake news server with the
+// speed limit on, while a ticker does what the window's statistics timer does each second. The
+// rate reached (MB/s, 10^6 bytes) is reported beside the limit; it should stay within 10% of it.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -7,12 +11,26 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <istream>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
+#include "ConsoleUiPort.h"
+#include "app/AppCore.h"
+#include "download/TransferStatistics.h"
 #include "net/NetworkInit.h"
 #include "net/skstream.h"
+#include "store/OpenGroups.h"
+#include "support/FakeNntpServer.h"
+#include "support/IdleSlots.h"
+#include "support/MemoryPasswordStore.h"
+#include "support/SampleEncoders.h"
+#include "support/SampleNzb.h"
+#include "support/TempDataDir.h"
 
 namespace {
 class LineSource {
@@ -91,8 +109,129 @@ void BM_GetLine128(benchmark::State& state) {
     source.stop = true;
     stream.reset();
 }
+// The window's one-second statistics tick, on a thread of its own.
+class StatisticsTicker {
+public:
+    StatisticsTicker(RunState& run, UiPort& ui) : statistics(run, ui) {
+        thread = std::thread([this] {
+            std::unique_lock guard(lock);
+            while (!stop.wait_for(guard, std::chrono::seconds(1), [this] { return stopping; }))
+                statistics.Tick(TickCount());
+        });
+    }
+    ~StatisticsTicker() {
+        {
+            std::lock_guard guard(lock);
+            stopping = true;
+        }
+        stop.notify_all();
+        thread.join();
+    }
+
+private:
+    TransferStatistics statistics;
+    std::mutex lock;
+    std::condition_variable stop;
+    bool stopping = false;
+    std::thread thread;
+};
+
+// Files of 750,000-byte yEnc parts, every part's body one shared text, queued for download.
+void QueueFiles(FakeNntpServer& server, AppCore& core, int files, int parts) {
+    const std::string group = "alt.binaries.bench";
+    server.AddGroup(group);
+    constexpr size_t kPart = 750000;
+    const auto body = std::make_shared<const std::string>(
+        ServerText(YencPart(FastRandomBytes(kPart, 7), "limit.bin", 2, static_cast<size_t>(parts),
+                            kPart * static_cast<size_t>(parts), kPart)));
+    int64_t number = 1;
+    for (int file = 0; file < files; ++file) {
+        const std::string name = "limit" + std::to_string(file) + ".bin";
+        Attachment row;
+        row.Id = "<" + name + ".1@bench>";
+        row.filename = "\"" + name + "\" yEnc (1/" + std::to_string(parts) + ")";
+        row.parts = row.partcount = parts;
+        row.state = STATE_QUEUED;
+        row.newsgroup = group;
+        row.dir = core.m_BaseDir + "/" + group + "/";
+        for (int part = 0; part < parts; ++part) {
+            FakeArticle article;
+            article.messageId = "<" + name + "." + std::to_string(part + 1) + "@bench>";
+            article.group = group;
+            article.number = number++;
+            article.sharedBody = body;
+            MessageVars entry;
+            entry.MessageId = article.messageId;
+            entry.attachment = row.Id;
+            entry.ArticleId = article.number;
+            entry.partnum = part + 1;
+            entry.bytes = static_cast<int64_t>(body->size());
+            row.bytes += entry.bytes;
+            row.partsArray.push_back(entry);
+            server.AddArticle(std::move(article));
+        }
+        core.m_queue->AddAttachment(&row);
+    }
+}
+
+int64_t BytesReceived(RunState& run) {
+    int64_t bytes = run.m_totalBytes.load();
+    for (const auto& counter : run.m_slotBytes) bytes += counter.value.load();
+    return bytes;
+}
+
+// state.range(0): the limit as the speed box holds it (KB/s, compared with bytes per
+// millisecond: 1000 is 1 MB/s).
+void BM_SpeedLimit(benchmark::State& state) {
+    InitNetwork();
+    const int64_t limit = state.range(0);
+    const double limitMBs = static_cast<double>(limit) / 1000.0;
+    TempDataDir temp;
+    FakeNntpServer server;
+    ConsoleUiPort ui;
+    double rate = 0;
+    {
+        AppCore core{ui, std::make_unique<MemoryPasswordStore>()};
+        Newsserver entry;
+        entry.host = "127.0.0.1";
+        entry.port = server.port();
+        core.SetServers({entry});
+        core.m_BaseDir = temp.root() + "/downloads";
+        core.m_AutoCreateDirs = 1;
+        for (int slot = 0; slot < kSlotCount; ++slot) core.m_slotEnabled[slot] = slot < 2 ? 1 : 0;
+        if (core.OpenQueueAndLog() != 1) {
+            state.SkipWithError("cannot open the queue");
+            return;
+        }
+        // Enough for the measured seconds at 1.5 times the limit.
+        const int parts = static_cast<int>(limit * 1000 * 12 / 750000 / 2) + 4;
+        QueueFiles(server, core, 2, parts);
+        core.m_speedLimit = limit;
+        core.m_speedUse = 1;
+        for (auto _ : state) {
+            StatisticsTicker ticker(core, ui);
+            core.StartDownloadThreads();
+            std::this_thread::sleep_for(std::chrono::seconds(3));  // the average settles
+            const int64_t before = BytesReceived(core);
+            const auto start = std::chrono::steady_clock::now();
+            std::this_thread::sleep_for(std::chrono::seconds(8));
+            const int64_t received = BytesReceived(core) - before;
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            state.SetIterationTime(seconds);
+            rate = static_cast<double>(received) / seconds / 1e6;
+            core.StopAll();
+            WaitForIdleSlots(core, std::chrono::seconds(60));
+        }
+        core.StopAndJoin();
+    }
+    OpenGroups().Clear();
+    state.counters["limit_MBps"] = limitMBs;
+    state.counters["reached_MBps"] = rate;
+    state.counters["off_pct"] = (rate - limitMBs) / limitMBs * 100.0;
+}
 }  // namespace
 
+BENCHMARK(BM_SpeedLimit)->Arg(1000)->Arg(5000)->Arg(20000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_ReadLines128);
 BENCHMARK(BM_ReadLines8K);
 BENCHMARK(BM_GetLine128);

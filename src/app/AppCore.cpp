@@ -15,13 +15,17 @@ AppCore::AppCore(UiPort& port, std::unique_ptr<PasswordStore> passwords)
       directories(*this, port, m_dirLock),
       scan(*this, *this, port, directories, *m_queue),
       rows(m_queue, m_log, m_queueLock, directories, port),
+      edits(m_queue, m_log, m_queueLock, directories),
       downloads(*this, *this, port, rows, directories,
                 {[this](const std::shared_ptr<Group>& group, int slot) { ScanGroup(group, slot); },
                  [this](const std::string& path, SlotHandle& slot) { grabAndOpen.Open(path, slot); }}),
       nzb(*m_queue, directories, port),
       grabAndOpen(port, nzb, downloads, m_background, m_queue),
       autograb(*this, *this, port, directories, scan,
-               [this](ListSelection selection) { StartDownload(std::move(selection), false); }) {
+               [this](ListSelection selection) { StartDownload(std::move(selection), false); }),
+      shutdown(port, m_shutdownWhenFinished, [this] { return WorkIsRunning(); }) {
+    m_watchThread.SetAfterGrab([this] { shutdown.OnGrabFinished(); });
+    autograb.SetAfterLastGrab([this] { shutdown.OnGrabFinished(); });
     // The C library sets its time zone up on first use; done here, before any worker runs, the
     // log's and the scan's date conversions never race to do it.
     tzset();
@@ -45,12 +49,14 @@ void AppCore::LoadOptions() { LoadOptionsFile(SettingsFilePath(), *this, *m_pass
 
 int AppCore::SaveOptions() {
     std::string error;
+    m_settingsSaved = false;
     if (!SaveOptionsFile(SettingsFilePath(), *this, *m_passwords, error)) {
         Log("Options not saved: %s\n", error.c_str());
         ui.showMessage(MessageKind::Error, "The settings could not be saved. " + error);
         return 0;
     }
     Log("Options saved.\n");
+    m_settingsSaved = true;
     return 1;
 }
 

@@ -17,10 +17,13 @@
 #include <string>
 
 #include "app/BackgroundWork.h"
+#include "app/CloseSequence.h"
 #include "app/GrabAndOpen.h"
+#include "app/ShutdownWhenFinished.h"
 #include "download/DownloadDirectories.h"
 #include "download/DownloadThreads.h"
 #include "download/ListSelection.h"
+#include "download/QueueEdits.h"
 #include "download/QueueRows.h"
 #include "download/RunState.h"
 #include "download/SlotHandle.h"
@@ -131,6 +134,22 @@ public:
     // slot's thread.
     void OpenAfterDownload(const std::string& path, int slot);
 
+    // --- editing the queue and the log: QueueEdits (src/download) ---
+    // Any thread; the window runs them as background work. Rows that a slot has in hand stay.
+    QueueEdits::Removal RemoveFromQueue(const std::vector<Attachment>& rows) { return edits.Remove(rows); }
+    void MoveToTopInQueue(const std::vector<Attachment>& rows) { edits.MoveToTop(rows); }
+    int64_t ClearQueue() { return edits.Clear(); }
+    void ClearLog() { edits.ClearLog(); }
+    void SetDir(Group& group, const std::vector<Attachment>& rows, const std::string& dir) { edits.SetDir(group, rows, dir); }
+
+    // --- shutdown when finished: ShutdownWhenFinished (src/app) ---
+    // The UI thread, when a close has ended (whatever its outcome): after the close that the
+    // shutdown asked for, switches the computer off, or tells the user why not.
+    void ShutdownAfterClose(CloseSequence::Outcome outcome) { shutdown.AfterClose(outcome, m_settingsSaved); }
+    bool ShutdownRequested() const { return shutdown.Requested(); }
+    // The runner of the power-off command (tests: a stand-in). Before any grab.
+    void SetPowerOffRunner(CommandRunner runner) { shutdown.SetRunner(std::move(runner)); }
+
     // --- NZB import: NzbImport (src/nzb) ---
     // Queues the files an NZB file lists, in one transaction; any failure ends in "Error
     // reading NZB file.". Any thread.
@@ -145,6 +164,8 @@ public:
     std::unique_ptr<PasswordStore> m_passwords;
     // The speed bar's "Shutdown when finished" box, read by the watcher when the work is done.
     std::atomic<int> m_shutdownWhenFinished{0};
+    // The last SaveOptions wrote the settings file. UI thread.
+    bool m_settingsSaved = true;
     // The window's long work, one job at a time; each job ends with a list refresh. Declared
     // after the queue and the log: its worker ends before they go.
     BackgroundWork m_background{[this] { ui.refreshList(); }};
@@ -156,8 +177,10 @@ private:
     DownloadDirectories directories;
     GroupScan scan;
     QueueRows rows;
+    QueueEdits edits;
     DownloadThreads downloads;
     NzbImport nzb;
     GrabAndOpen grabAndOpen;
     Autograb autograb;
+    ShutdownWhenFinished shutdown;
 };

@@ -13,11 +13,13 @@ DownloadThreads::DownloadThreads(RunState& runState, const OptionValues& optionV
 void DownloadThreads::StartAll() {
     if (!run.BeginRun()) return;
     run.m_lastTick.store(TickCount());
+    bool started = false;
     for (int slot = 0; slot < kSlotCount; ++slot) {
         run.m_slotStop[slot].store(0);
-        Start(slot);
+        started = Start(slot) || started;
     }
-    run.m_watchThread.StartWatching(run.m_slotThreads);
+    // A grab that started no thread has nothing to finish: its watcher takes no step after it.
+    run.m_watchThread.StartWatching(run.m_slotThreads, started ? WatchThread::Starter::Grab : WatchThread::Starter::Scan);
 }
 
 bool DownloadThreads::Start(int slot) {

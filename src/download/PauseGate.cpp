@@ -21,5 +21,7 @@ void PauseGate::Wake() {
 void PauseGate::WaitWhilePaused(const std::function<bool()>& stopped) {
     if (!IsPaused()) return;
     std::unique_lock guard(lock);
+    waiting.fetch_add(1, std::memory_order_acq_rel);
     changed.wait(guard, [&] { return !paused.load(std::memory_order_acquire) || stopped(); });
+    waiting.fetch_sub(1, std::memory_order_acq_rel);
 }

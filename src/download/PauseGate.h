@@ -19,9 +19,12 @@ public:
     void WaitWhilePaused(const std::function<bool()>& stopped);
     // Makes waiting workers check their stop condition again (stop, close).
     void Wake();
+    // How many workers wait at the gate now.
+    int Waiting() const { return waiting.load(std::memory_order_acquire); }
 
 private:
     std::atomic<bool> paused{false};
+    std::atomic<int> waiting{0};
     std::mutex lock;
     std::condition_variable changed;
 };

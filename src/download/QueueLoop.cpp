@@ -11,6 +11,7 @@ int QueueLoop::Run() {
     slot.ClearStop();
     while (slot.Enabled()) {
         slot.SetRemaining(0);
+        slot.WaitWhilePaused();  // a paused slot takes no row
         if (slot.StopRequested()) break;
         Attachment row;
         if (!rows.Take(row)) break;

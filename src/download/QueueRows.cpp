@@ -42,8 +42,15 @@ void QueueRows::Enqueue(ListSelection selection, bool open, OpenAfterSet& openAf
     ui.refreshList();
 }
 
+// The queue's database lock is held from the read to the mark, so a removal of queue rows
+// (Remove From Queue, Clear Queue, Find's Remove), which checks each row's state under that
+// lock, can never delete a row between the moment a slot reads it and the moment it is marked
+// as taken.
 bool QueueRows::Take(Attachment& row) {
     std::lock_guard guard(queueLock);
+    const auto database = queue->Database();
+    if (!database) return false;
+    std::lock_guard held(database->lock);
     if (!queue->GetFirstWaiting(&row)) return false;
     queue->LoadParts(&row);
     // A row that cannot be marked as taken stays for no one: another slot would take it too.

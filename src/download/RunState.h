@@ -49,6 +49,9 @@ public:
     std::array<StatusText, kSlotCount> m_slotText;             // "Ready..." when idle
     std::array<SlotCounter, kSlotCount> m_slotBytes;           // received since the last tick
     std::array<SlotCounter, kSlotCount> m_slotRemaining;       // bytes still to come; may go below 0
+    // The size of the queue row the slot has in hand (0 when none): the queue's total still
+    // counts it while its slot downloads it, so the remaining-work figure takes it off.
+    std::array<SlotCounter, kSlotCount> m_slotInHand;
     std::array<SlotSocket, kSlotCount> m_slotSocket;           // the slot's connection, for shutdown
     // The slot's progress bar: the work's size (parts of an attachment, articles of a scan) and
     // how much of it is done. The worker writes both; the window reads them as a snapshot.

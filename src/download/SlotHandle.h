@@ -45,8 +45,12 @@ public:
     // Overview lines a scan pass read, for the count of every scan so far.
     void CountScannedLines(int64_t lines) { run.m_scannedLines.fetch_add(lines, std::memory_order_relaxed); }
     // The bytes still to come of the attachment in hand (0 when none); it goes below 0 when more
-    // arrives than announced.
-    void SetRemaining(int64_t bytes) { run.m_slotRemaining[slot].value.store(bytes); }
+    // arrives than announced. Set when a row is taken (its size, which is also kept as the size
+    // of the row in hand) and between rows (0).
+    void SetRemaining(int64_t bytes) {
+        run.m_slotRemaining[slot].value.store(bytes);
+        run.m_slotInHand[slot].value.store(bytes);
+    }
     void LowerRemaining(int64_t bytes) { run.m_slotRemaining[slot].value.fetch_sub(bytes, std::memory_order_relaxed); }
     // The progress bar: the size of the work (parts, or steps of 100 overview lines), from 0.
     void StartProgress(int64_t range) {

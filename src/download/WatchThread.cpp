@@ -30,8 +30,13 @@ bool WatchThread::Start(std::function<void()> proc) {
     return true;
 }
 
-bool WatchThread::StartWatching(SlotThreads& threads) {
-    return Start([this, &threads] { Watch(threads); });
+bool WatchThread::StartWatching(SlotThreads& threads, Starter starter) {
+    return Start([this, &threads, starter] {
+        // The grab's threads may all have ended before the watcher first looks: the step after
+        // the grab follows all the same.
+        Watch(threads);
+        if (starter == Starter::Grab && afterGrab) afterGrab();
+    });
 }
 
 int WatchThread::Watch(SlotThreads& threads) {

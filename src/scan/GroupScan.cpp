@@ -101,7 +101,7 @@ ScanStart GroupScan::Start(const std::shared_ptr<Group>& group, int callerSlot) 
         }
     }
     ui.setStatusText("Ready...");
-    run.m_watchThread.StartWatching(run.m_slotThreads);
+    run.m_watchThread.StartWatching(run.m_slotThreads, WatchThread::Starter::Scan);
     return started;
 }
 

@@ -171,7 +171,10 @@ PassResult ServerPass::ReadOverviews(int64_t start, int64_t last) {
         slot.KeepToSpeedLimit(line);
         store.Store(record);
         highestStored = std::max(highestStored, record.articleNumber);
-        if (slot.Paused()) slot.WaitWhilePaused();
+        if (slot.Paused()) {
+            store.Flush();  // what is read is committed before the pause, which may last long
+            slot.WaitWhilePaused();
+        }
     }
     store.Flush();
     // After the lines are committed: a point never runs ahead of what is stored.

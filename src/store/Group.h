@@ -171,6 +171,9 @@ public:
     // Every row in `state`, in list order, without parts (the queue's rows that a killed run
     // left in hand). Empty for a closed group.
     std::vector<Attachment> GetByState(int32_t state);
+    // Every row that no download slot has in hand (kInHandStates), in list order, without parts:
+    // one query (Clear Queue). Empty for a closed group.
+    std::vector<Attachment> GetWaiting();
 
     // --- changing rows (GroupChange.cpp, GroupSort.cpp) -----------------------------------
     // Any thread. Each returns 0 and changes nothing for a null record or a closed group, else

@@ -177,6 +177,17 @@ std::vector<Attachment> Group::GetByState(int32_t state) {
     return rows;
 }
 
+std::vector<Attachment> Group::GetWaiting() {
+    std::vector<Attachment> rows;
+    auto database = Database();
+    if (!database) return rows;
+    SqlStatement select(*database);
+    if (!select.Prepare(kSelectRows + "WHERE " + kNotInHand + " " + kListOrder)) return rows;
+    BindNotInHand(select, 1);
+    while (select.Step()) rows.push_back(ReadAttachment(select));
+    return rows;
+}
+
 std::vector<Attachment> Group::GetChildren(const Attachment* p) {
     auto database = Database();
     if (!p || !database) return {};

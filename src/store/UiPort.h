@@ -42,7 +42,7 @@ public:
     // Close the main window as the user would (the "shut down when finished" watcher uses this):
     // the close itself always runs on the UI thread.
     virtual void requestClose() = 0;
-    // The tray icon's picture: busy while any slot thread runs (the statistics tick reports it).
-    // Coalescable: the latest state wins.
-    virtual void trayStateChanged(bool busy) { (void)busy; }
+    // The tray icon's picture: busy while any slot thread runs, idle otherwise. Told by the
+    // statistics tick when the state changes.
+    virtual void trayStateChanged(bool busy) = 0;
 };

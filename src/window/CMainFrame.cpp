@@ -31,6 +31,7 @@
 #include "window/CSpeedBar.h"
 #include "window/CToolbarArt.h"
 #include "window/COptionsCommands.h"
+#include "window/CTransferCommands.h"
 #include "window/CViewCommands.h"
 #include "window/CWxText.h"
 #include "window/CWxUiPort.h"
@@ -89,8 +90,7 @@ CMainFrame::CMainFrame(AppCore& appCore, CWxUiPort& uiPort, std::function<void()
       onClosed(std::move(closed)),
       closing(CloseSteps()),
       // A slot switched on while others work starts a download thread on it.
-      slotCommands(core, [this](int slot) { core.StartDownloadThread(slot); }),
-      statsTimer(this, TIMER_STATS) {
+      slotCommands(core, [this](int slot) { core.StartDownloadThread(slot); }) {
     Log("Create Framewindow\n");
     SetIcons(ProgramIcons());
     BuildMenus();
@@ -109,6 +109,10 @@ CMainFrame::CMainFrame(AppCore& appCore, CWxUiPort& uiPort, std::function<void()
     optionsCommands = std::make_unique<COptionsCommands>(*this, core);
     findCommands = std::make_unique<CFindCommands>(*this, core, *articleView);
     autograbCommands = std::make_unique<CAutograbCommands>(*this, core, *groupsView, *articleView, *statusBar);
+    transferCommands = std::make_unique<CTransferCommands>(*this, core, *articleView, *statusBar, [this] {
+        ShowSlotTable();
+        OnAppRefresh();  // the list grows while a scan runs; the panes show the figures
+    });
     messageCommands = std::make_unique<CMessageCommands>(*this, core, *viewCommands, *articleView);
     BuildKeys();
     ShowBarsFromSettings();
@@ -126,7 +130,6 @@ CMainFrame::CMainFrame(AppCore& appCore, CWxUiPort& uiPort, std::function<void()
     Bind(wxEVT_MENU, &CMainFrame::OnNextTab, this, Cmd::NextTab);
     Bind(wxEVT_CHECKBOX, &CMainFrame::OnThreadCheck, this, CSlotBar::kCheckId, CSlotBar::kCheckId + kSlotCount - 1);
     Bind(wxEVT_BUTTON, &CMainFrame::OnKillThread, this, CSlotBar::kKillId, CSlotBar::kKillId + kSlotCount - 1);
-    Bind(wxEVT_TIMER, &CMainFrame::OnTimer, this, TIMER_STATS);
     for (int id : {Cmd::ViewToolbar, Cmd::ViewStatusBar, Cmd::ViewSpeed, Cmd::ViewThreads})
         Bind(wxEVT_MENU, &CMainFrame::OnToggleBar, this, id);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
@@ -149,7 +152,7 @@ void CMainFrame::BuildMenus() {
     auto* bar = new wxMenuBar;
     const auto& menus = MainMenus();
     const auto checkable = [](int command) {
-        return command == Cmd::ViewList || command == Cmd::ViewQueue || command == Cmd::ViewLog ||
+        return command == Cmd::Pause || command == Cmd::ViewList || command == Cmd::ViewQueue || command == Cmd::ViewLog ||
                command == Cmd::ViewToolbar || command == Cmd::ViewStatusBar || command == Cmd::ViewSpeed ||
                command == Cmd::ViewThreads;
     };
@@ -290,13 +293,17 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
     const CloseSequence::Outcome outcome = closing.Run(event.CanVeto());
     if (outcome == CloseSequence::Outcome::Cancelled) {
         event.Veto();
+        core.ShutdownAfterClose(outcome);  // a shutdown that asked for this close does not happen
         return;
     }
     // Closed from within the question's box: the first OnClose is still waiting for that box
     // and ends the window once it returns; destroying it now would pull it from under that call.
     if (insideQuestion) return;
-    statsTimer.Stop();
+    transferCommands->StopTimers();
     if (onClosed) onClosed(outcome);
+    // Everything is saved and closed now: a shutdown that asked for this close switches the
+    // computer off.
+    core.ShutdownAfterClose(outcome);
     desktopCommands->DestroyWhenNoDialogOpen();  // not under a dialog that is still on screen
 }
 
@@ -316,6 +323,11 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
     }
     if (CAutograbCommands::Handles(id)) {
         event.Enable(autograbCommands && autograbCommands->Enabled(id));
+        return;
+    }
+    if (CTransferCommands::Handles(id)) {
+        event.Enable(transferCommands && transferCommands->Enabled(id));
+        if (id == Cmd::Pause) event.Check(transferCommands && transferCommands->Checked(id));
         return;
     }
     if (CMessageCommands::Handles(id)) return event.Enable(true);
@@ -365,13 +377,14 @@ void CMainFrame::OnTabChanged(int newTab) {
 
 void CMainFrame::OnAppRefresh() {
     if (viewCommands) viewCommands->OnAppRefresh();
+    if (transferCommands) transferCommands->UpdateTaskStatus();
 }
 
 void CMainFrame::SetMessageText(const std::string& text) { SetStatusText(ToWx(text), kMessagePane); }
 
 void CMainFrame::OnSlotsChanged() {
     ShowSlotTable();
-    if (!statsTimer.IsRunning() && core.m_slotThreads.AnyBusy()) statsTimer.Start(1000);
+    if (transferCommands) transferCommands->OnSlotsChanged();
 }
 
 void CMainFrame::ShowSlotTable() { slotBar->ShowSlots(ReadSlotRows(core)); }
@@ -388,15 +401,6 @@ void CMainFrame::OnThreadCheck(wxCommandEvent& event) {
 }
 
 void CMainFrame::OnKillThread(wxCommandEvent& event) { slotCommands.OnKillThread(event.GetId() - CSlotBar::kKillId); }
-
-// The statistics tick: the slot rows (their gauges move without a text change), and it ends
-// itself once no slot is busy, after showing the rows one last time. The speed, the totals and
-// the remaining-time text of the tick go here with the transfer statistics.
-void CMainFrame::OnTimer(wxTimerEvent&) {
-    ShowSlotTable();
-    OnAppRefresh();  // the list grows while a scan runs
-    if (!core.m_slotThreads.AnyBusy()) statsTimer.Stop();
-}
 
 void CMainFrame::OnHandOver(const std::string& text) {
     if (IsShown()) {
@@ -451,6 +455,7 @@ void CMainFrame::WriteUiReport() const {
         report += "slot " + std::to_string(row) + ": " + shown.text + "\n";
         report += "slot " + std::to_string(row) + " on: " + std::to_string(shown.enabled ? 1 : 0) + "\n";
         report += "slot " + std::to_string(row) + " check at: " + at(slotBar->CheckBoxCentre(row)) + "\n";
+        report += "slot " + std::to_string(row) + " kill at: " + at(slotBar->KillButtonCentre(row)) + "\n";
     }
     for (size_t i = 0; i < GetMenuBar()->GetMenuCount(); ++i)
         report += "menu: " + FromWx(GetMenuBar()->GetMenuLabelText(i)) + "\n";
@@ -460,6 +465,7 @@ void CMainFrame::WriteUiReport() const {
     if (optionsCommands) report += optionsCommands->Report();
     if (findCommands) report += findCommands->Report();
     if (autograbCommands) report += autograbCommands->Report();
+    if (transferCommands) report += transferCommands->Report();
     if (messageCommands) report += messageCommands->Report();
 
     const std::string temporary = std::string(reportPath) + ".part";

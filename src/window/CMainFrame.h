@@ -9,7 +9,6 @@
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/splitter.h>
-#include <wx/timer.h>
 
 #include <functional>
 #include <memory>
@@ -28,6 +27,7 @@ class CMainStatusBar;
 class CMessageCommands;
 class CMorlavintexView;
 class COptionsCommands;
+class CTransferCommands;
 class CViewCommands;
 class ListCommands;
 class CSlotBar;
@@ -71,6 +71,8 @@ public:
     // A slot's status text changed: the slot bar shows the slot table anew, and the statistics
     // tick runs while slots are busy.
     void OnSlotsChanged();
+    // The transfer commands: Pause, Stop, Grab At, the queue commands and the statistics tick.
+    CTransferCommands& Transfers() { return *transferCommands; }
 
     // Test hook: when MORLAVINTEX_UI_REPORT names a file, writes what the window shows into it
     // (title, placement, panes, slot rows, menus, received files) for the GUI smoke test. Written
@@ -102,7 +104,6 @@ private:
     void OnTabChanged(int newTab);
     void OnThreadCheck(wxCommandEvent& event);
     void OnKillThread(wxCommandEvent& event);
-    void OnTimer(wxTimerEvent& event);
     void ShowSlotTable();
 
     AppCore& core;
@@ -111,7 +112,6 @@ private:
     Closed onClosed;
     CloseSequence closing;
     SlotBarCommands slotCommands;
-    wxTimer statsTimer;  // TIMER_STATS: every second while slots are busy
 
     wxPanel* root = nullptr;
     CSpeedBar* speedBar = nullptr;
@@ -126,6 +126,7 @@ private:
     std::unique_ptr<COptionsCommands> optionsCommands;  // Options... and Edit Groups
     std::unique_ptr<CFindCommands> findCommands;        // Find/Filter
     std::unique_ptr<CAutograbCommands> autograbCommands;  // Autograb All
+    std::unique_ptr<CTransferCommands> transferCommands;  // Pause, Stop, queue edits, Grab At, the statistics tick
     std::unique_ptr<CMessageCommands> messageCommands;  // Post and Read Message, Properties
 
     wxRect normalRect;  // the window's last rectangle while neither maximised nor minimised

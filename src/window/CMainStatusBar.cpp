@@ -5,6 +5,11 @@
 #include "window/CWxText.h"
 #include "window/StatusPanes.h"
 
+namespace {
+// A pane's text sits inside its border and padding.
+constexpr int kTextMargin = 16;
+}  // namespace
+
 CMainStatusBar::CMainStatusBar(wxWindow* parent, CFolderTabCtrl::TabChanged onTabChanged)
     : wxStatusBar(parent, wxID_ANY, wxSTB_SIZEGRIP | wxFULL_REPAINT_ON_RESIZE) {
     tabs = new CFolderTabCtrl(this, kTabsId, std::move(onTabChanged));
@@ -14,8 +19,11 @@ CMainStatusBar::CMainStatusBar(wxWindow* parent, CFolderTabCtrl::TabChanged onTa
 
     const auto& panes = StatusPanes();
     std::vector<int> styles;
-    for (const StatusPane& pane : panes) styles.push_back(pane.flat ? wxSB_FLAT : wxSB_NORMAL);
-    const std::vector<int> widths = StatusPaneWidths(GetClientSize().x, tabs->DesiredWidth());
+    for (const StatusPane& pane : panes) {
+        styles.push_back(pane.flat ? wxSB_FLAT : wxSB_NORMAL);
+        readableWidths.push_back(pane.widestText.empty() ? 0 : GetTextExtent(ToWx(pane.widestText)).x + kTextMargin);
+    }
+    const std::vector<int> widths = PaneWidths();
     SetFieldsCount(static_cast<int>(panes.size()), widths.data());
     SetStatusStyles(static_cast<int>(panes.size()), styles.data());
     for (size_t i = 0; i < panes.size(); ++i) SetStatusText(ToWx(panes[i].text), static_cast<int>(i));
@@ -23,8 +31,12 @@ CMainStatusBar::CMainStatusBar(wxWindow* parent, CFolderTabCtrl::TabChanged onTa
     Bind(wxEVT_SIZE, &CMainStatusBar::OnSize, this);
 }
 
+std::vector<int> CMainStatusBar::PaneWidths() const {
+    return StatusPaneWidths(GetClientSize().x, tabs->DesiredWidth(), readableWidths);
+}
+
 void CMainStatusBar::OnSize(wxSizeEvent& event) {
-    const std::vector<int> widths = StatusPaneWidths(GetClientSize().x, tabs->DesiredWidth());
+    const std::vector<int> widths = PaneWidths();
     SetStatusWidths(static_cast<int>(widths.size()), widths.data());
     PlaceChildren();
     event.Skip();

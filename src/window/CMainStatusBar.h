@@ -6,6 +6,8 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
+#include <vector>
+
 #include "window/CFolderTabCtrl.h"
 
 class CMainStatusBar : public wxStatusBar {
@@ -21,7 +23,10 @@ public:
 private:
     void OnSize(wxSizeEvent& event);
     void PlaceChildren();
+    // The widths of the panes at this bar's width.
+    std::vector<int> PaneWidths() const;
 
     CFolderTabCtrl* tabs = nullptr;
     wxTextCtrl* filterEdit = nullptr;
+    std::vector<int> readableWidths;  // what each pane's widest text needs, in this bar's font
 };

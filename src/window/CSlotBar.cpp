@@ -56,3 +56,8 @@ wxPoint CSlotBar::CheckBoxCentre(int row) const {
     const wxCheckBox* box = rows.at(static_cast<size_t>(row)).enable;
     return box->ClientToScreen(wxPoint(box->GetSize().x / 2, box->GetSize().y / 2));
 }
+
+wxPoint CSlotBar::KillButtonCentre(int row) const {
+    const wxBitmapButton* kill = rows.at(static_cast<size_t>(row)).kill;
+    return kill->ClientToScreen(wxPoint(kill->GetSize().x / 2, kill->GetSize().y / 2));
+}

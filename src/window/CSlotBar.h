@@ -33,6 +33,8 @@ public:
     const SlotRow& Shown(int row) const { return shown.Shown(row); }
     // The centre of the row's check box in screen coordinates (for the GUI test's clicks).
     wxPoint CheckBoxCentre(int row) const;
+    // The centre of the row's kill button in screen coordinates.
+    wxPoint KillButtonCentre(int row) const;
 
 private:
     struct Row {

@@ -8,6 +8,9 @@ struct StatusPane {
     int width = 0;     // pixels; kTabsWidth: as wide as the tabs; kStretch: the rest of the bar
     bool flat = false; // no border
     bool shrinks = false;  // gives way to the message pane on a narrow bar
+    // The longest text the pane shows in practice: a shrinking pane never gets narrower than
+    // this text needs while the bar has room for it.
+    std::string widestText;
 };
 
 constexpr int kTabsWidth = 0;
@@ -21,13 +24,17 @@ constexpr int kTasksPane = 6;     // "%d Tasks / %d MB / %d:%.2d ETA"
 
 const std::vector<StatusPane>& StatusPanes();
 
-// The message pane never shrinks below this while the bar is wide enough for it and the tabs.
+// The message pane keeps this much while the shrinking panes can still give way.
 constexpr int kMinMessageWidth = 360;
 
 // The width of every pane on a bar `barWidth` pixels wide whose tabs need `tabsWidth`: the panes'
 // own widths, the message pane taking the rest. Where that would leave the message pane less
-// than kMinMessageWidth, the shrinking panes (the four on its right) give way in proportion.
-std::vector<int> StatusPaneWidths(int barWidth, int tabsWidth);
+// than kMinMessageWidth, the shrinking panes (the four on its right) give way in proportion to
+// what each can spare down to its readable width (`readable`, one entry per pane: the width its
+// widestText needs; 0 where none is given); once they are all at that width the message pane
+// takes what is left, down to nothing. Only on a bar too narrow even for that do the shrinking
+// panes go below their readable widths, in proportion.
+std::vector<int> StatusPaneWidths(int barWidth, int tabsWidth, const std::vector<int>& readable = {});
 
 // The tab texts of pane 0.
 constexpr const char* kTabTexts = "  List  \n Queue \n Log ";

@@ -34,8 +34,11 @@ void RecordingUiPort::setStatusText(const std::string& text) {
 }
 
 void RecordingUiPort::requestClose() {
-    std::lock_guard guard(lock);
-    ++closes;
+    {
+        std::lock_guard guard(lock);
+        ++closes;
+    }
+    if (onRequestClose) onRequestClose();
 }
 
 void RecordingUiPort::setAnswer(Answer preset) {
@@ -96,6 +99,16 @@ void RecordingUiPort::showGroup(const std::string& name, bool allRowsSelected) {
 std::vector<std::string> RecordingUiPort::shownGroups() const {
     std::lock_guard guard(lock);
     return groupsShown;
+}
+
+void RecordingUiPort::trayStateChanged(bool busy) {
+    std::lock_guard guard(lock);
+    trays.push_back(busy);
+}
+
+std::vector<bool> RecordingUiPort::trayStates() const {
+    std::lock_guard guard(lock);
+    return trays;
 }
 
 void RecordingUiPort::copyToClipboard(const std::string& text) {

@@ -1,6 +1,7 @@
 #pragma once
 // A UiPort for tests: records every call and answers questions with a preset answer. The thread
 // that made it counts as the UI thread until setUiThread names another.
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,6 +21,7 @@ public:
     void requestClose() override;
     void selectTab(int tab) override;
     void showGroup(const std::string& name, bool allRowsSelected) override;
+    void trayStateChanged(bool busy) override;
 
     void setAnswer(Answer answer);
     void setUiThread(std::thread::id thread);
@@ -33,6 +35,11 @@ public:
     std::vector<int> selectedTabs() const;
     // Each showGroup as "<name>" or, with its rows selected, "<name> selected".
     std::vector<std::string> shownGroups() const;
+    std::vector<bool> trayStates() const;
+
+    // Runs on each requestClose, after it is counted, on the caller's thread (a test's stand-in
+    // for the window's close).
+    std::function<void()> onRequestClose;
     std::vector<std::string> clipboardTexts() const;
 
 private:
@@ -47,5 +54,6 @@ private:
     int closes = 0;
     std::vector<int> tabs;
     std::vector<std::string> groupsShown;
+    std::vector<bool> trays;
     std::vector<std::string> clipboard;
 };

@@ -27,6 +27,32 @@ TEST(StatusPanes, NarrowBarShrinksThePanesRightOfTheMessage) {
     }
 }
 
+// The figures stay readable: the panes give way down to what their texts need, then the message
+// pane gives way, and only then do the panes go below readable.
+TEST(StatusPanes, ShrinkingPanesKeepTheirReadableWidthBeforeTheMessagePaneGoes) {
+    std::vector<int> readable(StatusPanes().size(), 0);
+    readable[kSelectionPane] = 60;
+    readable[kSpeedPane] = 120;
+    readable[kTotalPane] = 90;
+    readable[kTasksPane] = 250;
+    const int fixed = 140 + 200;
+    const int readableSum = 60 + 120 + 90 + 250;
+
+    auto widths = StatusPaneWidths(fixed + readableSum + kMinMessageWidth, 140, readable);
+    EXPECT_EQ(widths[kTasksPane], 250);
+    EXPECT_EQ(widths[kSpeedPane], 120);
+    EXPECT_EQ(widths[kMessagePane], kMinMessageWidth);
+
+    widths = StatusPaneWidths(fixed + readableSum + 100, 140, readable);
+    EXPECT_EQ(widths[kTasksPane], 250);
+    EXPECT_EQ(widths[kMessagePane], 100);
+
+    widths = StatusPaneWidths(fixed + readableSum - 100, 140, readable);
+    EXPECT_EQ(widths[kMessagePane], 0);
+    EXPECT_LT(widths[kTasksPane], 250);
+    EXPECT_EQ(std::accumulate(widths.begin(), widths.end(), 0), fixed + readableSum - 100);
+}
+
 TEST(StatusPanes, BarNarrowerThanTheTabsLeavesNoNegativeWidth) {
     const auto widths = StatusPaneWidths(100, 140);
     for (int width : widths) EXPECT_GE(width, 0);

@@ -1,0 +1,170 @@
+#include "window/CTransferCommands.h"
+
+#include <wx/dirdlg.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+#include <ctime>
+
+#include "app/AppCore.h"
+#include "dialogs/CGrabAtDialog.h"
+#include "dialogs/GrabAtModel.h"
+#include "store/Log.h"
+#include "window/CMainStatusBar.h"
+#include "window/CMorlavintexView.h"
+#include "window/CWxText.h"
+#include "window/MainMenu.h"
+#include "window/StatusPanes.h"
+
+namespace {
+constexpr int kTickMs = 1000;
+
+const int kCommands[] = {
+    Cmd::Pause,    Cmd::Stop,       Cmd::GrabAt,   Cmd::RemoveFromQueue, Cmd::MoveToTopInQueue,
+    Cmd::ClearQueue, Cmd::ClearLog, Cmd::SetDir,
+};
+
+int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
+}  // namespace
+
+CTransferCommands::CTransferCommands(wxFrame& owner, AppCore& appCore, CMorlavintexView& articleView,
+                                     CMainStatusBar& bar, std::function<void()> tick)
+    : frame(owner),
+      core(appCore),
+      articles(articleView),
+      statusBar(bar),
+      onTick(std::move(tick)),
+      statistics(appCore, appCore.ui),
+      control(appCore),
+      queueCommands(appCore) {
+    const auto bind = [this](int command, void (CTransferCommands::*handler)(wxCommandEvent&)) {
+        frame.Bind(wxEVT_MENU, handler, this, command);
+    };
+    bind(Cmd::Pause, &CTransferCommands::OnPause);
+    bind(Cmd::Stop, &CTransferCommands::OnStop);
+    bind(Cmd::GrabAt, &CTransferCommands::OnGrabAt);
+    bind(Cmd::RemoveFromQueue, &CTransferCommands::OnRemoveFromQueue);
+    bind(Cmd::MoveToTopInQueue, &CTransferCommands::OnMoveToTopInQueue);
+    bind(Cmd::ClearQueue, &CTransferCommands::OnClearQueue);
+    bind(Cmd::ClearLog, &CTransferCommands::OnClearLog);
+    bind(Cmd::SetDir, &CTransferCommands::OnSetDir);
+    statsTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnStatsTimer(); });
+    grabAtTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnGrabAtTimer(); });
+}
+
+CTransferCommands::~CTransferCommands() { StopTimers(); }
+
+bool CTransferCommands::Handles(int command) {
+    return std::find(std::begin(kCommands), std::end(kCommands), command) != std::end(kCommands);
+}
+
+bool CTransferCommands::Enabled(int command) const {
+    switch (command) {
+    case Cmd::Pause:
+    case Cmd::Stop: return control.AnySlotBusy();
+    case Cmd::RemoveFromQueue:
+    case Cmd::MoveToTopInQueue: return ListShowsQueue();
+    default: return true;
+    }
+}
+
+bool CTransferCommands::Checked(int command) const { return command == Cmd::Pause && control.Paused(); }
+
+bool CTransferCommands::ListShowsQueue() const { return articles.ShownGroup() && articles.ShownGroup() == core.m_queue; }
+
+void CTransferCommands::OnSlotsChanged() {
+    if (!statsTimer.IsRunning() && core.m_slotThreads.AnyBusy()) statsTimer.Start(kTickMs);
+}
+
+// The tick after the last slot thread has ended shows the figures once more (the speed 0) and
+// stops the timer; the next start of work starts it again.
+void CTransferCommands::OnStatsTimer() {
+    const bool busy = statistics.Tick(TickCount());
+    if (onTick) onTick();
+    if (!busy) statsTimer.Stop();
+}
+
+void CTransferCommands::UpdateTaskStatus() {
+    taskStatus = statistics.UpdateTaskStatus(*core.m_queue, !core.m_background.Busy(core.m_queue.get()));
+    statusBar.SetStatusText(ToWx(taskStatus), kTasksPane);
+}
+
+void CTransferCommands::StopTimers() {
+    statsTimer.Stop();
+    grabAtTimer.Stop();
+}
+
+void CTransferCommands::OnPause(wxCommandEvent&) { control.OnPause(); }
+
+void CTransferCommands::OnStop(wxCommandEvent&) {
+    control.OnStop();
+    if (onTick) onTick();
+}
+
+void CTransferCommands::OnGrabAt(wxCommandEvent&) {
+    CGrabAtDialog dialog(&frame, Now());
+    grabAtDialog = &dialog;
+    const int answer = dialog.ShowModal();
+    grabAtDialog = nullptr;
+    if (answer != wxID_OK) return;
+    const int64_t target = GrabAtModel::Target(dialog.m_date, dialog.m_time);
+    if (!GrabAtModel::InFuture(target, Now())) {
+        wxMessageBox(GrabAtModel::kInThePast, "Morlavintex", wxOK | wxICON_ERROR, &frame);
+        return;
+    }
+    grabAt.Set(target);
+    grabAtTimer.Start(kTickMs);
+    const std::string text = GrabAtModel::StartText(target);
+    Log("%s\n", text.c_str());
+    frame.SetStatusText(ToWx(text), kMessagePane);
+}
+
+// The moment has come: Grab, as the command does (it starts when the article list has the
+// focus or the queue holds rows).
+void CTransferCommands::OnGrabAtTimer() {
+    if (!grabAt.Due(Now())) return;
+    grabAtTimer.Stop();
+    Log("Grab At: starting\n");
+    wxCommandEvent grab(wxEVT_MENU, Cmd::Grab);
+    frame.GetEventHandler()->ProcessEvent(grab);
+}
+
+void CTransferCommands::OnRemoveFromQueue(wxCommandEvent&) {
+    wxBusyCursor wait;
+    ListSnapshot selection = articles.Selection();
+    const bool clears = QueueCommands::ClearsSelection(selection.rows);
+    if (!queueCommands.RemoveFromQueue(std::move(selection))) return;
+    if (clears) articles.DeselectAll();
+    articles.RefreshList(false);
+}
+
+void CTransferCommands::OnMoveToTopInQueue(wxCommandEvent&) {
+    ListSnapshot selection = articles.Selection();
+    const bool clears = QueueCommands::ClearsSelection(selection.rows);
+    if (!queueCommands.MoveToTopInQueue(std::move(selection))) return;
+    core.m_queue->SetSortColumn("");  // no column's order any more
+    articles.ShowSortArrow();
+    if (clears) articles.DeselectAll();
+    articles.RefreshList(false);
+}
+
+void CTransferCommands::OnClearQueue(wxCommandEvent&) {
+    wxBusyCursor wait;
+    queueCommands.ClearQueue();
+    articles.RefreshList(false);
+}
+
+void CTransferCommands::OnClearLog(wxCommandEvent&) {
+    wxBusyCursor wait;
+    queueCommands.ClearLog();
+    articles.RefreshList(false);
+}
+
+void CTransferCommands::OnSetDir(wxCommandEvent&) {
+    ListSnapshot selection = articles.Selection();
+    if (!selection.group || selection.rows.Empty()) return;
+    wxDirDialog dialog(&frame, "Choose dir for file(s)", wxEmptyString, wxDD_DEFAULT_STYLE);
+    if (dialog.ShowModal() != wxID_OK) return;
+    const std::string dir = QueueCommands::DirectoryOf(std::string(dialog.GetPath().fn_str()));
+    queueCommands.SetDir(std::move(selection), dir);
+}

@@ -1,0 +1,14 @@
+#include "window/GrabAtSchedule.h"
+
+void GrabAtSchedule::Set(int64_t moment) {
+    target = moment;
+    armed = true;
+}
+
+int64_t GrabAtSchedule::MillisecondsLeft(int64_t now) const { return target > now ? (target - now) * 1000 : 0; }
+
+bool GrabAtSchedule::Due(int64_t now) {
+    if (!armed || now < target) return false;
+    armed = false;
+    return true;
+}

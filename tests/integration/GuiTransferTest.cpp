@@ -1,0 +1,147 @@
+// The transfer controls in the real window: an NZB served slowly by the fake news server is
+// started by a Grab At a few seconds ahead; the status bar shows the speed, the megabytes and
+// the remaining work; Pause holds every byte back and Resume goes on; a slot's kill button
+// stops its file; Stop ends the run.
+#include <cstdlib>
+#include <functional>
+#include <thread>
+#include <string>
+
+#include "GuiSession.h"
+#include "store/DataDir.h"
+#include "support/FakeNntpServer.h"
+#include "support/SampleEncoders.h"
+#include "support/SampleNzb.h"
+
+namespace {
+const char* const kGroup = "alt.binaries.transfer";
+
+class GuiTransfer : public GuiProgramTest {
+protected:
+    // Files of `parts` yEnc parts of 20,000 bytes, posted to the fake server and listed in an NZB.
+    std::string WriteNzb(int files, int parts) {
+        server.AddGroup(kGroup);
+        NzbWriter nzb;
+        int64_t number = 1;
+        for (int file = 0; file < files; ++file) {
+            const std::string name = "transfer" + std::to_string(file) + ".bin";
+            const auto post = YencPost(FastRandomBytes(static_cast<size_t>(parts) * 20000, file + 1), name, 20000);
+            nzb.AddFile("\"" + name + "\" yEnc (1/" + std::to_string(parts) + ")", kGroup);
+            for (int part = 0; part < parts; ++part) {
+                FakeArticle article;
+                article.messageId = "<" + name + "." + std::to_string(part + 1) + "@transfer>";
+                article.group = kGroup;
+                article.number = number++;
+                article.body = ServerText(post[static_cast<size_t>(part)]);
+                nzb.AddSegment(static_cast<int64_t>(article.body.size()), part + 1, article.messageId);
+                server.AddArticle(std::move(article));
+            }
+        }
+        const std::string path = temp.root() + "/transfer.nzb";
+        EXPECT_TRUE(WriteFile(path, nzb.Text()));
+        return path;
+    }
+
+    // Reports until `holds` is true of one; that report.
+    std::string ReportWhere(const std::function<bool(const std::string&)>& holds, const char* what) {
+        std::string shown;
+        EXPECT_TRUE(WaitUntil([&] { return holds(shown = ReportNow()); })) << what << "\n" << shown;
+        return shown;
+    }
+    static int64_t Number(const std::string& report, const std::string& key) {
+        return std::atoll(Line(report, key).c_str());
+    }
+
+    FakeNntpServer server;
+};
+}  // namespace
+
+TEST_F(GuiTransfer, GrabAtStartsTheRunThenPauseResumeKillAndStop) {
+    FakeConnectionScript slow;
+    slow.replyDelayMs = 150;  // about 130 KB/s per connection
+    server.SetDefaultScript(slow);
+    const std::string nzb = WriteNzb(2, 200);
+    ASSERT_TRUE(EnsureDataDir());
+    ASSERT_TRUE(WriteFile(temp.dataDir() + "Morlavintex.ini",
+                          "[Newsservers]\nServer0=127.0.0.1\nServer0Port=" + std::to_string(server.port()) +
+                              "\n[Advanced]\nConnectionRetries=2\nUseThreads=2\n"));
+
+    const pid_t program = StartFirst({nzb});
+    const std::string windowId = WindowId();
+    EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
+    std::string shown = ReportWhere([](const std::string& r) { return Line(r, "tasks pane").rfind("2 Tasks", 0) == 0; },
+                                    "the imported files are queued");
+    EXPECT_EQ(Line(shown, "stats timer"), "0");
+    EXPECT_EQ(Line(shown, "stop enabled"), "0");
+
+    // Grab At, a few seconds ahead: the seconds of the time picker go up.
+    for (const char* key : {"F10", "Right", "Down", "Down", "Down", "Down", "Return"}) {  // Item, "Grab at..."
+        EXPECT_EQ(Keys({key}), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    shown = ReportWhere([](const std::string& r) { return Line(r, "grab at dialog time at") != "<missing>"; },
+                        "Grab At's dialog opens");
+    // The report's start raised the main window; the dialog comes back on top.
+    const std::string dialogId = WindowId("^Select date/time$");
+    EXPECT_EQ(Xdotool({"windowraise", dialogId}), 0);
+    EXPECT_EQ(Click(Line(shown, "grab at dialog time at")), 0);
+    EXPECT_EQ(Keys({"Right", "Right"}), 0);  // from the hours to the seconds
+    for (int second = 0; second < 8; ++second) EXPECT_EQ(Keys({"Up"}), 0);
+    Screenshot("gui-transfer-grab-at");
+    EXPECT_EQ(Click(Line(shown, "grab at dialog ok at")), 0);
+    shown = ReportWhere([](const std::string& r) { return Line(r, "grab at") != "none"; }, "a Grab At is set");
+    const int64_t target = Number(shown, "grab at");
+    EXPECT_GT(target, Number(shown, "now"));
+    EXPECT_LE(target, Number(shown, "now") + 30);
+    EXPECT_EQ(Line(shown, "stop enabled"), "0");  // nothing runs before the moment
+
+    // At the moment the run starts; the status bar's figures move.
+    shown = ReportWhere([](const std::string& r) { return Line(r, "stats timer") == "1" && Number(r, "total bytes") > 0; },
+                        "the Grab At started the run");
+    EXPECT_EQ(Line(shown, "grab at"), "none");
+    shown = ReportWhere([](const std::string& r) { return Line(r, "speed pane") != "Speed: 0 KB/s"; }, "a speed shows");
+    EXPECT_EQ(Line(shown, "speed pane").rfind("Speed: ", 0), 0u);
+    EXPECT_EQ(Line(shown, "total pane").rfind("MB: ", 0), 0u);
+    EXPECT_NE(Line(shown, "tasks pane").find(" MB / "), std::string::npos) << Line(shown, "tasks pane");
+    EXPECT_NE(Line(shown, "tasks pane").find(" ETA"), std::string::npos);
+    Screenshot("gui-transfer-running");
+
+    // Paused: after a tick no byte arrives. (The dialog took the keyboard; the window gets it back.)
+    Xdotool({"windowfocus", "--sync", windowId});
+    EXPECT_EQ(Keys({"ctrl+u"}), 0);
+    shown = ReportWhere([](const std::string& r) { return Line(r, "paused") == "1" && Line(r, "slot 0") == "Paused..."; },
+                        "paused");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    const int64_t pausedAt = Number(ReportNow(), "total bytes");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    shown = ReportNow();
+    EXPECT_EQ(Number(shown, "total bytes"), pausedAt);
+    Screenshot("gui-transfer-paused");
+
+    // Resumed: bytes arrive again.
+    EXPECT_EQ(Keys({"ctrl+u"}), 0);
+    shown = ReportWhere(
+        [&](const std::string& r) {
+            return Line(r, "paused") == "0" && Number(r, "total bytes") > pausedAt &&
+                   Line(r, "slot 0").find(".bin") != std::string::npos;
+        },
+        "resumed");
+
+    // The kill button of slot 0 ends its file after the current part.
+    const std::string slotText = Line(shown, "slot 0");
+    const std::string killedFile = slotText.substr(slotText.find("transfer"), std::string("transfer0.bin").size());
+    EXPECT_EQ(Click(Line(shown, "slot 0 kill at")), 0);
+    shown = ReportWhere([&](const std::string& r) { return Line(r, "slot 0").find(killedFile) == std::string::npos; },
+                        "slot 0 left its file");
+    const int64_t afterKill = Number(shown, "total bytes");
+    ReportWhere([&](const std::string& r) { return Number(r, "total bytes") > afterKill; }, "the run goes on");
+
+    // Stop: every slot ends and the statistics timer stops itself.
+    EXPECT_EQ(Keys({"ctrl+o"}), 0);
+    shown = ReportWhere([](const std::string& r) { return Line(r, "stop enabled") == "0" && Line(r, "stats timer") == "0"; },
+                        "stopped");
+    EXPECT_EQ(Line(shown, "speed pane"), "Speed: 0 KB/s");
+    Screenshot("gui-transfer-stopped");
+
+    ExitWithKey(program, windowId);
+}
