@@ -113,6 +113,7 @@ CMainFrame::CMainFrame(AppCore& appCore, CWxUiPort& uiPort, std::function<void()
         ShowSlotTable();
         OnAppRefresh();  // the list grows while a scan runs; the panes show the figures
     });
+    transferCommands->taskStatusShown = [this](const std::string& text) { desktopCommands->SetTrayTip(text); };
     messageCommands = std::make_unique<CMessageCommands>(*this, core, *viewCommands, *articleView);
     BuildKeys();
     ShowBarsFromSettings();

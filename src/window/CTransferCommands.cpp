@@ -87,6 +87,7 @@ void CTransferCommands::OnStatsTimer() {
 void CTransferCommands::UpdateTaskStatus() {
     taskStatus = statistics.UpdateTaskStatus(*core.m_queue, !core.m_background.Busy(core.m_queue.get()));
     statusBar.SetStatusText(ToWx(taskStatus), kTasksPane);
+    if (taskStatusShown) taskStatusShown(taskStatus);
 }
 
 void CTransferCommands::StopTimers() {

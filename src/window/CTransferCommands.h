@@ -41,8 +41,10 @@ public:
 
     // The slot table changed: the statistics tick runs while any slot is busy.
     void OnSlotsChanged();
-    // The remaining-work text into its pane ("%d Tasks / %d MB / %d:%.2d ETA").
+    // The remaining-work text into its pane ("%d Tasks / %d MB / %d:%.2d ETA"), and to
+    // `taskStatusShown` (the tray icon's tip).
     void UpdateTaskStatus();
+    std::function<void(const std::string& text)> taskStatusShown;
     const std::string& TaskStatus() const { return taskStatus; }
     // Both timers stop (the window closes).
     void StopTimers();

@@ -104,6 +104,7 @@ TEST_F(GuiTransfer, GrabAtStartsTheRunThenPauseResumeKillAndStop) {
     EXPECT_EQ(Line(shown, "total pane").rfind("MB: ", 0), 0u);
     EXPECT_NE(Line(shown, "tasks pane").find(" MB / "), std::string::npos) << Line(shown, "tasks pane");
     EXPECT_NE(Line(shown, "tasks pane").find(" ETA"), std::string::npos);
+    EXPECT_EQ(Line(shown, "tray tip"), Line(shown, "tasks pane")) << "the tray's tip tells the remaining work";
     Screenshot("gui-transfer-running");
 
     // Paused: after a tick no byte arrives. (The dialog took the keyboard; the window gets it back.)
