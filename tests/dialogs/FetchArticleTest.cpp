@@ -11,6 +11,7 @@
 #include "download/StatusText.h"
 #include "net/skstream.h"
 #include "support/FakeNntpServer.h"
+#include "support/FakeServerList.h"
 #include "support/PlainConnect.h"
 
 namespace {
@@ -19,14 +20,7 @@ const char* const kId = "<wanted@example.com>";
 class FetchArticleTest : public testing::Test {
 protected:
     FakeNntpServer& AddServer(const std::string& address) {
-        FakeNntpServer::Options options;
-        options.address = address;
-        fakes.push_back(std::make_unique<FakeNntpServer>(options));
-        Newsserver server;
-        server.host = address;
-        server.port = fakes.back()->port();
-        servers.push_back(server);
-        return *fakes.back();
+        return StartFakeServer(fakes, servers, address);
     }
     static void Serve(FakeNntpServer& fake, const std::string& body = "Hello\r\n..sig\r\n") {
         FakeArticle article;

@@ -18,6 +18,7 @@
 #include "download/StatusText.h"
 #include "store/ProcessSettings.h"
 #include "support/FakeNntpServer.h"
+#include "support/FakeServerList.h"
 #include "support/ProcessSettingsReset.h"
 #include "window/MessageCommands.h"
 
@@ -33,15 +34,9 @@ protected:
     }
 
     FakeNntpServer& AddServer(const std::string& address) {
-        FakeNntpServer::Options options;
-        options.address = address;
-        fakes.push_back(std::make_unique<FakeNntpServer>(options));
-        Newsserver server;
-        server.host = address;
-        server.port = fakes.back()->port();
-        servers.push_back(server);
+        FakeNntpServer& fake = StartFakeServer(fakes, servers, address);
         core.SetServers(servers);
-        return *fakes.back();
+        return fake;
     }
     // A server whose port no longer answers.
     void AddServerThatIsDown(const std::string& address) {
