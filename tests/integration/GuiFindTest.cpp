@@ -45,11 +45,7 @@ TEST_F(GuiFind, SelectAllMatchingThenAutograbAll) {
     for (const std::string name : {"find-" + tag + "-one.bin", "other-" + tag + ".bin", "find-" + tag + "-two.bin"})
         files.emplace_back(name, PostFile(kGroup, name, 20000, 5000));
     const std::string downloads = temp.root() + "/downloads";
-    ASSERT_TRUE(EnsureDataDir());
-    ASSERT_TRUE(WriteFile(temp.dataDir() + "Morlavintex.ini",
-                          "[Groups]\nGroup0=" + std::string(kGroup) + "\nGroupDir0=" + downloads +
-                              "\n[Newsservers]\nServer0=127.0.0.1\nServer0Port=119\n"
-                              "[Advanced]\nRetentionDays=0\nConnectionRetries=2\n"));
+    ASSERT_TRUE(WriteInnSettings(kGroup, downloads));
 
     const pid_t program = StartFirst();
     const std::string windowId = WindowId();

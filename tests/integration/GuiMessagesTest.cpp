@@ -46,11 +46,7 @@ protected:
 
     // The program with the group and the news server, its window focused.
     pid_t Start() {
-        EXPECT_TRUE(EnsureDataDir());
-        EXPECT_TRUE(WriteFile(temp.dataDir() + "Morlavintex.ini",
-                              "[Groups]\nGroup0=" + std::string(kGroup) +
-                                  "\n[Newsservers]\nServer0=127.0.0.1\nServer0Port=119\n[UserInfo]\nName=" + kFrom +
-                                  "\n[Advanced]\nRetentionDays=0\nConnectionRetries=2\n"));
+        EXPECT_TRUE(WriteInnSettings(kGroup, "", "[UserInfo]\nName=" + std::string(kFrom) + "\n"));
         const pid_t program = StartFirst();
         windowId = WindowId();
         Focus(windowId);

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <thread>
 
+#include "store/DataDir.h"
+
 extern char** environ;
 
 using namespace std::chrono_literals;
@@ -216,4 +218,14 @@ std::string GuiProgramTest::PostFile(const std::string& group, const std::string
               0)
         << ReadFile(log);
     return data;
+}
+
+bool GuiProgramTest::WriteInnSettings(const std::string& group, const std::string& groupDir,
+                                      const std::string& sections) {
+    if (!EnsureDataDir()) return false;
+    std::string groups = "[Groups]\nGroup0=" + group + "\n";
+    if (!groupDir.empty()) groups += "GroupDir0=" + groupDir + "\n";
+    return WriteFile(temp.dataDir() + "Morlavintex.ini",
+                     groups + "[Newsservers]\nServer0=127.0.0.1\nServer0Port=119\n" + sections +
+                         "[Advanced]\nRetentionDays=0\nConnectionRetries=2\n");
 }

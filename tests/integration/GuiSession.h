@@ -88,6 +88,10 @@ protected:
     // Encodes a file of `bytes` made-up bytes as yEnc (parts of `lines` lines) and posts it to the
     // group with uuenview through INN; its bytes.
     std::string PostFile(const std::string& group, const std::string& name, size_t bytes, int lines);
+    // Writes the settings file of a program that reads `group` from INN on 127.0.0.1:119 (into
+    // `groupDir` when not empty), keeps every header (RetentionDays 0) and retries twice;
+    // `sections` adds whole sections of its own. False when it cannot be written.
+    bool WriteInnSettings(const std::string& group, const std::string& groupDir, const std::string& sections = "");
 
     TempDataDir temp;
     const std::string runtime = temp.root() + "/run";

@@ -30,11 +30,7 @@ TEST_F(GuiViews, SelectScanExpandGrabThroughQueueAndLog) {
     PostFile(kGroup, "set-" + tag + ".part1.rar", 150000, 1000);                         // a post of two files
     PostFile(kGroup, "set-" + tag + ".part2.rar", 60000, 1000);
     const std::string downloads = temp.root() + "/downloads";
-    ASSERT_TRUE(EnsureDataDir());
-    ASSERT_TRUE(WriteFile(temp.dataDir() + "Morlavintex.ini",
-                          "[Groups]\nGroup0=" + std::string(kGroup) + "\nGroupDir0=" + downloads +
-                              "\n[Newsservers]\nServer0=127.0.0.1\nServer0Port=119\n"
-                              "[Speed]\nUse=1\nVal=50\n[Advanced]\nRetentionDays=0\nConnectionRetries=2\n"));
+    ASSERT_TRUE(WriteInnSettings(kGroup, downloads, "[Speed]\nUse=1\nVal=50\n"));
 
     const pid_t program = StartFirst();
     const std::string windowId = WindowId();
