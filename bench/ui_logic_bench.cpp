@@ -16,7 +16,6 @@
 #include <thread>
 
 #include "app/BackgroundWork.h"
-#include "dialogs/DeleteFoundRows.h"
 #include "dialogs/RunFind.h"
 #include "nzb/NzbExport.h"
 #include "store/AttachmentColumns.h"
@@ -211,7 +210,7 @@ void BM_FindRemove(benchmark::State& state) {
         }
         state.ResumeTiming();
         const FindResult result = RunFind(*group, request, 0, false);
-        DeleteFoundRows(*group, result.deleteIds);
+        group->DeleteByIds(result.deleteIds);
         state.PauseTiming();
         removed = static_cast<int64_t>(result.deleteIds.size());
         left = group->Count();
@@ -221,7 +220,7 @@ void BM_FindRemove(benchmark::State& state) {
     }
     if (auto group = Groups().Copy("alt.binaries.remove" + std::to_string(++copy))) {
         HeapPeak heap;
-        DeleteFoundRows(*group, RunFind(*group, request, 0, false).deleteIds);
+        group->DeleteByIds(RunFind(*group, request, 0, false).deleteIds);
         heapGrowth = heap.Stop();
         group.reset();
         OpenGroups().Clear();

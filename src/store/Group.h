@@ -189,6 +189,11 @@ public:
     // counts are taken anew. For Remove From List after Select All: the rows are chosen in SQL,
     // never read into records.
     int DeleteListed(const std::vector<ListRun>& runs);
+    // Deletes the rows with these Ids, with their articles, in one transaction: a parent takes
+    // its children, Ids already gone are skipped, and the counts are taken anew. In the queue, a
+    // row that a download slot has in hand at this moment (kInHandStates) stays. For Find's
+    // Remove and Keep, which collect Ids while reading the list page by page.
+    int DeleteByIds(const std::vector<std::string>& ids);
     // Deletes every attachment dated before `limit` with its articles. A child whose parent
     // goes becomes a listed row of its own; a parent whose files all go goes too.
     int DeleteOlderThan(int64_t limit);

@@ -175,6 +175,35 @@ int Group::DeleteListed(const std::vector<ListRun>& runs) {
     return written && transaction.Commit() ? 1 : 0;
 }
 
+// The Ids go into the doomed table, and the rows are deleted by it once: reading each row
+// first, or deleting batch by batch, would walk and count the whole table many times over.
+int Group::DeleteByIds(const std::vector<std::string>& ids) {
+    auto database = Database();
+    if (!database) return 0;
+    SqlTransaction transaction(*database);
+    bool written = ClearDoomed(*database);
+    for (const std::string& id : ids) {
+        if (!written) break;
+        written = Run(*database, "INSERT OR IGNORE INTO temp.doomed (Id) VALUES (?)", id);
+    }
+    const int64_t parent = STATE_MULTIGROUP;
+    written = written && Run(*database,
+                             "INSERT OR IGNORE INTO temp.doomed (Id) SELECT Id FROM attachments WHERE multigroup IN "
+                             "(SELECT p.Id FROM attachments AS p JOIN temp.doomed AS d ON d.Id=p.Id WHERE p.state=?)",
+                             parent);
+    if (written && IsQueue()) {
+        SqlStatement keep(*database);
+        written = keep.Prepare(std::string("DELETE FROM temp.doomed WHERE Id IN (SELECT Id FROM attachments WHERE NOT (") +
+                               kNotInHand + "))");
+        BindNotInHand(keep, 1);
+        keep.StepChanges();
+        written = written && !keep.Failed();
+    }
+    written = written && DeleteDoomed(*database);
+    RecountAfterBulkDelete();
+    return written && transaction.Commit() ? 1 : 0;
+}
+
 // Besides the rows themselves, a purge must leave no family broken for good: a child whose
 // parent goes would stay hidden under a parent that no longer exists, so it becomes a row of
 // its own; a parent whose files all go would be listed with nothing under it, so it goes too.

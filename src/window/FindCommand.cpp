@@ -1,7 +1,6 @@
 #include "window/FindCommand.h"
 
 #include "app/AppCore.h"
-#include "dialogs/DeleteFoundRows.h"
 #include "store/Group.h"
 
 FindCommand::FindCommand(AppCore& appCore) : core(appCore) {}
@@ -14,7 +13,7 @@ bool FindCommand::Search(std::shared_ptr<Group> group, const FindRequest& reques
     m_findRegex = request.regex ? 1 : 0;
     searching = core.m_background.Post(group, [group, request, startRow, startSelected, done = std::move(done)] {
         FindResult result = RunFind(*group, request, startRow, startSelected);
-        if (!result.deleteIds.empty()) DeleteFoundRows(*group, result.deleteIds);
+        if (!result.deleteIds.empty()) group->DeleteByIds(result.deleteIds);
         if (done) done(result);
     });
     return searching;

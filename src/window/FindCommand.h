@@ -1,7 +1,7 @@
 #pragma once
 // Find/Filter on the main window's side, without a display: the last search's settings, which
 // the next Find/Filter dialog starts from and which live while the program runs (they are not
-// saved), and the search itself (RunFind, then DeleteFoundRows for Remove and Keep) run as
+// saved), and the search itself (RunFind, then Group::DeleteByIds for Remove and Keep) run as
 // background work on the group the article list shows, so that the window keeps answering
 // however long the list is. One search at a time.
 //

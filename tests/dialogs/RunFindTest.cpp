@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/DeleteFoundRows.h"
 #include "dialogs/FindRequest.h"
 #include "dialogs/RunFind.h"
 #include "store/GroupRowsFixture.h"
@@ -76,7 +75,7 @@ protected:
     FindResult Find(Group& group, const FindRequest& request, int64_t start, bool selected) {
         FindResult result = RunFind(group, request, start, selected);
         if (!result.deleteIds.empty()) {
-            EXPECT_EQ(DeleteFoundRows(group, result.deleteIds), 1);
+            EXPECT_EQ(group.DeleteByIds(result.deleteIds), 1);
         }
         return result;
     }
@@ -247,7 +246,7 @@ TEST_F(RunFindTest, QueueRowsInHandStay) {
             Insert(*queue, a);
         }
         const FindResult result = RunFind(*queue, c.request, 0, false);
-        EXPECT_EQ(DeleteFoundRows(*queue, result.deleteIds), 1);
+        EXPECT_EQ(queue->DeleteByIds(result.deleteIds), 1);
         EXPECT_EQ(ListedSubjects(*queue), c.remaining);
         OpenGroups().Clear();
     }
@@ -291,7 +290,7 @@ TEST_F(RunFindTest, ListsLongerThanAPage) {
 
     const FindResult removed = RunFind(*group, Request("needle", FindAction::RemoveAll), 0, false);
     EXPECT_EQ(removed.deleteIds.size(), matches.size());
-    EXPECT_EQ(DeleteFoundRows(*group, removed.deleteIds), 1);
+    EXPECT_EQ(group->DeleteByIds(removed.deleteIds), 1);
     EXPECT_EQ(group->Count(), kCount - static_cast<int64_t>(matches.size()));
     EXPECT_FALSE(RunFind(*group, Request("needle", FindAction::SelectAll), 0, false).matched);
 }

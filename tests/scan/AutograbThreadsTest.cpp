@@ -88,7 +88,9 @@ protected:
         ASSERT_TRUE(core.StartAutograb());
         ASSERT_TRUE(core.WaitForAutograb(120s)) << "Autograb did not end";
         core.JoinAutograb();
-        if (idleSlots) ASSERT_TRUE(WaitForIdleSlots(core, 60s));
+        if (idleSlots) {
+            ASSERT_TRUE(WaitForIdleSlots(core, 60s));
+        }
     }
 
     std::vector<int64_t> Pauses() {
@@ -233,7 +235,9 @@ TEST_F(AutograbThreads, SaveDuringTheRunKeepsTheUsersSetting) {
     Subscribe("alt.binaries.first");
     PostFile("alt.binaries.first", "saved.bin");
     OnPause([this](int64_t milliseconds) {
-        if (milliseconds == 2000) EXPECT_EQ(core.SaveOptions(), 1);
+        if (milliseconds == 2000) {
+            EXPECT_EQ(core.SaveOptions(), 1);
+        }
     });
 
     RunToEnd();

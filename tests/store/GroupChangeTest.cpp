@@ -339,3 +339,19 @@ TEST_F(GroupChange, DeleteListedRemovesTheRowsAtThosePlacesWithTheirFamilies) {
     EXPECT_EQ(group->DeleteListed({}), 1);
     EXPECT_EQ(ListedIds(*group), (Ids{"alpha.bin"}));
 }
+
+// Removing rows by Id: a parent takes its files, an Id listed twice or already gone is
+// skipped, and the counts follow.
+TEST_F(GroupChange, DeleteByIdsRemovesThoseRowsWithTheirFamilies) {
+    auto group = Newsgroup();
+    StoreFile(*group, "alpha.bin", 1, 100);
+    StorePost(*group, "holiday", 3, 200);
+    StoreFile(*group, "beta.bin", 1, 300);
+    ASSERT_EQ(group->DeleteByIds({FamilyKey("holiday"), "beta.bin", "beta.bin", "no such row"}), 1);
+    EXPECT_EQ(ListedIds(*group), (Ids{"alpha.bin"}));
+    EXPECT_EQ(Scalar(*group, "SELECT COUNT(*) FROM attachments"), 1);
+    EXPECT_EQ(Scalar(*group, "SELECT COUNT(*) FROM messages"), 1);
+    EXPECT_EQ(group->visibleCount.load(), 1);
+    EXPECT_EQ(group->DeleteByIds({}), 1);
+    EXPECT_EQ(group->Count(), 1);
+}
