@@ -45,7 +45,12 @@ int AppCore::OpenQueueAndLog() {
     return queueOpen && logOpen ? 1 : 0;
 }
 
-void AppCore::LoadOptions() { LoadOptionsFile(SettingsFilePath(), *this, *m_passwords); }
+// A slot the thread bar shows no row for stays off, whatever [UseThreads] says of it (a fresh
+// file switches all twenty on while the bar shows UseThreads rows).
+void AppCore::LoadOptions() {
+    LoadOptionsFile(SettingsFilePath(), *this, *m_passwords);
+    SwitchOffSlotsFrom(*this, m_UseThreads);
+}
 
 int AppCore::SaveOptions() {
     std::string error;

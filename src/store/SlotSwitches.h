@@ -18,3 +18,9 @@ struct SlotSwitches {
     // Slot i may run a thread (non-zero). Set by the slot's check box, the Options and the load.
     std::array<std::atomic<int>, kSlotCount> m_slotEnabled;
 };
+
+// Switches off every slot from `shown` on. The thread bar has rows only for the first `shown`
+// slots (UseThreads), so a thread on a later slot could be neither seen nor stopped on its own.
+inline void SwitchOffSlotsFrom(SlotSwitches& switches, int shown) {
+    for (int slot = shown < 0 ? 0 : shown; slot < kSlotCount; ++slot) switches.m_slotEnabled[slot].store(0);
+}

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "app/AppCore.h"
+#include "store/DataDir.h"
 #include "store/Log.h"
 #include "store/OptionsFile.h"
 #include "store/ProcessSettings.h"
@@ -48,4 +50,24 @@ TEST_F(AppCoreOptions, AFailedSaveIsShownToTheUser) {
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_NE(ui.messages()[0].find("The settings could not be saved."), std::string::npos) << ui.messages()[0];
     EXPECT_FALSE(FileExists(SettingsFilePath()));
+}
+
+// The thread bar shows UseThreads rows: the slots beyond them never run, so every thread the
+// work starts has a row with its text, its progress and its kill button.
+TEST_F(AppCoreOptions, SlotsBeyondTheShownRowsAreOffAfterTheLoad) {
+    ASSERT_TRUE(EnsureDataDir());
+    ASSERT_TRUE(WriteFile(SettingsFilePath(), "[UseThreads]\nThread1=0\nThread5=1\n[Advanced]\nUseThreads=3\n"));
+    auto core = MakeCore();
+    core->LoadOptions();
+    std::vector<int> enabled;
+    for (const auto& slot : core->m_slotEnabled) enabled.push_back(slot.load());
+    std::vector<int> expected(kSlotCount, 0);
+    expected[0] = expected[2] = 1;  // slot 1 stays as it was switched off
+    EXPECT_EQ(enabled, expected);
+
+    // Saved so, the next start finds the same.
+    EXPECT_EQ(core->SaveOptions(), 1);
+    auto next = MakeCore();
+    next->LoadOptions();
+    for (int slot = 0; slot < kSlotCount; ++slot) EXPECT_EQ(next->m_slotEnabled[slot].load(), expected[slot]) << slot;
 }
