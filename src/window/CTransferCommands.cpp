@@ -62,7 +62,7 @@ bool CTransferCommands::Enabled(int command) const {
     switch (command) {
     case Cmd::Pause:
     case Cmd::Stop: return control.AnySlotBusy();
-    case Cmd::RemoveFromQueue:
+    case Cmd::RemoveFromQueue: return queueCommands.RemoveFromQueueAllowed(articles.ShownGroup());
     case Cmd::MoveToTopInQueue: return ListShowsQueue();
     default: return true;
     }

@@ -5,6 +5,7 @@
 // the list is refreshed after each job.
 //
 // UI thread (the work itself runs on AppCore's background worker).
+#include <memory>
 #include <string>
 
 #include "window/ListCommands.h"
@@ -18,10 +19,14 @@ public:
 
     explicit QueueCommands(AppCore& core);
 
-    // Remove From Queue: the selected rows of the queue leave it for the log (rows that a slot
-    // has in hand stay). Only when the list shows the queue; false when it does not, or nothing
-    // is selected.
+    // Remove From Queue: the queued rows among the selected ones leave the queue for the log
+    // (rows that a slot has in hand stay). Whatever the list shows: selected in a newsgroup, the
+    // queued files are found in the queue by their Id, and rows not in the queue are passed
+    // over. False when no group is shown or nothing is selected.
     bool RemoveFromQueue(ListSnapshot selection);
+    // Whether Remove From Queue takes a selection of the list showing `shown`: any group, but a
+    // newsgroup only while no background work moves its rows.
+    bool RemoveFromQueueAllowed(const std::shared_ptr<Group>& shown) const;
     // With two or more rows removed the list's selection is dropped.
     static bool ClearsSelection(const RowRuns& removed) { return removed.Count() > 1; }
     // Move To Top In Queue: the selected rows go to the top of the queue, the lowest first, so

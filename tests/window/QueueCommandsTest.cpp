@@ -1,0 +1,62 @@
+// Remove From Queue on real databases, from the queue and from the newsgroup the files came from.
+#include "CommandFixture.h"
+#include "window/ListCommands.h"
+#include "window/QueueCommands.h"
+
+namespace {
+class QueueCommandsThreads : public CommandTest {
+protected:
+    // Three files of two parts each, the first two queued (nothing downloads).
+    std::shared_ptr<Group> TwoQueued() {
+        auto group = Subscribed("alt.binaries.test");
+        for (const char* name : {"a.bin", "b.bin", "c.bin"}) StoreFile(*group, name, 2);
+        group->Count();
+        for (int slot = 0; slot < kSlotCount; ++slot) core.m_slotEnabled[slot] = 0;
+        EXPECT_TRUE(ListCommands(core).Grab({group, Rows({0, 1})}, false, true));
+        WaitForWork();
+        EXPECT_EQ(core.m_queue->Count(), 2);
+        return group;
+    }
+    static RowRuns Rows(std::initializer_list<int64_t> rows) {
+        RowRuns runs;
+        for (int64_t row : rows) runs.Add(row);
+        return runs;
+    }
+    QueueCommands commands{core};
+};
+}  // namespace
+
+// Selected in the newsgroup: the queued files leave the queue for the log and are complete again
+// in their group; the file that was never queued is neither logged nor changed.
+TEST_F(QueueCommandsThreads, RemoveFromQueueTakesTheQueuedFilesSelectedInTheirNewsgroup) {
+    auto group = TwoQueued();
+    const auto ids = ListedIds(*group);
+    ASSERT_EQ(ids.size(), 3u);
+    const std::string notQueued = ids[2];
+    ASSERT_EQ(Row(*group, ids[0]).state, STATE_QUEUED);
+    ASSERT_EQ(Row(*group, notQueued).state, STATE_COMPLETE);
+    EXPECT_TRUE(commands.RemoveFromQueueAllowed(group));
+
+    ASSERT_TRUE(commands.RemoveFromQueue({group, AllRows(*group)}));
+    WaitForWork();
+    EXPECT_EQ(core.m_queue->Count(), 0);
+    EXPECT_EQ(core.m_log->Count(), 2);
+    for (const std::string& id : ids) EXPECT_EQ(Row(*group, id).state, STATE_COMPLETE) << id;
+    Attachment logged;
+    EXPECT_EQ(core.m_log->GetById(ids[0], &logged), 1);
+    EXPECT_EQ(logged.state, STATE_QUEUED);  // logged as it was in the queue
+    EXPECT_EQ(core.m_log->GetById(notQueued, &logged), 0);
+}
+
+TEST_F(QueueCommandsThreads, RemoveFromQueueFromTheQueueAndWhatItRefuses) {
+    auto group = TwoQueued();
+    ASSERT_TRUE(commands.RemoveFromQueue({core.m_queue, Rows({1})}));
+    WaitForWork();
+    EXPECT_EQ(core.m_queue->Count(), 1);
+    EXPECT_EQ(core.m_log->Count(), 1);
+
+    EXPECT_FALSE(commands.RemoveFromQueue({nullptr, Rows({0})}));
+    EXPECT_FALSE(commands.RemoveFromQueue({group, RowRuns()}));
+    EXPECT_FALSE(commands.RemoveFromQueueAllowed(nullptr));
+    EXPECT_EQ(core.m_queue->Count(), 1);
+}
