@@ -2,6 +2,7 @@
 // A fixture for the window's display-free commands: AppCore with a recording UiPort, its queue
 // and log open, in a private data folder; background work waited for.
 #include <chrono>
+#include <initializer_list>
 #include <memory>
 
 #include "app/AppCore.h"
@@ -27,6 +28,12 @@ protected:
         auto group = Newsgroup(name);
         core.m_subscribedGroups.push_back(group);
         return group;
+    }
+    // The rows given, as a selection.
+    static RowRuns Rows(std::initializer_list<int64_t> rows) {
+        RowRuns runs;
+        for (int64_t row : rows) runs.Add(row);
+        return runs;
     }
     static RowRuns AllRows(Group& group) {
         RowRuns runs;

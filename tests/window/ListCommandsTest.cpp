@@ -17,11 +17,6 @@ protected:
         return group;
     }
     static int64_t Stored(Group& group) { return Scalar(group, "SELECT COUNT(*) FROM attachments"); }
-    static RowRuns Rows(std::initializer_list<int64_t> rows) {
-        RowRuns runs;
-        for (int64_t row : rows) runs.Add(row);
-        return runs;
-    }
     ListCommands commands{core};
 };
 }  // namespace

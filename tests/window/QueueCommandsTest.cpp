@@ -17,11 +17,6 @@ protected:
         EXPECT_EQ(core.m_queue->Count(), 2);
         return group;
     }
-    static RowRuns Rows(std::initializer_list<int64_t> rows) {
-        RowRuns runs;
-        for (int64_t row : rows) runs.Add(row);
-        return runs;
-    }
     QueueCommands commands{core};
 };
 }  // namespace
