@@ -171,7 +171,9 @@ void CMainFrame::BuildToolbar() {
         if (button.command == 0)
             toolbar->AddSeparator();
         else
-            toolbar->AddTool(button.command, ToWx(button.text), ToolbarImage(button.command, imageSize), ToWx(button.text));
+            // Pause stays pressed while the work is paused, as its menu item is ticked.
+            toolbar->AddTool(button.command, ToWx(button.text), ToolbarImage(button.command, imageSize), ToWx(button.text),
+                             button.command == Cmd::Pause ? wxITEM_CHECK : wxITEM_NORMAL);
     }
     toolbar->Realize();
 }
@@ -445,6 +447,7 @@ void CMainFrame::WriteUiReport() const {
     report += "window: " + std::to_string(rect.x) + " " + std::to_string(rect.y) + " " + std::to_string(rect.width) +
               " " + std::to_string(rect.height) + "\n";
     report += "maximised: " + std::to_string(IsMaximized() ? 1 : 0) + "\n";
+    report += "pause tool pressed: " + std::to_string(GetToolBar()->GetToolState(Cmd::Pause) ? 1 : 0) + "\n";
     auto at = [](const wxPoint& point) { return std::to_string(point.x) + " " + std::to_string(point.y); };
     report += "speed: " + std::to_string(speedBar->SpeedShown()) + "\n";
     report += "speed at: " + at(speedBar->SpeedTextPoint()) + "\n";

@@ -73,6 +73,7 @@ TEST_F(GuiTransfer, GrabAtStartsTheRunThenPauseResumeKillAndStop) {
                                     "the imported files are queued");
     EXPECT_EQ(Line(shown, "stats timer"), "0");
     EXPECT_EQ(Line(shown, "stop enabled"), "0");
+    EXPECT_EQ(Line(shown, "pause tool pressed"), "0");
 
     // Grab At, a few seconds ahead: the seconds of the time picker go up.
     for (const char* key : {"F10", "Right", "Down", "Down", "Down", "Down", "Return"}) {  // Item, "Grab at..."
@@ -117,6 +118,7 @@ TEST_F(GuiTransfer, GrabAtStartsTheRunThenPauseResumeKillAndStop) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     shown = ReportNow();
     EXPECT_EQ(Number(shown, "total bytes"), pausedAt);
+    EXPECT_EQ(Line(shown, "pause tool pressed"), "1");
     Screenshot("gui-transfer-paused");
 
     // Resumed: bytes arrive again.
@@ -127,6 +129,7 @@ TEST_F(GuiTransfer, GrabAtStartsTheRunThenPauseResumeKillAndStop) {
                    Line(r, "slot 0").find(".bin") != std::string::npos;
         },
         "resumed");
+    EXPECT_EQ(Line(shown, "pause tool pressed"), "0");
 
     // The kill button of slot 0 ends its file after the current part.
     const std::string slotText = Line(shown, "slot 0");
