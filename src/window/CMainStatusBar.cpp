@@ -11,7 +11,9 @@ constexpr int kTextMargin = 16;
 }  // namespace
 
 CMainStatusBar::CMainStatusBar(wxWindow* parent, CFolderTabCtrl::TabChanged onTabChanged)
-    : wxStatusBar(parent, wxID_ANY, wxSTB_SIZEGRIP | wxFULL_REPAINT_ON_RESIZE) {
+    // A text wider than its pane (the message pane is narrow in a small window) ends in an
+    // ellipsis and shows whole as the pane's tip.
+    : wxStatusBar(parent, wxID_ANY, wxSTB_SIZEGRIP | wxSTB_ELLIPSIZE_END | wxSTB_SHOW_TIPS | wxFULL_REPAINT_ON_RESIZE) {
     tabs = new CFolderTabCtrl(this, kTabsId, std::move(onTabChanged));
     tabs->Load(kTabTexts);
     filterEdit = new wxTextCtrl(this, kFilterEditId, wxEmptyString);

@@ -95,6 +95,7 @@ TEST_F(GuiTransfer, GrabAtStartsTheRunThenPauseResumeKillAndStop) {
     EXPECT_GT(target, Number(shown, "now"));
     EXPECT_LE(target, Number(shown, "now") + 30);
     EXPECT_EQ(Line(shown, "stop enabled"), "0");  // nothing runs before the moment
+    EXPECT_EQ(Line(shown, "pane 2").rfind("Grab At... start at: ", 0), 0u) << Line(shown, "pane 2");
 
     // At the moment the run starts; the status bar's figures move.
     shown = ReportWhere([](const std::string& r) { return Line(r, "stats timer") == "1" && Number(r, "total bytes") > 0; },
