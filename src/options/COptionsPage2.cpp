@@ -139,6 +139,15 @@ void COptionsPage2::SetSearchLabel(const std::string& label) {
     Layout();
 }
 
+void COptionsPage2::SetListLabel(const std::string& label) {
+    wxSizer* column = GetSizer();
+    const wxSizerItemList& items = column->GetChildren();
+    size_t index = 0;
+    while (index < items.size() && items[index]->GetWindow() != list) ++index;
+    column->Insert(index, new wxStaticText(this, wxID_ANY, ToWx(label)), 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    Layout();
+}
+
 std::string COptionsPage2::CountText() const { return FromWx(countText->GetLabel()); }
 
 void COptionsPage2::OnRetrieve(wxCommandEvent&) { StartRetrieval(); }
