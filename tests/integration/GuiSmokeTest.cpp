@@ -1,9 +1,10 @@
 // Starts the real program on a virtual display (Xvfb) with a temporary data folder, checks its
 // main window, takes a screenshot, hands a file over from a second start, saves and opens NZB
-// files through the File menu, and closes it with its Exit key.
+// files through the File menu, shows command prompts, and closes it with its Exit key.
 #include <unistd.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 #include "GuiSession.h"
@@ -76,7 +77,30 @@ TEST_F(GuiSmoke, MainWindowStartsHandsOverAndCloses) {
     shown = ReportWhen("list rows", "2");
     EXPECT_NE(shown.find("\nreceived: " + temp.root() + "/other.nzb\n"), std::string::npos) << shown;
 
-    // 5. The user switches slot 0 off with its check box, sets a speed limit of 120 KB/s and
+    // 5. A highlighted menu item shows its command's prompt in the message pane (on a window
+    // wide enough to read it), and once the menu closes the pane is blank; so does the pointer
+    // on a tool-bar button.
+    EXPECT_EQ(Xdotool({"windowmove", "--sync", windowId, "0", "0"}), 0);
+    EXPECT_EQ(Xdotool({"windowsize", "--sync", windowId, "1270", "700"}), 0);
+    EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
+    EXPECT_EQ(Keys({"alt+f"}), 0);
+    ReportWhen("pane 2", "Scan the selected newsgroup for attachments.");
+    Screenshot("gui-menu-prompt");
+    EXPECT_EQ(Keys({"Escape"}), 0);
+    shown = ReportWhen("pane 2", " ");
+    const auto pointTo = [&](const std::string& where) {
+        std::istringstream point(where);
+        std::string x, y;
+        point >> x >> y;
+        return Xdotool({"mousemove", "--sync", x, y});
+    };
+    EXPECT_EQ(pointTo(Line(shown, "first tool at")), 0);
+    ReportWhen("pane 2", "Scan the selected newsgroup for attachments.");
+    Screenshot("gui-tool-prompt");
+    EXPECT_EQ(pointTo(Line(shown, "slot 0 kill at")), 0);  // off the tool bar: the pane is blank again
+    shown = ReportWhen("pane 2", " ");
+
+    // 6. The user switches slot 0 off with its check box, sets a speed limit of 120 KB/s and
     // ticks "Max Speed", and moves and sizes the window.
     EXPECT_EQ(Line(shown, "speed"), "50");
     EXPECT_EQ(Line(shown, "max speed"), "0");
@@ -93,7 +117,7 @@ TEST_F(GuiSmoke, MainWindowStartsHandsOverAndCloses) {
     EXPECT_EQ(Line(ReportNow(), "window"), "37 45 900 700");
     EXPECT_FALSE(FileExists(temp.dataDir() + "Morlavintex.ini"));  // nothing is saved before the close
 
-    // 6. Its Exit key closes it cleanly, and the close saves the settings.
+    // 7. Its Exit key closes it cleanly, and the close saves the settings.
     ExitWithKey(first, windowId);
     EXPECT_FALSE(FileExists(runtime + "/morlavintex/instance.sock"));
     const std::string settings = ReadFile(temp.dataDir() + "Morlavintex.ini");
@@ -101,7 +125,7 @@ TEST_F(GuiSmoke, MainWindowStartsHandsOverAndCloses) {
     EXPECT_NE(settings.find("\nPlacement="), std::string::npos) << settings;
     EXPECT_NE(settings.find("[Speed]\nUse=1\nVal=120\n"), std::string::npos) << settings;
 
-    // 7. The next start reads them back.
+    // 8. The next start reads them back.
     const pid_t again = StartFirst();
     ExpectShows("\n" + ReadFile(report), {{"slot 0 on", "0"},
                                           {"slot 1 on", "1"},
