@@ -35,6 +35,14 @@ CArticleProperties::CArticleProperties(wxWindow* parent)
     Bind(wxEVT_SIZE, &CArticleProperties::OnSize, this);
     list->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, &CArticleProperties::OnRightClick, this);
     Bind(wxEVT_MENU, &CArticleProperties::OnReadMessage, this, Cmd::ReadMessage);
+    // The window has no button for Escape to press: Escape closes it as its close box does,
+    // which hides it.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers())
+            Close();
+        else
+            event.Skip();
+    });
 }
 
 void CArticleProperties::SetAttachment(Attachment attachment) {

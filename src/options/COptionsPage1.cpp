@@ -4,6 +4,7 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/valtext.h>
 
 #include "options/PageRefusal.h"
 #include "window/CMessageBox.h"
@@ -35,7 +36,9 @@ COptionsPage1::COptionsPage1(wxWindow* parent, std::vector<Newsserver> servers)
     grid->AddGrowableCol(1);
     userEdit = new wxTextCtrl(fieldsParent, wxID_ANY);
     passwordEdit = new wxTextCtrl(fieldsParent, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_PASSWORD);
-    portEdit = new wxTextCtrl(fieldsParent, wxID_ANY);
+    // Digits only: other keys are not taken.
+    portEdit = new wxTextCtrl(fieldsParent, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 0,
+                              wxTextValidator(wxFILTER_DIGITS));
     grid->Add(new wxStaticText(fieldsParent, wxID_ANY, "Username:"), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(userEdit, 1, wxEXPAND);
     grid->Add(new wxStaticText(fieldsParent, wxID_ANY, "Password:"), 0, wxALIGN_CENTER_VERTICAL);
@@ -167,6 +170,7 @@ std::string COptionsPage1::Report(const std::string& prefix) const {
                                                 std::to_string(server.ssl) + " disabled " + std::to_string(server.disabled));
     }
     add("selected", std::to_string(serverList->GetSelection()));
+    add("port", FromWx(portEdit->GetValue()));
     add("password masked", passwordEdit->HasFlag(wxTE_PASSWORD) ? "1" : "0");
     for (const auto& [name, window] : std::initializer_list<std::pair<const char*, const wxWindow*>>{
              {"host", hostEdit}, {"add", addButton}, {"user", userEdit}, {"password", passwordEdit},

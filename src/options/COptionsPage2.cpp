@@ -7,6 +7,7 @@
 
 #include "options/CGroupsPageList.h"
 #include "options/OptionsCommands.h"
+#include "store/Log.h"
 #include "window/CMessageBox.h"
 #include "window/CScreenPoints.h"
 #include "window/CWxText.h"
@@ -139,6 +140,15 @@ void COptionsPage2::SetSearchLabel(const std::string& label) {
     Layout();
 }
 
+void COptionsPage2::SetListLabel(const std::string& label) {
+    wxSizer* column = GetSizer();
+    const wxSizerItemList& items = column->GetChildren();
+    size_t index = 0;
+    while (index < items.size() && items[index]->GetWindow() != list) ++index;
+    column->Insert(index, new wxStaticText(this, wxID_ANY, ToWx(label)), 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    Layout();
+}
+
 std::string COptionsPage2::CountText() const { return FromWx(countText->GetLabel()); }
 
 void COptionsPage2::OnRetrieve(wxCommandEvent&) { StartRetrieval(); }
@@ -194,11 +204,15 @@ void COptionsPage2::OnBrowseGroupDir(wxCommandEvent&) {
 // directory without storing it again.
 void COptionsPage2::OnItemSelected(wxListEvent& event) {
     const long row = event.GetIndex();
+    Log("change: %d\n", list->GetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED));
     if (list->GetItemState(row, wxLIST_STATE_FOCUSED) == 0) return;
     if (const auto directory = model->SelectRow(row)) dirEdit->ChangeValue(ToWx(*directory));
 }
 
-void COptionsPage2::OnItemChecked(wxListEvent& event) { Toggle(event.GetIndex()); }
+void COptionsPage2::OnItemChecked(wxListEvent& event) {
+    Log("CLICK! %d\n", list->ScreenToClient(wxGetMousePosition()).x);
+    Toggle(event.GetIndex());
+}
 
 void COptionsPage2::OnItemActivated(wxListEvent& event) { Toggle(event.GetIndex()); }
 

@@ -60,6 +60,8 @@ public:
     void SetSearchText(const std::string& text);
     std::string SearchText() const;
     void SetSearchLabel(const std::string& label);
+    // A line of text right above the list (the wizard's request to tick groups).
+    void SetListLabel(const std::string& label);
     std::string CountText() const;
     // The base download directory as the page shows it.
     const std::string& BaseDir() const { return model->BaseDir(); }

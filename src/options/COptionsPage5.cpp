@@ -13,6 +13,7 @@ wxString NameOf(size_t item) { return wxString::Format("%zu", item); }
 }  // namespace
 
 COptionsPage5::COptionsPage5(wxWindow* parent, AdvancedSettingsModel& pageModel) : wxPanel(parent), model(pageModel) {
+    wxPropertyGrid::RegisterAdditionalEditors();  // the spin button of the number items
     grid = new wxPropertyGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                               wxPG_SPLITTER_AUTO_CENTER | wxPG_BOLD_MODIFIED | wxBORDER_SUNKEN);
     auto* column = new wxBoxSizer(wxVERTICAL);
@@ -42,7 +43,7 @@ void COptionsPage5::Build() {
         }
         case AdvancedKind::Date: property = new wxDateProperty(label, NameOf(i)); break;
         case AdvancedKind::Browse: property = new wxDirProperty(label, NameOf(i)); break;
-        case AdvancedKind::Spin:
+        case AdvancedKind::Spin: property = new wxIntProperty(label, NameOf(i)); break;
         case AdvancedKind::Edit:
         case AdvancedKind::IpAddress: property = new wxStringProperty(label, NameOf(i)); break;
         }
@@ -51,6 +52,12 @@ void COptionsPage5::Build() {
         else
             grid->Append(property);
         if (item.kind == AdvancedKind::CheckBox) property->SetAttribute(wxPG_BOOL_USE_CHECKBOX, true);
+        if (item.kind == AdvancedKind::Spin) {
+            // A spin button beside the number; no number below 0 means anything. The item's own
+            // range is checked when the page is left, with its message.
+            property->SetEditor(wxPGEditor_SpinCtrl);
+            property->SetAttribute(wxPG_ATTR_MIN, 0L);
+        }
         properties[i] = property;
         ShowValue(i);
     }
@@ -64,8 +71,8 @@ void COptionsPage5::ShowValue(size_t item) {
     switch (AdvancedSettingsModel::Items()[item].kind) {
     case AdvancedKind::CheckBox: property->SetValue(wxVariant(model.Value(item) != 0)); break;
     case AdvancedKind::RadioGroup:
-    case AdvancedKind::Combo: property->SetValue(wxVariant(static_cast<long>(model.Value(item)))); break;
-    case AdvancedKind::Spin:
+    case AdvancedKind::Combo:
+    case AdvancedKind::Spin: property->SetValue(wxVariant(static_cast<long>(model.Value(item)))); break;
     case AdvancedKind::Edit:
     case AdvancedKind::IpAddress: property->SetValue(wxVariant(ToWx(model.Text(item)))); break;
     default: break;
@@ -82,7 +89,7 @@ void COptionsPage5::OnChanged(wxPropertyGridEvent& event) {
     case AdvancedKind::CheckBox: changed = model.SetChecked(item, value.GetBool()); break;
     case AdvancedKind::RadioGroup:
     case AdvancedKind::Combo: changed = model.SetChoice(item, static_cast<int>(value.GetLong())); break;
-    case AdvancedKind::Spin:
+    case AdvancedKind::Spin: changed = model.SetText(item, FromWx(property->GetValueAsString())); break;
     case AdvancedKind::Edit:
     case AdvancedKind::IpAddress: changed = model.SetText(item, FromWx(value.GetString())); break;
     default: break;
@@ -110,6 +117,13 @@ std::string COptionsPage5::Report(const std::string& prefix) const {
             const wxPoint value = grid->ClientToScreen(shown);
             lines += key + " value at: " + ScreenPointText(value) + "\n";
         }
+    }
+    // The spin button of the number being edited: its upper and lower halves.
+    if (const wxWindow* spin = grid->GetEditorControlSecondary(); spin && spin->IsShownOnScreen()) {
+        const wxRect rect = spin->GetScreenRect();
+        const int x = rect.x + rect.width / 2;
+        lines += prefix + "spin up at: " + ScreenPointText(wxPoint(x, rect.y + rect.height / 4)) + "\n";
+        lines += prefix + "spin down at: " + ScreenPointText(wxPoint(x, rect.y + rect.height * 3 / 4)) + "\n";
     }
     return lines;
 }

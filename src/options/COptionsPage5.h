@@ -1,8 +1,9 @@
 #pragma once
 // The Advanced page: the settings tree of AdvancedSettingsModel on a property grid. Groups are
-// categories, check boxes are boolean properties, the radio group is a choice, numbers are text
-// passed to the model as typed. Every change (mouse or keyboard) goes to the model, and each item
-// it reports as changed is shown anew. Property names are the items' indexes.
+// categories, check boxes are boolean properties, the radio group is a choice, numbers are
+// integers with a spin button, passed to the model as their decimal text. Every change (mouse or
+// keyboard) goes to the model, and each item it reports as changed is shown anew. Property names
+// are the items' indexes.
 //
 // UI thread only; the model outlives the page.
 #include <wx/panel.h>

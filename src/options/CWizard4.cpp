@@ -21,11 +21,10 @@ CWizard4::CWizard4(wxWizard* parent, OptionsCommands& optionsCommands, FirstTime
     }
     panel = new COptionsPage2(this, commands, GroupsPageModel::Use::SelectionOnly, {});
     panel->SetSearchLabel(W::kKeywordsLabel);
-    auto* selectText = new wxStaticText(this, wxID_ANY, W::kSelectText);
+    panel->SetListLabel(W::kSelectText);
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(genresText, 0, wxBOTTOM, FromDIP(6));
     column->Add(genres, 0, wxBOTTOM, FromDIP(10));
-    column->Add(selectText, 0, wxBOTTOM, FromDIP(4));
     column->Add(panel, 1, wxEXPAND);
     SetSizer(column);
     SetMinSize(FromDIP(wxSize(640, 420)));

@@ -125,6 +125,7 @@ CMainFrame::CMainFrame(AppCore& appCore, CWxUiPort& uiPort, std::function<void()
 
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);
+    Bind(wxEVT_MENU_HIGHLIGHT, &CMainFrame::OnMenuHighlight, this);
     Bind(wxEVT_MENU, &CMainFrame::OnExit, this, Cmd::Exit);
     Bind(wxEVT_MENU, &CMainFrame::OnHelp, this, Cmd::Help);
     for (int id : {Cmd::ViewList, Cmd::ViewQueue, Cmd::ViewLog}) Bind(wxEVT_MENU, &CMainFrame::OnViewTab, this, id);
@@ -172,8 +173,9 @@ void CMainFrame::BuildToolbar() {
             toolbar->AddSeparator();
         else
             // Pause stays pressed while the work is paused, as its menu item is ticked.
-            toolbar->AddTool(button.command, ToWx(button.text), ToolbarImage(button.command, imageSize), ToWx(button.text),
-                             button.command == Cmd::Pause ? wxITEM_CHECK : wxITEM_NORMAL);
+            toolbar->AddTool(button.command, ToWx(button.text), ToolbarImage(button.command, imageSize), wxNullBitmap,
+                             button.command == Cmd::Pause ? wxITEM_CHECK : wxITEM_NORMAL, ToWx(ToolTip(button)),
+                             ToWx(CommandPrompt(button.command)));
     }
     toolbar->Realize();
 }
@@ -385,6 +387,28 @@ void CMainFrame::OnAppRefresh() {
 
 void CMainFrame::SetMessageText(const std::string& text) { SetStatusText(ToWx(text), kMessagePane); }
 
+// Every highlighted item shows its prompt, an empty one included, so that an item without a
+// prompt does not leave the last item's prompt standing.
+void CMainFrame::OnMenuHighlight(wxMenuEvent& event) {
+    const int id = event.GetMenuId();
+    if (id == wxID_NONE || id == wxID_SEPARATOR) return;
+    const wxMenuItem* item = event.GetMenu() ? event.GetMenu()->FindItem(id) : GetMenuBar()->FindItem(id);
+    DoGiveHelp(item ? item->GetHelp() : wxString(), true);
+}
+
+// A highlighted menu item or the tool-bar button under the pointer shows its command's prompt in
+// the message pane; once the menu closes or the pointer leaves, the pane shows the idle text,
+// unless something else has written to it meanwhile.
+void CMainFrame::DoGiveHelp(const wxString& help, bool show) {
+    if (show) {
+        promptShown = help;
+        SetStatusText(help, kMessagePane);
+        return;
+    }
+    if (promptShown && statusBar->GetStatusText(kMessagePane) == *promptShown) SetStatusText(kIdleMessage, kMessagePane);
+    promptShown.reset();
+}
+
 void CMainFrame::OnSlotsChanged() {
     ShowSlotTable();
     if (transferCommands) transferCommands->OnSlotsChanged();
@@ -453,6 +477,9 @@ void CMainFrame::WriteUiReport() const {
     report += "speed at: " + at(speedBar->SpeedTextPoint()) + "\n";
     report += "max speed: " + std::to_string(speedBar->MaxSpeedShown() ? 1 : 0) + "\n";
     report += "max speed at: " + at(speedBar->MaxSpeedCentre()) + "\n";
+    if (const wxToolBar* toolbar = GetToolBar(); toolbar && toolbar->IsShown())
+        report += "first tool at: " +
+                  at(toolbar->ClientToScreen(wxPoint(toolbar->GetToolSize().x / 2, toolbar->GetClientSize().y / 2))) + "\n";
     report += "slot rows: " + std::to_string(slotBar->VisibleRows()) + "\n";
     for (int row = 0; row < slotBar->VisibleRows(); ++row) {
         const SlotRow& shown = slotBar->Shown(row);

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,7 @@ public:
     void ShowSlotRows(int rows);
 
 private:
+    void DoGiveHelp(const wxString& help, bool show) override;
     void RaiseOwnWindows();
     void BuildMenus();
     void BuildToolbar();
@@ -96,6 +98,7 @@ private:
 
     void OnClose(wxCloseEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
+    void OnMenuHighlight(wxMenuEvent& event);
     void OnExit(wxCommandEvent& event);
     void OnHelp(wxCommandEvent& event);
     void OnViewTab(wxCommandEvent& event);
@@ -131,5 +134,6 @@ private:
 
     wxRect normalRect;  // the window's last rectangle while neither maximised nor minimised
     bool maximiseOnShow = false;
+    std::optional<wxString> promptShown;  // the command prompt the message pane shows, if any
     std::vector<std::string> receivedFiles;
 };

@@ -183,3 +183,38 @@ const std::vector<ToolButton>& ToolbarButtons() {
     };
     return buttons;
 }
+
+const std::vector<CommandString>& CommandStrings() {
+    static const std::vector<CommandString> strings = {
+        {Cmd::Scan, "Scan the selected newsgroup for attachments.\nScan"},
+        {Cmd::AutograbAll, "Scan all newsgroups and grab all articles.\nAutograb All"},
+        {Cmd::Grab, "Grab the selected item(s).\nGrab!"},
+        {Cmd::GrabAndOpen, "Grab and open the selected items.\nGrab and open"},
+        {Cmd::EnqueueOnly, "Place in the queue."},
+        {Cmd::Stop, "Stop all tasks.\nStop"},
+        {Cmd::Pause, "Pause tasks.\nPause"},
+        {Cmd::RemoveFromQueue, "Remove the selected items from the pending tasks."},
+        {Cmd::MoveToTopInQueue, "Move the selected item to the top of the pending tasks."},
+        {Cmd::ClearQueue, "Clear the entire queue"},
+    };
+    return strings;
+}
+
+namespace {
+// Line `line` (0 or 1) of the command's string; empty when it has none.
+std::string CommandStringLine(int command, int line) {
+    const auto& strings = CommandStrings();
+    const auto found = std::find_if(strings.begin(), strings.end(), [command](const CommandString& s) { return s.command == command; });
+    if (found == strings.end()) return {};
+    const size_t end = found->text.find('\n');
+    if (line == 0) return found->text.substr(0, end);
+    return end == std::string::npos ? std::string() : found->text.substr(end + 1);
+}
+}  // namespace
+
+std::string CommandPrompt(int command) { return CommandStringLine(command, 0); }
+
+std::string ToolTip(const ToolButton& button) {
+    const std::string tip = CommandStringLine(button.command, 1);
+    return tip.empty() ? button.text : tip;
+}

@@ -100,3 +100,18 @@ struct ToolButton {
 };
 // The tool bar, left to right.
 const std::vector<ToolButton>& ToolbarButtons();
+
+// A command's string: its prompt, and after a line end the short name a tool-bar button shows
+// as its tip ("Scan the selected newsgroup for attachments.\nScan"). Commands without one are
+// not listed.
+struct CommandString {
+    int command = 0;
+    std::string text;
+};
+const std::vector<CommandString>& CommandStrings();
+// The prompt (the string's first line) that the status bar's message pane shows while the
+// command's menu item is highlighted or the pointer rests on its tool-bar button; empty when
+// the command has none.
+std::string CommandPrompt(int command);
+// The tip of a tool-bar button: the second line of its command's string, else its own text.
+std::string ToolTip(const ToolButton& button);

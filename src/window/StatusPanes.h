@@ -22,6 +22,10 @@ constexpr int kSpeedPane = 4;     // "Speed: %d KB/s"
 constexpr int kTotalPane = 5;     // "MB: %d"
 constexpr int kTasksPane = 6;     // "%d Tasks / %d MB / %d:%.2d ETA"
 
+// What the message pane shows once a menu closes or the pointer leaves the tool bar, in place
+// of the command prompt it showed.
+constexpr const char* kIdleMessage = " ";
+
 const std::vector<StatusPane>& StatusPanes();
 
 // The message pane keeps this much while the shrinking panes can still give way.

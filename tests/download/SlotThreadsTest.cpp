@@ -150,22 +150,27 @@ TEST_F(RunStateThreads, SlotTextsAreReadWhileWritten) {
     std::atomic<int> changes{0};
     RunState observed([&] { ++changes; });
     observed.m_running = 1;
+    // Each writer stays until the reader has seen its last text, so the reads overlap the
+    // writing whatever the threads' timing.
+    std::atomic<bool> lastSeen[4] = {false, false, false, false};
     for (int slot = 0; slot < 4; ++slot)
-        ASSERT_TRUE(observed.m_slotThreads.Start(slot, [&observed, slot] {
+        ASSERT_TRUE(observed.m_slotThreads.Start(slot, [&observed, &lastSeen, slot] {
             for (int i = 0; i < 500; ++i) {
                 observed.m_slotText[slot].Set("host:Scanning " + std::to_string(i));
                 observed.m_slotBytes[slot].value += 100;
             }
+            const auto giveUp = std::chrono::steady_clock::now() + 30s;
+            while (!lastSeen[slot] && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
         }));
-    int64_t seen = 0;
     while (observed.m_slotThreads.AnyBusy())
-        for (int slot = 0; slot < 4; ++slot) seen += static_cast<int64_t>(observed.m_slotText[slot].Get().size());
+        for (int slot = 0; slot < 4; ++slot)
+            if (observed.m_slotText[slot].Get() == "host:Scanning 499") lastSeen[slot] = true;
     ASSERT_TRUE(observed.m_slotThreads.WaitAllIdle(30s));
     for (int slot = 0; slot < 4; ++slot) {
+        EXPECT_TRUE(lastSeen[slot]) << "slot " << slot;
         EXPECT_EQ(observed.m_slotText[slot].Get(), "host:Scanning 499");
         EXPECT_EQ(observed.m_slotBytes[slot].value.load(), 50000);
     }
     EXPECT_EQ(changes.load(), 4 * 500);  // every change nudges the window once
-    EXPECT_GT(seen, 0);
 }
 }  // namespace

@@ -261,5 +261,10 @@ TEST_F(GuiMessages, PropertiesAndReadingAPart) {
     EXPECT_NEAR(w2, 2 * w, 2) << before << " -> " << Line(shown, "properties children");
     EXPECT_EQ(h2, h);
 
+    // Escape hides it.
+    Focus(propertiesWindows[0]);
+    EXPECT_EQ(Keys({"Escape"}), 0);
+    ReportWhen("properties window", "0");
+
     ExitWithKey(program, windowId);
 }

@@ -120,6 +120,11 @@ TEST_F(GuiOptions, ServerAddedListRetrievedGroupSubscribed) {
     EXPECT_EQ(Keys({"Return"}), 0);  // Enter adds the host and does not close the sheet
     shown = ReportWhen("options servers", "1");
     EXPECT_EQ(Line(shown, "options server 0"), "127.0.0.1 119 ssl 0 disabled 0");
+    TypeInto(Line(shown, "options port at"), "8x119");  // the port field takes digits only
+    shown = ReportWhen("options server 0", "127.0.0.1 8119 ssl 0 disabled 0");
+    EXPECT_EQ(Line(shown, "options port"), "8119");
+    TypeInto(Line(shown, "options port at"), "119");
+    shown = ReportWhen("options server 0", "127.0.0.1 119 ssl 0 disabled 0");
     Screenshot("gui-options-servers");
 
     shown = ShowPage(shown, 1);
@@ -225,6 +230,13 @@ TEST_F(GuiOptions, AdvancedValuesAreAppliedAndShownAgain) {
     EXPECT_EQ(ValueOf(shown, threads), "8");
     EXPECT_EQ(ValueOf(shown, setGroup), "False");
 
+    // The number has a spin button beside it while it is edited; its upper half counts up.
+    EXPECT_EQ(Click(Line(shown, threads + " value at")), 0);
+    ASSERT_TRUE(WaitUntil([&] { return Line(shown = Shown(), "options spin up at") != "<missing>"; })) << shown;
+    EXPECT_EQ(Click(Line(shown, "options spin up at")), 0);
+    Screenshot("gui-options-advanced-spin");
+    EXPECT_EQ(Keys({"Return"}), 0);
+    shown = ReportWhen(threads, "Amount of threads = 9");
     EXPECT_EQ(Click(Line(shown, threads + " value at")), 0);
     EXPECT_EQ(Keys({"ctrl+a"}), 0);
     EXPECT_EQ(Xdotool({"type", "--delay", "20", "3"}), 0);

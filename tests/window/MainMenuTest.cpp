@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -94,5 +95,46 @@ TEST(MainMenu, CommandIdsSuitTheToolkit) {
         if (button.command) {
             EXPECT_TRUE(seen.count(button.command)) << button.text;  // every button is also a menu item
         }
+    }
+}
+
+TEST(MainMenu, CommandPromptsAndTips) {
+    struct Case {
+        int command;
+        std::string prompt, tip;  // tip: the tool-bar button's, where the command has one
+    };
+    const Case cases[] = {
+        {Cmd::Scan, "Scan the selected newsgroup for attachments.", "Scan"},
+        {Cmd::AutograbAll, "Scan all newsgroups and grab all articles.", "Autograb All"},
+        {Cmd::Grab, "Grab the selected item(s).", "Grab!"},
+        {Cmd::Pause, "Pause tasks.", "Pause"},
+        {Cmd::Stop, "Stop all tasks.", "Stop"},
+        {Cmd::GrabAndOpen, "Grab and open the selected items.", ""},
+        {Cmd::EnqueueOnly, "Place in the queue.", ""},
+        {Cmd::RemoveFromQueue, "Remove the selected items from the pending tasks.", ""},
+        {Cmd::MoveToTopInQueue, "Move the selected item to the top of the pending tasks.", ""},
+        {Cmd::ClearQueue, "Clear the entire queue", ""},
+        {Cmd::ClearLog, "", ""},  // no prompt: the pane shows nothing while it is highlighted
+        {Cmd::Find, "", "Find"},  // no string: the button's tip is its text
+        {Cmd::About, "", "About"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CommandPrompt(c.command), c.prompt) << c.command;
+        for (const auto& button : ToolbarButtons())
+            if (button.command == c.command) EXPECT_EQ(ToolTip(button), c.tip) << button.text;
+    }
+    EXPECT_EQ(CommandPrompt(0), "");
+}
+
+TEST(MainMenu, EveryToolbarButtonHasATipAndEveryStringAMenuItem) {
+    for (const auto& button : ToolbarButtons())
+        if (button.command) EXPECT_FALSE(ToolTip(button).empty()) << button.text;
+    std::set<int> onMenus;
+    for (const auto& menu : MainMenus())
+        for (const auto& entry : menu.entries) onMenus.insert(entry.command);
+    for (const auto& string : CommandStrings()) {
+        EXPECT_TRUE(onMenus.count(string.command)) << string.text;
+        EXPECT_FALSE(CommandPrompt(string.command).empty()) << string.command;
+        EXPECT_LE(std::count(string.text.begin(), string.text.end(), '\n'), 1) << string.text;
     }
 }
