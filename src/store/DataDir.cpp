@@ -46,6 +46,14 @@ std::string GetDataDir() {
     return WithSlash(home) + ".local/share/" + kDataSubfolder;
 }
 
+std::string FindResourceFile(const std::vector<std::string>& folders, const std::string& name) {
+    for (const std::string& folder : folders) {
+        struct stat info{};
+        if (stat((folder + name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) return folder + name;
+    }
+    return folders.empty() ? name : folders.front() + name;
+}
+
 std::string ParentFolder(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";

@@ -22,6 +22,11 @@ std::string GetProgramDir();
 // (<prefix>/share/morlavintex/ for <prefix>/bin/morlavintex). Each ends with "/".
 std::vector<std::string> GetResourceDirs();
 
+// The first of `folders` that holds `name` as a file: that folder + `name`. When none does, the
+// first folder + `name` (an opener then reports the missing file its own way); `name` alone
+// without folders.
+std::string FindResourceFile(const std::vector<std::string>& folders, const std::string& name);
+
 // The folder part of a path, without a trailing "/" ("/" for a file in the root, "." for a bare
 // file name).
 std::string ParentFolder(const std::string& path);

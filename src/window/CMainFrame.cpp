@@ -355,7 +355,7 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
 
 void CMainFrame::OnExit(wxCommandEvent&) { Close(false); }
 
-void CMainFrame::OnHelp(wxCommandEvent&) { OpenWithDesktop(GetProgramDir() + "Morlavintex.chm"); }
+void CMainFrame::OnHelp(wxCommandEvent&) { OpenWithDesktop(FindResourceFile(GetResourceDirs(), "Morlavintex.html")); }
 
 void CMainFrame::OnViewTab(wxCommandEvent& event) {
     SelectTab(event.GetId() == Cmd::ViewList ? 0 : event.GetId() == Cmd::ViewQueue ? 1 : 2);

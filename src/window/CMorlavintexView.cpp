@@ -4,6 +4,7 @@
 
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/tooltip.h>
 
 #include "app/AppCore.h"
 #include "store/Group.h"
@@ -52,6 +53,11 @@ CMorlavintexView::CMorlavintexView(wxWindow* parent, AppCore& appCore, ListComma
     rows->Bind(wxEVT_LEFT_DOWN, &CMorlavintexView::OnLeftDown, this);
     rows->Bind(wxEVT_LEFT_DCLICK, &CMorlavintexView::OnDoubleClick, this);
     rows->Bind(wxEVT_MOTION, &CMorlavintexView::OnMouseMove, this);
+    // A pointer that jumps into the rows brings no motion over them, only its entry.
+    rows->Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent& event) {
+        event.Skip();
+        if (!dragging) ShowCellTip(event.GetPosition());
+    });
     rows->Bind(wxEVT_LEFT_UP, &CMorlavintexView::OnLeftUp, this);
     rows->Bind(wxEVT_MOUSE_CAPTURE_LOST, &CMorlavintexView::OnCaptureLost, this);
     rows->Bind(wxEVT_KEY_DOWN, &CMorlavintexView::OnKeyDown, this);
@@ -215,7 +221,8 @@ void CMorlavintexView::OnBeginDrag(wxListEvent& event) {
 // edge the list moves a row at a time.
 void CMorlavintexView::OnMouseMove(wxMouseEvent& event) {
     event.Skip();
-    if (!dragging || model.Busy()) return;
+    if (!dragging) return ShowCellTip(event.GetPosition());
+    if (model.Busy()) return;
     const long hit = RowAt(event.GetPosition());
     const wxSize size = rows->GetClientSize();
     const long target =
@@ -233,6 +240,34 @@ void CMorlavintexView::OnMouseMove(wxMouseEvent& event) {
     dragAnchor = target;
     RefreshList(false);
     Thaw();
+}
+
+// Long subjects are cut short by their column; the whole text shows as a tip, as the
+// toolkit's own list does not.
+void CMorlavintexView::ShowCellTip(const wxPoint& rowsPoint) {
+    int flags = 0;
+    const long row = HitTest(rowsPoint, flags);
+    int column = -1;
+    const int x = CalcUnscrolledPosition(rowsPoint).x;
+    for (int c = 0, left = 0; row >= 0 && c < GetColumnCount(); left += GetColumnWidth(c++))
+        if (x >= left && x < left + GetColumnWidth(c)) column = c;
+    std::string text;
+    if (column >= 0) text = model.CellText(row, column);
+    wxString tip = wxString::FromUTF8Unchecked(text.data(), text.size());
+    const int room = GetColumnWidth(std::max(column, 0)) - (column == 0 ? CListIcons::kWidth : 0) - FromDIP(8);
+    if (text.empty() || GetTextExtent(tip).x <= room) tip.clear();
+    // Set only when it changes: setting it anew would hide the tip shown.
+    const wxToolTip* shown = rows->GetToolTip();
+    if (tip == (shown ? shown->GetTip() : wxString())) return;
+    if (tip.empty())
+        rows->UnsetToolTip();
+    else
+        rows->SetToolTip(tip);
+}
+
+std::string CMorlavintexView::CellTip() const {
+    const wxToolTip* tip = rows->GetToolTip();
+    return tip ? std::string(tip->GetTip().utf8_str()) : std::string();
 }
 
 void CMorlavintexView::EndDrag() {

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "download/ListSelection.h"
@@ -68,6 +69,9 @@ public:
 
     // The window of the rows (it has the keyboard focus, not the list itself).
     wxWindow* RowsWindow() const { return rows; }
+    // The tip shown over the rows now: the whole text of a cell under the mouse that its column
+    // cuts short, empty otherwise.
+    std::string CellTip() const;
     bool HasRowsFocus() const;
 
     // Hooks the frame sets: the selected count changed; Read Message of a one-part row.
@@ -98,6 +102,9 @@ private:
     // The row under a point of the rows window, and whether the point lies in the row's
     // expand box; -1 when no row is there.
     long RowAt(const wxPoint& rowsPoint, bool* inBox = nullptr) const;
+    // Shows the whole text of the cell under a point of the rows window as the rows' tip when the
+    // column cuts it short.
+    void ShowCellTip(const wxPoint& rowsPoint);
     std::vector<int64_t> SelectedRows() const;
 
     AppCore& core;

@@ -235,7 +235,7 @@ void CViewCommands::OnExpand(wxCommandEvent& event) {
     }
 }
 
-void CViewCommands::OnVersionHistory(wxCommandEvent&) { OpenWithDesktop(GetProgramDir() + "ReadMe.txt"); }
+void CViewCommands::OnVersionHistory(wxCommandEvent&) { OpenWithDesktop(FindResourceFile(GetResourceDirs(), "ReadMe.txt")); }
 
 void CViewCommands::OnOpenNzbFile(wxCommandEvent&) {
     wxFileDialog dialog(&frame, "Open NZB File", wxEmptyString, wxEmptyString,

@@ -53,6 +53,7 @@ std::string CViewCommands::Report() {
     report += Line("list per page", std::to_string(articles.GetCountPerPage()));
     report += Line("selected", std::to_string(articles.GetSelectedItemCount()));
     report += Line("selected pane", Utf8(statusBar.GetStatusText(3)));
+    report += Line("list tip", articles.CellTip());
     // The headings lie above the first row.
     wxRect first;
     const int headingMiddle =

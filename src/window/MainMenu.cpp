@@ -96,6 +96,7 @@ const std::vector<KeyBinding>& FrameKeys() {
         {"Ctrl+L", Cmd::NextTab},
         {"Ctrl+V", Cmd::ReadMessage},
         {"Ctrl+D", Cmd::SetDir},
+        {"F1", Cmd::Help},
     };
     return keys;
 }

@@ -2,9 +2,11 @@
 // the About box, the crash report's question, minimising with and without a tray, and the close
 // that a termination signal runs. Each takes a screenshot into the build folder.
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -136,11 +138,25 @@ TEST_F(GuiDesktop, TipOfTheDayAtStartUp) {
     ExitWithKey(program, WindowId());
 }
 
-// With the build's settings empty (the default) the box has no banner and no link buttons.
-TEST_F(GuiDesktop, AboutBoxShowsTheBuildAndHides) {
+// F1 and Help > Version history open the help page and the version history that lie beside the
+// program, through the desktop's opener (a stand-in here records what it is given). With the
+// build's settings empty (the default) the About box has no banner and no link buttons.
+TEST_F(GuiDesktop, HelpVersionHistoryAndAboutBox) {
+    const std::string bin = temp.root() + "/bin/", opened = temp.root() + "/opened";
+    ASSERT_TRUE(CreateDirectories(bin, 0700));
+    ASSERT_TRUE(WriteFile(bin + "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + opened + "'\n"));
+    ASSERT_EQ(chmod((bin + "xdg-open").c_str(), 0700), 0);
+    env["PATH"] = bin + ":" + std::getenv("PATH");
     const pid_t program = StartFirst();
     ExpectShows("\n" + ReadFile(report), {{"about shown", "0"}});
     const std::string window = WindowId();
+    const std::string beside = std::string(MORLAVINTEX_BUILD_DIR) + "/src/";
+    EXPECT_TRUE(FileExists(beside + "Morlavintex.html"));
+    KeysInto(window, {"F1"});
+    EXPECT_TRUE(WaitUntil([&] { return ReadFile(opened) == beside + "Morlavintex.html\n"; })) << ReadFile(opened);
+    KeysInto(window, {"alt+h", "Down", "Return"});
+    EXPECT_TRUE(WaitUntil([&] { return ReadFile(opened).ends_with("\n" + beside + "ReadMe.txt\n"); }))
+        << ReadFile(opened);
     KeysInto(window, {"alt+h", "a"});
     const std::string box = WindowId("^About Morlavintex$");
     ASSERT_FALSE(box.empty());

@@ -30,7 +30,8 @@ TEST_F(GuiViews, SelectScanExpandGrabThroughQueueAndLog) {
     PostFile(kGroup, "set-" + tag + ".part1.rar", 150000, 1000);                         // a post of two files
     PostFile(kGroup, "set-" + tag + ".part2.rar", 60000, 1000);
     const std::string downloads = temp.root() + "/downloads";
-    ASSERT_TRUE(WriteInnSettings(kGroup, downloads, "[Speed]\nUse=1\nVal=50\n"));
+    // The Header column is too narrow for the subjects: they show whole as the rows' tip.
+    ASSERT_TRUE(WriteInnSettings(kGroup, downloads, "[Speed]\nUse=1\nVal=50\n[Window]\nViewColumn0=120\n"));
 
     const pid_t program = StartFirst();
     const std::string windowId = WindowId();
@@ -58,6 +59,13 @@ TEST_F(GuiViews, SelectScanExpandGrabThroughQueueAndLog) {
     EXPECT_NE(Line(shown, pictureKey).find(" | 3 | "), std::string::npos) << Line(shown, pictureKey);
     EXPECT_EQ(Line(shown, postKey + " state"), "7");     // a multigroup parent of two files
     EXPECT_NE(Line(shown, postKey).find(" | 2 | "), std::string::npos) << Line(shown, postKey);
+
+    // A subject cut short by its column shows whole as the tip.
+    EXPECT_EQ(Line(shown, "list tip"), "");
+    const std::string subject = Line(shown, pictureKey).substr(0, Line(shown, pictureKey).find(" | "));
+    const std::string pictureAt = Line(shown, pictureKey + " at");
+    EXPECT_EQ(Xdotool({"mousemove", "--sync", pictureAt.substr(0, pictureAt.find(' ')), pictureAt.substr(pictureAt.find(' ') + 1)}), 0);
+    EXPECT_EQ(Line(ReportWhen("list tip", subject), "list tip"), subject);
 
     // Its box expands it.
     EXPECT_EQ(Click(Line(shown, postKey + " box at")), 0);

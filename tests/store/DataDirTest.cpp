@@ -51,3 +51,23 @@ TEST(DataDir, ProgramDirIsTheFolderOfThisProgram) {
     EXPECT_EQ(dir[0], '/');
     EXPECT_TRUE(FileExists(dir));
 }
+
+TEST(DataDir, ResourceFileIsTakenFromTheFirstFolderHoldingIt) {
+    TempDataDir temp;
+    const std::string beside = temp.root() + "/bin/", shared = temp.root() + "/share/";
+    ASSERT_TRUE(CreateDirectories(beside, 0700));
+    ASSERT_TRUE(CreateDirectories(shared + "ReadMe.txt/", 0700));  // a folder of that name is no file
+    ASSERT_TRUE(WriteFile(shared + "Morlavintex.html", "help"));
+    ASSERT_TRUE(WriteFile(beside + "tips.txt", "tips"));
+    ASSERT_TRUE(WriteFile(shared + "tips.txt", "tips"));
+    struct Case {
+        std::string name, expected;
+    };
+    const Case cases[] = {
+        {"Morlavintex.html", shared + "Morlavintex.html"},  // installed: only in the share folder
+        {"tips.txt", beside + "tips.txt"},                  // a build tree's copy comes first
+        {"ReadMe.txt", beside + "ReadMe.txt"},              // missing: the program folder's name
+    };
+    for (const Case& c : cases) EXPECT_EQ(FindResourceFile({beside, shared}, c.name), c.expected) << c.name;
+    EXPECT_EQ(FindResourceFile({}, "tips.txt"), "tips.txt");
+}

@@ -45,6 +45,7 @@ TEST(MainMenu, LabelsShowOnlyTheKeysThatWork) {
         {"CTRL+L", Cmd::NextTab},    // not List, Queue or Log
         {"CTRL+Q", Cmd::Exit},
         {"CTRL+B", Cmd::BrowseDir},  // on the File menu's item only
+        {"F1", Cmd::Help},
     };
     for (const auto& e : expected) {
         ASSERT_EQ(live.count(e.key), 1u) << e.key;
