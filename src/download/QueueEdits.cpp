@@ -1,17 +1,10 @@
 #include "download/QueueEdits.h"
 
 #include <algorithm>
-#include <iterator>
 #include <map>
 
 #include "store/Log.h"
 #include "store/SqlTransaction.h"
-
-namespace {
-bool InHand(int32_t state) {
-    return std::find(std::begin(kInHandStates), std::end(kInHandStates), state) != std::end(kInHandStates);
-}
-}  // namespace
 
 QueueEdits::QueueEdits(std::shared_ptr<Group> queueGroup, std::shared_ptr<Group> logGroup, std::mutex& lock,
                        DownloadDirectories& dirs)
@@ -27,7 +20,7 @@ QueueEdits::Removal QueueEdits::Remove(const std::vector<Attachment>& rows) {
         for (const Attachment& selected : rows) {
             Attachment row;
             if (!queue->GetById(selected.Id, &row)) continue;
-            if (InHand(row.state)) {
+            if (IsInHandState(row.state)) {
                 ++removal.inHand;
                 continue;
             }
@@ -87,7 +80,7 @@ void QueueEdits::SetDir(Group& group, const std::vector<Attachment>& rows, const
     for (auto selected = rows.rbegin(); selected != rows.rend(); ++selected) {
         Attachment row;
         if (!group.GetById(selected->Id, &row)) continue;
-        if (isQueue && InHand(row.state)) continue;
+        if (isQueue && IsInHandState(row.state)) continue;
         row.dir = dir;
         group.SetState(&row);
     }

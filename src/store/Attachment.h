@@ -21,6 +21,12 @@ enum AttachmentState : int32_t {
 // on its way to the log (a finished row leaves the queue only once the log holds it).
 inline constexpr int32_t kInHandStates[] = {STATE_DOWNLOADING, STATE_DOWNLOADED, STATE_FAILED};
 
+constexpr bool IsInHandState(int32_t state) {
+    for (const int32_t inHand : kInHandStates)
+        if (state == inHand) return true;
+    return false;
+}
+
 struct MessageVars {
     std::string MessageId;   // as the server gives it
     std::string attachment;  // Id of the owning attachment

@@ -1,17 +1,51 @@
 #include "window/QueueCommands.h"
 
+#include <vector>
+
 #include "app/AppCore.h"
 
 QueueCommands::QueueCommands(AppCore& appCore) : core(appCore) {}
 
-// The work runs in the lane of the shown group, whose rows it reads; the queue's own edits are
-// locked inside QueueEdits.
+namespace {
+bool WentToTheQueue(const Attachment& row) { return row.state == STATE_QUEUED || IsInHandState(row.state); }
+
+// The selected rows of a newsgroup that were queued: a post's parent stands for its files (Grab
+// queues the files, never the parent). Rows never queued are left out here, so the queue's lock
+// is held only for files the queue may hold, not for a Select All of a whole group.
+std::vector<Attachment> QueuedFiles(Group& group, const std::vector<Attachment>& selected) {
+    std::vector<Attachment> queued;
+    for (const Attachment& row : selected) {
+        if (row.state != STATE_MULTIGROUP) {
+            if (WentToTheQueue(row)) queued.push_back(row);
+            continue;
+        }
+        for (Attachment& file : group.GetChildren(&row))
+            if (WentToTheQueue(file)) queued.push_back(std::move(file));
+    }
+    return queued;
+}
+
+void RemoveQueued(AppCore& core, const std::vector<Attachment>& rows) {
+    const QueueEdits::Removal removal = core.RemoveFromQueue(rows);
+    if (removal.inHand > 0) core.ui.setStatusText(QueueCommands::kInHandStay);
+}
+}  // namespace
+
+// Selected in a newsgroup, its rows are read in the group's lane, and the removal itself runs in
+// the queue's lane, so that the window knows the queue busy while its rows leave.
 bool QueueCommands::RemoveFromQueue(ListSnapshot selection) {
     if (!selection.group || selection.rows.Empty() || !RemoveFromQueueAllowed(selection.group)) return false;
     auto shown = selection.group;
+    if (shown == core.m_queue) {
+        core.m_background.Post(shown, [&core = core, selection = std::move(selection)] {
+            RemoveQueued(core, ReadRows(*selection.group, selection.rows));
+        });
+        return true;
+    }
     core.m_background.Post(shown, [&core = core, selection = std::move(selection)] {
-        const QueueEdits::Removal removal = core.RemoveFromQueue(ReadRows(*selection.group, selection.rows));
-        if (removal.inHand > 0) core.ui.setStatusText(kInHandStay);
+        std::vector<Attachment> queued = QueuedFiles(*selection.group, ReadRows(*selection.group, selection.rows));
+        if (queued.empty()) return;
+        core.m_background.Post(core.m_queue, [&core, queued = std::move(queued)] { RemoveQueued(core, queued); });
     });
     return true;
 }

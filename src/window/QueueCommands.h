@@ -21,8 +21,8 @@ public:
 
     // Remove From Queue: the queued rows among the selected ones leave the queue for the log
     // (rows that a slot has in hand stay). Whatever the list shows: selected in a newsgroup, the
-    // queued files are found in the queue by their Id, and rows not in the queue are passed
-    // over. False when no group is shown or nothing is selected.
+    // queued files are found in the queue by their Id (a post's parent row by its files), and
+    // rows never queued are passed over. False when no group is shown or nothing is selected.
     bool RemoveFromQueue(ListSnapshot selection);
     // Whether Remove From Queue takes a selection of the list showing `shown`: any group, but a
     // newsgroup only while no background work moves its rows.

@@ -55,3 +55,23 @@ TEST_F(QueueCommandsThreads, RemoveFromQueueFromTheQueueAndWhatItRefuses) {
     EXPECT_FALSE(commands.RemoveFromQueueAllowed(nullptr));
     EXPECT_EQ(core.m_queue->Count(), 1);
 }
+
+// A post grabbed by its collapsed parent row is removed by that row too: the parent stands for
+// its files, which are what the queue holds.
+TEST_F(QueueCommandsThreads, RemoveFromQueueByAPostsParentRowTakesItsFiles) {
+    auto group = Subscribed("alt.binaries.test");
+    for (int file = 1; file <= 3; ++file) StoreFile(*group, FamilyFile("holiday", file, 3), 2, 1000 + file);
+    StoreFile(*group, "lone.bin", 2);
+    group->Count();
+    for (int slot = 0; slot < kSlotCount; ++slot) core.m_slotEnabled[slot] = 0;
+    ASSERT_EQ(ListedIds(*group), (std::vector<std::string>{FamilyKey("holiday"), "lone.bin"}));
+    ASSERT_TRUE(ListCommands(core).Grab({group, Rows({0, 1})}, false, true));
+    WaitForWork();
+    ASSERT_EQ(core.m_queue->Count(), 4);
+
+    ASSERT_TRUE(commands.RemoveFromQueue({group, Rows({0})}));
+    WaitForWork();
+    EXPECT_EQ(ListedIds(*core.m_queue), std::vector<std::string>{"lone.bin"});
+    EXPECT_EQ(core.m_log->Count(), 3);
+    EXPECT_EQ(Row(*group, "lone.bin").state, STATE_QUEUED);
+}
