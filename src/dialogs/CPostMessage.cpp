@@ -1,9 +1,9 @@
 #include "dialogs/CPostMessage.h"
 
 #include <wx/msgdlg.h>
-#include <wx/sizer.h>
 
 #include "dialogs/ArticleText.h"
+#include "dialogs/CMessageLayout.h"
 #include "window/CWindowPoints.h"
 #include "window/CWxText.h"
 
@@ -24,17 +24,7 @@ CPostMessage::CPostMessage(wxWindow* parent, const PostMessageModel& model, Post
     close = new wxButton(this, wxID_CANCEL, "Close");
     post->SetDefault();
 
-    // The text over the whole width; below it the status line on the left, Post! and Close on
-    // the right, 20 pixels apart.
-    auto* bottom = new wxBoxSizer(wxHORIZONTAL);
-    bottom->Add(status, 0, wxALIGN_BOTTOM | wxLEFT, 2);
-    bottom->AddStretchSpacer();
-    bottom->Add(post, 0, wxRIGHT, 20);
-    bottom->Add(close, 0);
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(edit, 1, wxEXPAND | wxBOTTOM, 2);
-    column->Add(bottom, 0, wxEXPAND);
-    SetSizer(column);
+    LayOutMessageWindow(*this, edit, 2, status, post, close);
     SetClientSize(ConvertDialogToPixels(wxSize(328, 223)));
 
     Bind(wxEVT_BUTTON, &CPostMessage::OnPost, this, wxID_OK);

@@ -1,7 +1,6 @@
 #include "dialogs/CViewMessage.h"
 
-#include <wx/sizer.h>
-
+#include "dialogs/CMessageLayout.h"
 #include "window/CWindowPoints.h"
 #include "window/CWxText.h"
 
@@ -18,17 +17,7 @@ CViewMessage::CViewMessage(wxWindow* parent, ArticleConnect connect)
     close = new wxButton(this, wxID_OK, "Close");  // the dialog's own OK: it hides the window
     close->SetDefault();
 
-    // The text over the whole window; below it the status line on the left, Post Reply and
-    // Close on the right, 20 pixels apart.
-    auto* bottom = new wxBoxSizer(wxHORIZONTAL);
-    bottom->Add(status, 0, wxALIGN_BOTTOM | wxLEFT, 2);
-    bottom->AddStretchSpacer();
-    bottom->Add(reply, 0, wxRIGHT, 20);
-    bottom->Add(close, 0);
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(edit, 1, wxEXPAND);
-    column->Add(bottom, 0, wxEXPAND);
-    SetSizer(column);
+    LayOutMessageWindow(*this, edit, 0, status, reply, close);
     SetClientSize(ConvertDialogToPixels(wxSize(264, 238)));
     CentreOnParent();
 
