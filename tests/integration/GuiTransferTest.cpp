@@ -75,21 +75,34 @@ TEST_F(GuiTransfer, GrabAtStartsTheRunThenPauseResumeKillAndStop) {
     EXPECT_EQ(Line(shown, "stop enabled"), "0");
     EXPECT_EQ(Line(shown, "pause tool pressed"), "0");
 
-    // Grab At, a few seconds ahead: the seconds of the time picker go up.
-    for (const char* key : {"F10", "Right", "Down", "Down", "Down", "Down", "Return"}) {  // Item, "Grab at..."
-        EXPECT_EQ(Keys({key}), 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // Grab At, a few seconds ahead: the seconds of the time picker go up. On a loaded machine a
+    // key can reach the menu before it is open, so a walk that opened something else is closed
+    // and walked again.
+    const auto grabAtDialogShown = [&] { return Line(ReportNow(), "grab at dialog time at") != "<missing>"; };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
+        for (const char* key : {"F10", "Right", "Down", "Down", "Down", "Down", "Return"}) {  // Item, "Grab at..."
+            EXPECT_EQ(Keys({key}), 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+        if (WaitUntil(grabAtDialogShown, std::chrono::seconds(10))) break;
+        for (int close = 0; close < 3; ++close) EXPECT_EQ(Keys({"Escape"}), 0);
     }
     shown = ReportWhere([](const std::string& r) { return Line(r, "grab at dialog time at") != "<missing>"; },
                         "Grab At's dialog opens");
     // The report's start raised the main window; the dialog comes back on top.
+    // The clicks are made again while the dialog stays open (a click that came before the raise).
     const std::string dialogId = WindowId("^Select date/time$");
-    EXPECT_EQ(Xdotool({"windowraise", dialogId}), 0);
-    EXPECT_EQ(Click(Line(shown, "grab at dialog time at")), 0);
-    EXPECT_EQ(Keys({"Right", "Right"}), 0);  // from the hours to the seconds
-    for (int second = 0; second < 8; ++second) EXPECT_EQ(Keys({"Up"}), 0);
-    Screenshot("gui-transfer-grab-at");
-    EXPECT_EQ(Click(Line(shown, "grab at dialog ok at")), 0);
+    for (int attempt = 0; attempt < 3 && grabAtDialogShown(); ++attempt) {
+        EXPECT_EQ(Xdotool({"windowraise", dialogId}), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(Click(Line(shown, "grab at dialog time at")), 0);
+        EXPECT_EQ(Keys({"Right", "Right"}), 0);  // from the hours to the seconds
+        for (int second = 0; second < 8; ++second) EXPECT_EQ(Keys({"Up"}), 0);
+        if (attempt == 0) Screenshot("gui-transfer-grab-at");
+        EXPECT_EQ(Click(Line(shown, "grab at dialog ok at")), 0);
+        WaitUntil([&] { return !grabAtDialogShown(); }, std::chrono::seconds(5));
+    }
     shown = ReportWhere([](const std::string& r) { return Line(r, "grab at") != "none"; }, "a Grab At is set");
     const int64_t target = Number(shown, "grab at");
     EXPECT_GT(target, Number(shown, "now"));
