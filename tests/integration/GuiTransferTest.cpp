@@ -2,6 +2,8 @@
 // started by a Grab At a few seconds ahead; the status bar shows the speed, the megabytes and
 // the remaining work; Pause holds every byte back and Resume goes on; a slot's kill button
 // stops its file; Stop ends the run.
+#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <functional>
 #include <thread>
@@ -48,6 +50,12 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return holds(shown = ReportNow()); })) << what << "\n" << shown;
         return shown;
     }
+    static int SecondOfTheMinute() {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        return local.tm_sec;
+    }
     static int64_t Number(const std::string& report, const std::string& key) {
         return std::atoll(Line(report, key).c_str());
     }
@@ -79,6 +87,9 @@ TEST_F(GuiTransfer, GrabAtStartsTheRunThenPauseResumeKillAndStop) {
     // key can reach the menu before it is open, so a walk that opened something else is closed
     // and walked again.
     const auto grabAtDialogShown = [&] { return Line(ReportNow(), "grab at dialog time at") != "<missing>"; };
+    // The picker's seconds go round without carrying into the minutes: eight seconds up from
+    // :52 or later would be a past time. Late in a minute, the dialog opens in the next one.
+    while (SecondOfTheMinute() >= 40) std::this_thread::sleep_for(std::chrono::milliseconds(500));
     for (int attempt = 0; attempt < 3; ++attempt) {
         EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
         for (const char* key : {"F10", "Right", "Down", "Down", "Down", "Down", "Return"}) {  // Item, "Grab at..."
@@ -91,18 +102,13 @@ TEST_F(GuiTransfer, GrabAtStartsTheRunThenPauseResumeKillAndStop) {
     shown = ReportWhere([](const std::string& r) { return Line(r, "grab at dialog time at") != "<missing>"; },
                         "Grab At's dialog opens");
     // The report's start raised the main window; the dialog comes back on top.
-    // The clicks are made again while the dialog stays open (a click that came before the raise).
     const std::string dialogId = WindowId("^Select date/time$");
-    for (int attempt = 0; attempt < 3 && grabAtDialogShown(); ++attempt) {
-        EXPECT_EQ(Xdotool({"windowraise", dialogId}), 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        EXPECT_EQ(Click(Line(shown, "grab at dialog time at")), 0);
-        EXPECT_EQ(Keys({"Right", "Right"}), 0);  // from the hours to the seconds
-        for (int second = 0; second < 8; ++second) EXPECT_EQ(Keys({"Up"}), 0);
-        if (attempt == 0) Screenshot("gui-transfer-grab-at");
-        EXPECT_EQ(Click(Line(shown, "grab at dialog ok at")), 0);
-        WaitUntil([&] { return !grabAtDialogShown(); }, std::chrono::seconds(5));
-    }
+    EXPECT_EQ(Xdotool({"windowraise", dialogId}), 0);
+    EXPECT_EQ(Click(Line(shown, "grab at dialog time at")), 0);
+    EXPECT_EQ(Keys({"Right", "Right"}), 0);  // from the hours to the seconds
+    for (int second = 0; second < 8; ++second) EXPECT_EQ(Keys({"Up"}), 0);
+    Screenshot("gui-transfer-grab-at");
+    EXPECT_EQ(Click(Line(shown, "grab at dialog ok at")), 0);
     shown = ReportWhere([](const std::string& r) { return Line(r, "grab at") != "none"; }, "a Grab At is set");
     const int64_t target = Number(shown, "grab at");
     EXPECT_GT(target, Number(shown, "now"));
