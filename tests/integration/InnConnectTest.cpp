@@ -61,9 +61,9 @@ TEST_F(InnConnect, LoginWhereTheServerAsksForIt) {
 }
 
 TEST_F(InnConnect, RefusedLoginShowsTheServersReply) {
-    const std::string password = InnServer::ResetLogin("tester");
+    const std::string password = InnServer::ResetLogin("refused");
     ASSERT_FALSE(password.empty());
-    UseServer(InnServer::kLoginHost, "tester", "wrong");
+    UseServer(InnServer::kLoginHost, "refused", "wrong");
     std::vector<std::string> texts;
     status.SetObserver([&](const std::string& text) { texts.push_back(text); });
     EXPECT_EQ(core.Connect(0, &status), nullptr);

@@ -66,11 +66,11 @@ TEST_F(InnGroupList, FetchTheListAndSubscribeATestGroup) {
 // list arrives through the progress sink. Without the login no server lets the retrieval in and the store
 // keeps what it held.
 TEST_F(InnGroupList, TheWorkerLogsInAndPassesOverAServerThatIsDown) {
-    const std::string password = InnServer::ResetLogin("tester");
+    const std::string password = InnServer::ResetLogin("lister");
     ASSERT_FALSE(password.empty());
     ASSERT_TRUE(store->Open());
     ServerList walk = {Newsserver{"", "", "127.0.0.1", 0, 1, 0},  // nothing listens on port 1
-                       Newsserver{password, "tester", InnServer::kLoginHost, 0, InnServer::kPort, 0}};
+                       Newsserver{password, "lister", InnServer::kLoginHost, 0, InnServer::kPort, 0}};
     std::vector<std::string> counts;
     std::promise<GroupListOutcome> done;
     GroupListJob job(store, GroupListRetrieval::ConnectAndLogIn);

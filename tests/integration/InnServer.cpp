@@ -2,7 +2,10 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -60,6 +63,8 @@ std::string InnServer::CreateGroup(const std::string& name) {
     return ok ? std::string() : "ctlinnd newgroup " + name + " failed: " + output;
 }
 
+// The password file holds one line per account. Tests run side by side, each with an account of
+// its own, so the file is rewritten under a lock and only this account's line changes.
 std::string InnServer::ResetLogin(const std::string& user) {
     std::random_device entropy;
     std::ostringstream password;
@@ -69,12 +74,23 @@ std::string InnServer::ResetLogin(const std::string& user) {
     if (!ok || hash.empty()) return {};
     if (hash.back() == '\n') hash.pop_back();
     const char* const file = "/etc/news/morlavintex-test.passwd";
-    {
-        std::ofstream out(file, std::ios::trunc);
-        out << user << ':' << hash << '\n';
-        if (!out) return {};
+    const int fd = ::open(file, O_RDWR | O_CREAT | O_CLOEXEC, 0640);
+    if (fd < 0) return {};
+    bool written = false;
+    if (::flock(fd, LOCK_EX) == 0) {
+        std::string kept, chunk(4096, '\0');
+        for (ssize_t got; (got = ::read(fd, chunk.data(), chunk.size())) > 0;) kept.append(chunk.data(), got);
+        std::istringstream lines(kept);
+        std::string text;
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty() && line.rfind(user + ":", 0) != 0) text += line + "\n";
+        text += user + ":" + hash + "\n";
+        written = ::ftruncate(fd, 0) == 0 && ::pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()) &&
+                  ::fchmod(fd, 0640) == 0;
     }
-    Capture(std::string("chown news:news ") + file + " && chmod 0640 " + file, ok);
+    ::close(fd);
+    if (!written) return {};
+    Capture(std::string("chown news:news ") + file, ok);
     return ok ? password.str() : std::string();
 }
 

@@ -20,6 +20,7 @@ public:
     // Ten random lower-case letters for the names a run posts under. Letters only: posts of earlier
     // runs stay in the group, and multi-file keys drop digits.
     static std::string RunTag();
-    // Gives the login account a fresh random password and returns it ("" on failure).
+    // Gives the login account `user` a fresh random password and returns it ("" on failure). Other
+    // accounts keep theirs, so tests that run side by side each use an account of their own.
     static std::string ResetLogin(const std::string& user);
 };
