@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <utility>
 
 #include "app/AppCore.h"
 #include "app/CoreCloseSteps.h"
@@ -123,6 +124,7 @@ CMainFrame::CMainFrame(AppCore& appCore, CWxUiPort& uiPort, std::function<void()
         for (const std::string& path : paths) ImportNzbFile(path);
     }));
 
+    Bind(wxEVT_SHOW, &CMainFrame::OnShown, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);
     Bind(wxEVT_MENU_HIGHLIGHT, &CMainFrame::OnMenuHighlight, this);
@@ -241,6 +243,22 @@ void CMainFrame::ShowFromPlacement() {
     articleView->SetFocus();  // not the speed box, where typing would change the limit
     viewCommands->ShowQueueIfItHoldsRows();
     Log("Main window shown\n");
+}
+
+void CMainFrame::WhenOnScreen(std::function<void()> action) {
+    if (onScreen)
+        CallAfter(std::move(action));
+    else
+        waitingForScreen.push_back(std::move(action));
+}
+
+// GTK sends the show event when the window is mapped: at once without a window manager, later
+// with one.
+void CMainFrame::OnShown(wxShowEvent& event) {
+    event.Skip();
+    if (!event.IsShown() || onScreen) return;
+    onScreen = true;
+    for (auto& action : std::exchange(waitingForScreen, {})) CallAfter(std::move(action));
 }
 
 void CMainFrame::TrackNormalRect() {
@@ -490,6 +508,9 @@ void CMainFrame::WriteUiReport() const {
     }
     for (size_t i = 0; i < GetMenuBar()->GetMenuCount(); ++i)
         report += "menu: " + FromWx(GetMenuBar()->GetMenuLabelText(i)) + "\n";
+    // A point on the first menu's title ("File"), near the menu bar's left end.
+    report += "file menu at: " +
+              at(GetMenuBar()->GetScreenPosition() + wxPoint(FromDIP(16), GetMenuBar()->GetSize().y / 2)) + "\n";
     for (const std::string& file : receivedFiles) report += "received: " + file + "\n";
     if (viewCommands) report += viewCommands->Report();
     if (desktopCommands) report += desktopCommands->Report();

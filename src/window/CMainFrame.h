@@ -49,6 +49,11 @@ public:
     void ApplyPlacement();
     // Shows the window, maximised when it was saved so.
     void ShowFromPlacement();
+    // Runs `action` on the UI thread's next turn once the window is on screen (soon when it is
+    // already). Under a window manager GTK maps the window only after Show() has returned, once
+    // the manager has told it the size of its frame; a modal dialog or message box opened before
+    // that goes beneath the window. Dropped when the window is destroyed first.
+    void WhenOnScreen(std::function<void()> action);
 
     // A later start of the program handed over `text`: come to the front (unless hidden) and
     // import the file it names, if any.
@@ -96,6 +101,7 @@ private:
     CloseSequence::Steps CloseSteps();
     void TrackNormalRect();
 
+    void OnShown(wxShowEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
     void OnMenuHighlight(wxMenuEvent& event);
@@ -134,6 +140,8 @@ private:
 
     wxRect normalRect;  // the window's last rectangle while neither maximised nor minimised
     bool maximiseOnShow = false;
+    bool onScreen = false;  // mapped at least once
+    std::vector<std::function<void()>> waitingForScreen;
     std::optional<wxString> promptShown;  // the command prompt the message pane shows, if any
     std::vector<std::string> receivedFiles;
 };
