@@ -233,6 +233,7 @@ void CMainFrame::ApplyPlacement() {
         const ScreenRect placed = KeepTitleBarOnDisplay(saved, DisplayWorkAreas());
         SetSize(placed.x, placed.y, placed.width, placed.height);
         maximiseOnShow = core.m_pWindowPlacement->showCmd == kShowMaximised;
+        savedPosition = wxPoint(placed.x, placed.y);
     }
     normalRect = GetRect();
 }
@@ -258,6 +259,13 @@ void CMainFrame::OnShown(wxShowEvent& event) {
     event.Skip();
     if (!event.IsShown() || onScreen) return;
     onScreen = true;
+    // A window manager places a new window by its own rules (openbox: at the top left) and honours
+    // a move once the window is on screen: the saved place is asked for again. The toolkit skips
+    // a move to where it believes the window is, hence the step aside first.
+    if (savedPosition && !IsMaximized()) {
+        Move(*savedPosition + wxPoint(1, 0));
+        Move(*savedPosition);
+    }
     for (auto& action : std::exchange(waitingForScreen, {})) CallAfter(std::move(action));
 }
 

@@ -140,6 +140,7 @@ private:
 
     wxRect normalRect;  // the window's last rectangle while neither maximised nor minimised
     bool maximiseOnShow = false;
+    std::optional<wxPoint> savedPosition;  // where the saved placement puts the window
     bool onScreen = false;  // mapped at least once
     std::vector<std::function<void()>> waitingForScreen;
     std::optional<wxString> promptShown;  // the command prompt the message pane shows, if any
