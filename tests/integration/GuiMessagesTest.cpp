@@ -82,7 +82,8 @@ protected:
             if (!id.empty()) result.push_back(id);
         return result;
     }
-    // No window manager gives a new window the keyboard: the test does.
+    // A report asked for meanwhile brought the main window forward: the test gives the window
+    // the keyboard.
     void Focus(const std::string& windowId) { EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0); }
     // The box the commands raised, titled as the main window.
     std::string Box(const std::string& mainWindow) {

@@ -3,8 +3,6 @@
 // from the real news server and subscribes a group.
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,8 +16,8 @@ const char* const kGroup = "morlavintex.test.options";
 
 class GuiOptions : public GuiProgramTest {
 protected:
-    // What the window shows now. The report's hand-over raises the main window; with no window
-    // manager on the test display the open sheet is then raised again by hand.
+    // What the window shows now. The report's hand-over brings the main window forward; the open
+    // sheet is raised again above it.
     std::string Shown() {
         std::string shown = ReportNow();
         if (Line(shown, "options page") != "<missing>") EXPECT_EQ(Xdotool({"search", "--onlyvisible", "--name", "^Options\\.\\.\\.$", "windowraise"}), 0);
@@ -66,18 +64,6 @@ protected:
         return ReportWhen("options", "closed");
     }
     void Exit() { ExitWithKey(program, windowId); }
-    // A point in the middle of a window's bottom edge, just inside (a message box's OK button).
-    std::string BottomCentre(const std::string& window) {
-        const std::string found = temp.root() + "/geometry";
-        std::remove(found.c_str());
-        RunToEnd(Command({"xdotool", "getwindowgeometry", "--shell", window}, env, {}, found));
-        std::map<std::string, int> values;
-        std::istringstream lines(ReadFile(found));
-        for (std::string line; std::getline(lines, line);)
-            if (const size_t equals = line.find('='); equals != std::string::npos)
-                values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
-        return std::to_string(values["X"] + values["WIDTH"] / 2) + " " + std::to_string(values["Y"] + values["HEIGHT"] - 20);
-    }
     // The X ids of the visible windows with this title.
     std::vector<std::string> VisibleWindows(const std::string& title) {
         const std::string found = temp.root() + "/windows";
@@ -195,10 +181,11 @@ TEST_F(GuiOptions, FilterPageKeepsABadExpressionAndAppliesAGoodOne) {
     })) << "a message box";
     EXPECT_EQ(Xdotool({"windowraise", box}), 0);
     Screenshot("gui-options-filters-refused");
-    // The box's OK button, clicked until the box has gone (it may still be placing itself).
+    // The box's OK button, pressed with its key until the box has gone (it may still be placing
+    // itself). A click would need the box's place, which xdotool misreads under a window manager.
     EXPECT_TRUE(WaitUntil([&] {
-        Xdotool({"windowraise", box});
-        Click(BottomCentre(box));
+        Xdotool({"windowactivate", "--sync", box});
+        Keys({"Return"});
         const auto windows = VisibleWindows("^Morlavintex$");
         return std::find(windows.begin(), windows.end(), box) == windows.end();
     })) << "the box closed";

@@ -100,6 +100,15 @@ VirtualDisplay::~VirtualDisplay() {
     }
 }
 
+BackgroundProgram::BackgroundProgram(const Launch& launch) : child(Spawn(launch)) {}
+
+BackgroundProgram::~BackgroundProgram() {
+    if (child > 0) {
+        kill(child, SIGTERM);
+        WaitForExit(child);
+    }
+}
+
 std::string Line(const std::string& report, const std::string& key) {
     const size_t start = report.find("\n" + key + ": ");
     if (start == std::string::npos) return "<missing>";
@@ -114,7 +123,8 @@ void ExpectShows(const std::string& report, const std::vector<std::pair<std::str
 
 void GuiProgramTest::SetUp() {
     if (std::string(MORLAVINTEX_PROGRAM).empty()) GTEST_SKIP() << "built without the window side";
-    for (const char* tool : {"Xvfb", "xdotool", "import"}) ASSERT_TRUE(OnPath(tool)) << tool << " is missing";
+    for (const char* tool : {"Xvfb", "openbox", "xdotool", "import"})
+        ASSERT_TRUE(OnPath(tool)) << tool << " is missing";
     ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
     ASSERT_FALSE(display.name.empty()) << "Xvfb did not start";
     env = {
@@ -124,6 +134,12 @@ void GuiProgramTest::SetUp() {
         // take this out.
         {"MORLAVINTEX_NO_START_DIALOGS", "1"},
     };
+    windowManager = std::make_unique<BackgroundProgram>(
+        Command({"openbox", "--sm-disable"}, env, {}, temp.root() + "/openbox-output"));
+    ASSERT_TRUE(windowManager->Running());
+    // The manager answers for the desktops once it manages the screen.
+    const Launch desktops = Command({"xdotool", "get_num_desktops"}, env, {}, "/dev/null");
+    ASSERT_TRUE(WaitUntil([&] { return RunToEnd(desktops) == 0; })) << ReadFile(temp.root() + "/openbox-output");
 }
 
 pid_t GuiProgramTest::StartFirst(std::vector<std::string> arguments) {
@@ -172,6 +188,20 @@ void GuiProgramTest::Screenshot(const std::string& name) {
     std::remove(path.c_str());
     EXPECT_EQ(RunToEnd(Command({"import", "-window", "root", path}, env)), 0);
     EXPECT_TRUE(FileExists(path)) << path;
+}
+
+std::string GuiProgramTest::PlaceWindow(const std::string& windowId, int x, int y, int width, int height) {
+    EXPECT_EQ(Xdotool({"windowmove", "--sync", windowId, std::to_string(x), std::to_string(y)}), 0);
+    EXPECT_EQ(Xdotool({"windowsize", "--sync", windowId, std::to_string(width), std::to_string(height)}), 0);
+    const std::string shown = ReportWhen(
+        [&](const std::string& report) {
+            std::istringstream window(Line(report, "window"));
+            int shownX = 0, shownY = 0, shownWidth = 0, shownHeight = 0;
+            return (window >> shownX >> shownY >> shownWidth >> shownHeight) && shownX == x && shownY == y &&
+                   shownWidth >= width && shownWidth < width + 100 && shownHeight >= height && shownHeight < height + 100;
+        },
+        "the window at " + std::to_string(x) + " " + std::to_string(y));
+    return Line(shown, "window");
 }
 
 void GuiProgramTest::ExitWithKey(pid_t child, const std::string& windowId) {
