@@ -213,6 +213,7 @@ void CMorlavintexView::OnDoubleClick(wxMouseEvent& event) {
 void CMorlavintexView::OnBeginDrag(wxListEvent& event) {
     if (model.Shows() != ArticleListModel::Kind::Queue) return;
     dragging = true;
+    dragMoved = false;
     dragAnchor = event.GetIndex();
     if (!rows->HasCapture()) rows->CaptureMouse();
 }
@@ -238,6 +239,7 @@ void CMorlavintexView::OnMouseMove(wxMouseEvent& event) {
         EnsureVisible(static_cast<long>(move.to));
     }
     dragAnchor = target;
+    dragMoved = true;
     RefreshList(false);
     Thaw();
 }
@@ -275,9 +277,14 @@ void CMorlavintexView::EndDrag() {
     if (rows->HasCapture()) rows->ReleaseMouse();
 }
 
+// A press on a selected row leaves the selection alone, so that the rows can be dragged; the
+// list makes that row the only selected one when the button comes up. After a drag that moved
+// rows another row sits there: the list does not get that button, and the moved rows stay the
+// selection.
 void CMorlavintexView::OnLeftUp(wxMouseEvent& event) {
+    const bool moved = dragging && dragMoved;
     if (dragging) EndDrag();
-    event.Skip();
+    if (!moved) event.Skip();
 }
 
 void CMorlavintexView::OnCaptureLost(wxMouseCaptureLostEvent&) { dragging = false; }

@@ -115,6 +115,7 @@ private:
     int tab = 0;
     long findStartRow = 0;
     bool dragging = false;
+    bool dragMoved = false;  // the drag under way has moved rows
     long dragAnchor = 0;
     int64_t shownSelectedCount = -1;
     mutable wxItemAttr newRow;

@@ -71,6 +71,7 @@ std::string CViewCommands::Report() {
         Attachment a;
         articles.ReadRow(row, a);
         report += Line(key + " state", std::to_string(a.state));
+        report += Line(key + " selected", std::to_string(articles.GetItemState(row, wxLIST_STATE_SELECTED) ? 1 : 0));
         report += Line(key + " at", At(CellCentre(articles, row, 0)));
         wxRect bounds;
         if (articles.GetItemRect(row, bounds))

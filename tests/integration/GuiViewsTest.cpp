@@ -3,6 +3,7 @@
 // passes through the Queue tab to the Log tab and onto the disk. And a group of a million rows.
 #include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "GuiSession.h"
@@ -11,6 +12,7 @@
 #include "store/Group.h"
 #include "store/OpenGroups.h"
 #include "support/LargeGroup.h"
+#include "support/SampleNzb.h"
 
 namespace {
 const char* const kGroup = "morlavintex.test.views";
@@ -167,3 +169,40 @@ TEST_F(GuiMillionRows, OpenScrollAndSortWhileTheWindowAnswers) {
     RecordProperty("peak_memory_after_sort", afterSort);
     ExitWithKey(program, windowId);
 }
+
+// A queue row that is selected already is dragged to the end of the queue: afterwards it is the
+// only selected row, and the row that came to sit where the drag began is not selected with it.
+TEST_F(GuiViews, DraggedQueueRowIsTheOnlySelectedRow) {
+    NzbWriter nzb;
+    for (const std::string name : {"first.bin", "second.bin", "third.bin"}) {
+        nzb.AddFile(name + " (1/1)", "alt.binaries.test");
+        nzb.AddSegment(1000, 1, "<" + name + "@example.com>");
+    }
+    ASSERT_TRUE(WriteFile(temp.root() + "/three.nzb", nzb.Text()));
+    const pid_t program = StartFirst({temp.root() + "/three.nzb"});
+    const std::string windowId = WindowId();
+    std::string shown = ReportWhen(
+        [](const std::string& report) { return Line(report, "list shows") == "queue" && Line(report, "list rows") == "3"; },
+        "three queued rows");
+    const std::string dragged = Line(shown, "list row 0");
+    EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
+    EXPECT_EQ(Click(Line(shown, "list row 0 at")), 0);
+    shown = ReportWhen("list row 0 selected", "1");
+
+    // Pressed on the selected row, moved down to the last row a few pixels at a time, released.
+    int x = 0, fromY = 0, toY = 0;
+    std::istringstream(Line(shown, "list row 0 at")) >> x >> fromY;
+    std::istringstream(Line(shown, "list row 2 at")) >> x >> toY;
+    EXPECT_EQ(Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(fromY), "mousedown", "1"}), 0);
+    for (int y = fromY + 3; y < toY; y += 3) Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+    EXPECT_EQ(Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(toY), "mouseup", "1"}), 0);
+    shown = ReportWhen("list row 2", dragged);
+    Screenshot("gui-views-queue-drag");
+    ExpectShows(shown, {{"selected", "1"},
+                        {"selected pane", "1 Sel."},
+                        {"list row 0 selected", "0"},
+                        {"list row 1 selected", "0"},
+                        {"list row 2 selected", "1"}});
+    ExitWithKey(program, windowId);
+}
+
