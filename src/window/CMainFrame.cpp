@@ -194,6 +194,7 @@ void CMainFrame::BuildClientArea() {
     groupsView = new CGroupsView(splitter, core);
     articleView = new CMorlavintexView(splitter, core, *listCommands);
     splitter->SplitHorizontally(groupsView, articleView, core.m_GroupsHeight);
+    splitter->Bind(wxEVT_SIZE, &CMainFrame::OnSplitterSized, this);
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(speedBar, 0, wxEXPAND);
@@ -267,6 +268,18 @@ void CMainFrame::OnShown(wxShowEvent& event) {
         Move(*savedPosition);
     }
     for (auto& action : std::exchange(waitingForScreen, {})) CallAfter(std::move(action));
+}
+
+// Before the window is laid out on screen the splitter passes through sizes too small for the
+// groups list's height (how small depends on the rows of the slot bar above it), and it keeps
+// the smaller height it had to take. The saved height is given again at each size until the
+// window is on screen with room for it.
+void CMainFrame::OnSplitterSized(wxSizeEvent& event) {
+    event.Skip();
+    if (!groupsHeightPending) return;
+    if (splitter->GetClientSize().y < core.m_GroupsHeight + 2 * splitter->GetMinimumPaneSize()) return;
+    splitter->SetSashPosition(core.m_GroupsHeight);
+    if (onScreen) groupsHeightPending = false;
 }
 
 void CMainFrame::TrackNormalRect() {
@@ -507,6 +520,7 @@ void CMainFrame::WriteUiReport() const {
         report += "first tool at: " +
                   at(toolbar->ClientToScreen(wxPoint(toolbar->GetToolSize().x / 2, toolbar->GetClientSize().y / 2))) + "\n";
     report += "slot rows: " + std::to_string(slotBar->VisibleRows()) + "\n";
+    report += "groups height: " + std::to_string(splitter->GetSashPosition()) + "\n";
     for (int row = 0; row < slotBar->VisibleRows(); ++row) {
         const SlotRow& shown = slotBar->Shown(row);
         report += "slot " + std::to_string(row) + ": " + shown.text + "\n";

@@ -102,6 +102,7 @@ private:
     void TrackNormalRect();
 
     void OnShown(wxShowEvent& event);
+    void OnSplitterSized(wxSizeEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
     void OnMenuHighlight(wxMenuEvent& event);
@@ -142,6 +143,7 @@ private:
     bool maximiseOnShow = false;
     std::optional<wxPoint> savedPosition;  // where the saved placement puts the window
     bool onScreen = false;  // mapped at least once
+    bool groupsHeightPending = true;  // the groups list has not yet had its saved height on screen
     std::vector<std::function<void()>> waitingForScreen;
     std::optional<wxString> promptShown;  // the command prompt the message pane shows, if any
     std::vector<std::string> receivedFiles;

@@ -1,6 +1,7 @@
 // The main window's lists against the real news server: a subscribed group is selected and
 // scanned, its files shown (names, part counts, a multigroup that expands), one is grabbed and
-// passes through the Queue tab to the Log tab and onto the disk. And a group of a million rows.
+// passes through the Queue tab to the Log tab and onto the disk. And a group of a million rows,
+// a selected queue row dragged, and the groups list's saved height.
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -206,3 +207,15 @@ TEST_F(GuiViews, DraggedQueueRowIsTheOnlySelectedRow) {
     ExitWithKey(program, windowId);
 }
 
+// The groups list opens at its saved height, whatever the number of slot rows above it.
+TEST_F(GuiViews, GroupsListOpensAtItsSavedHeight) {
+    for (const std::string threads : {"1", "8"}) {
+        ASSERT_TRUE(EnsureDataDir());
+        ASSERT_TRUE(WriteFile(temp.dataDir() + "Morlavintex.ini",
+                              "[Advanced]\nUseThreads=" + threads + "\n[Window]\nGroupsHeight=120\n"));
+        const pid_t program = StartFirst();
+        const std::string shown = ReportWhen("groups height", "120");
+        EXPECT_EQ(Line(shown, "slot rows"), threads);
+        ExitWithKey(program, WindowId());
+    }
+}
