@@ -166,8 +166,10 @@ TEST_F(GuiMessages, PostMessage) {
     EXPECT_EQ(Line(shown, "box icon"), "information");
     EXPECT_EQ(Line(shown, "post status"), "Posting...");
     CloseBox(windowId);
-    shown = ReportWhen("post enabled", "1");
-    EXPECT_EQ(Click(Line(shown, "post close at")), 0);
+    ReportWhen("post enabled", "1");
+    // Escape is Close there, also after the Post! button went grey under the keyboard.
+    EXPECT_EQ(Xdotool({"windowactivate", "--sync", postWindows[0]}), 0);
+    EXPECT_EQ(Keys({"Escape"}), 0);
     ReportWhen("post window", "0");
 
     ExitWithKey(program, windowId);
