@@ -248,6 +248,45 @@ TEST_F(GuiOptions, AdvancedValuesAreAppliedAndShownAgain) {
     Exit();
 }
 
+// A number below its range is refused as one above it: OK shows the page's range message once
+// (the grid shows no box of its own), and the sheet stays with the number's editor open on it.
+// The next click is the user's own: Cancel closes the sheet.
+TEST_F(GuiOptions, AdvancedNumberBelowItsRangeIsRefusedOnce) {
+    std::string shown = ShowPage(StartAndOpenOptions("[Advanced]\nSocketTimeout=10\n"), 4);
+    const std::string timeout = AdvancedItem(shown, "Socket timeout (Seconds)");
+    EXPECT_EQ(Click(Line(shown, timeout + " value at")), 0);
+    EXPECT_EQ(Keys({"ctrl+a"}), 0);
+    EXPECT_EQ(Xdotool({"type", "--delay", "20", "--", "-5"}), 0);
+    EXPECT_EQ(Keys({"Return"}), 0);
+    shown = ReportWhen(timeout, "Socket timeout (Seconds) = -5");
+
+    const std::vector<std::string> before = VisibleWindows("^Morlavintex$");
+    EXPECT_EQ(Click(Line(shown, "options ok at")), 0);
+    std::vector<std::string> boxes;
+    const auto newBoxes = [&] {
+        boxes.clear();
+        for (const std::string& window : VisibleWindows("^(Morlavintex|Property Error)$"))
+            if (std::find(before.begin(), before.end(), window) == before.end()) boxes.push_back(window);
+        return boxes;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return !newBoxes().empty(); })) << "the range message";
+    ASSERT_EQ(boxes.size(), 1u);
+    Screenshot("gui-options-advanced-below-range");
+    EXPECT_TRUE(WaitUntil([&] {
+        Xdotool({"windowactivate", "--sync", boxes[0]});
+        Keys({"Return"});
+        return newBoxes().empty();
+    })) << "the box closed";
+    shown = Shown();
+    ExpectShows(shown, {{"options page", "4"}, {timeout, "Socket timeout (Seconds) = -5"}});
+    EXPECT_NE(Line(shown, "options spin up at"), "<missing>") << "the editor is open";
+    EXPECT_TRUE(newBoxes().empty()) << "a second box";
+
+    EXPECT_EQ(Click(Line(shown, "options cancel at")), 0);
+    ReportWhen("options", "closed");
+    Exit();
+}
+
 // Edit Groups from the groups list's menu opens the sheet at the Groups page, with the
 // subscribed group ticked at the top of the list; Cancel changes nothing.
 TEST_F(GuiOptions, EditGroupsOpensAtTheGroupsPage) {
