@@ -95,10 +95,23 @@ void CMorlavintexView::RefreshList(bool erase) {
 void CMorlavintexView::ShowSortArrow() {
     bool ascending = true;
     const int column = model.ArrowColumn(ascending);
-    if (column < 0)
-        RemoveSortIndicator();
-    else
-        ShowSortIndicator(column, ascending);
+    ShowArrowOn(column, ascending);
+}
+
+// The arrow stands in the heading's own text: the toolkit's sort indicator is a faint mark drawn
+// over the text of a right-aligned heading.
+void CMorlavintexView::ShowArrowOn(int arrowColumn, bool ascending) {
+    const auto& columns = ArticleListColumns();
+    for (int c = 0; c < GetColumnCount() && c < static_cast<int>(columns.size()); ++c) {
+        const ListColumn& column = columns[static_cast<size_t>(c)];
+        const wxString heading = ToWx(c == arrowColumn ? SortedHeading(column, ascending) : column.heading);
+        wxListItem item;
+        item.SetMask(wxLIST_MASK_TEXT);
+        GetColumn(c, item);
+        if (item.GetText() == heading) continue;
+        item.SetText(heading);
+        SetColumn(c, item);
+    }
 }
 
 wxString CMorlavintexView::OnGetItemText(long item, long column) const {
@@ -118,10 +131,7 @@ void CMorlavintexView::OnColumnClick(wxListEvent& event) {
     std::string column;
     if (!model.BeginSort(event.GetColumn(), column)) return;
     DeselectAll();
-    if (column.empty())
-        RemoveSortIndicator();
-    else
-        ShowSortIndicator(event.GetColumn(), model.Shown()->sortDirection != 0);
+    ShowArrowOn(column.empty() ? -1 : event.GetColumn(), model.Shown()->sortDirection != 0);
     commands.Sort(model.Shown(), column);
 }
 

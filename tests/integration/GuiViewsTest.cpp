@@ -22,6 +22,22 @@ class GuiViews : public GuiProgramTest {
 protected:
     static void SetUpTestSuite() { started = InnServer::PrepareGroup(kGroup); }
 
+    // Starts the program on an NZB file of three one-part files, which the queue then shows in
+    // the order first, second, third; the report that shows them.
+    std::string StartWithThreeQueued(pid_t& program) {
+        NzbWriter nzb;
+        int64_t bytes = 1000;
+        for (const std::string name : {"first.bin", "second.bin", "third.bin"}) {
+            nzb.AddFile(name + " (1/1)", "alt.binaries.test");
+            nzb.AddSegment(bytes += 1000, 1, "<" + name + "@example.com>");
+        }
+        EXPECT_TRUE(WriteFile(temp.root() + "/three.nzb", nzb.Text()));
+        program = StartFirst({temp.root() + "/three.nzb"});
+        return ReportWhen(
+            [](const std::string& report) { return Line(report, "list shows") == "queue" && Line(report, "list rows") == "3"; },
+            "three queued rows");
+    }
+
     static inline std::string started;
 };
 }  // namespace
@@ -174,17 +190,9 @@ TEST_F(GuiMillionRows, OpenScrollAndSortWhileTheWindowAnswers) {
 // A queue row that is selected already is dragged to the end of the queue: afterwards it is the
 // only selected row, and the row that came to sit where the drag began is not selected with it.
 TEST_F(GuiViews, DraggedQueueRowIsTheOnlySelectedRow) {
-    NzbWriter nzb;
-    for (const std::string name : {"first.bin", "second.bin", "third.bin"}) {
-        nzb.AddFile(name + " (1/1)", "alt.binaries.test");
-        nzb.AddSegment(1000, 1, "<" + name + "@example.com>");
-    }
-    ASSERT_TRUE(WriteFile(temp.root() + "/three.nzb", nzb.Text()));
-    const pid_t program = StartFirst({temp.root() + "/three.nzb"});
+    pid_t program = -1;
+    std::string shown = StartWithThreeQueued(program);
     const std::string windowId = WindowId();
-    std::string shown = ReportWhen(
-        [](const std::string& report) { return Line(report, "list shows") == "queue" && Line(report, "list rows") == "3"; },
-        "three queued rows");
     const std::string dragged = Line(shown, "list row 0");
     EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
     EXPECT_EQ(Click(Line(shown, "list row 0 at")), 0);
@@ -204,6 +212,23 @@ TEST_F(GuiViews, DraggedQueueRowIsTheOnlySelectedRow) {
                         {"list row 0 selected", "0"},
                         {"list row 1 selected", "0"},
                         {"list row 2 selected", "1"}});
+    ExitWithKey(program, windowId);
+}
+
+// A click on a heading sorts by its column; its arrow stands beside the heading's text, before
+// a right-aligned one and after a left-aligned one, and leaves the heading sorted before.
+TEST_F(GuiViews, SortArrowStandsBesideTheHeading) {
+    pid_t program = -1;
+    std::string shown = StartWithThreeQueued(program);
+    const std::string windowId = WindowId();
+    EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
+    EXPECT_EQ(Click(Line(shown, "header 2 at")), 0);  // Size, right-aligned: the largest first
+    shown = ReportWhen("list row 0", Line(shown, "list row 2"));
+    ExpectShows(shown, {{"header 0", "Header"}, {"header 2", "\u25BC Size"}});
+    Screenshot("gui-views-sort-arrow");
+    EXPECT_EQ(Click(Line(shown, "header 0 at")), 0);  // Header, left-aligned
+    shown = ReportWhen("header 2", "Size");
+    EXPECT_EQ(Line(shown, "header 0"), "Header \u25B2");
     ExitWithKey(program, windowId);
 }
 
