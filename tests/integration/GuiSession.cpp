@@ -160,8 +160,16 @@ std::string GuiProgramTest::ReportNow() {
 
 std::string GuiProgramTest::WindowId(const std::string& title) {
     const std::string found = temp.root() + "/window-id";
-    EXPECT_EQ(RunToEnd(Command({"xdotool", "search", "--sync", "--onlyvisible", "--name", title}, env, {}, found)), 0);
-    const std::string ids = ReadFile(found);
+    // A window that goes while xdotool looks at it (a dialog that closes, under a window manager
+    // that frames every window) fails the search: it is made again.
+    std::string ids;
+    EXPECT_TRUE(WaitUntil([&] {
+        std::remove(found.c_str());  // the output is appended
+        const bool searched =
+            RunToEnd(Command({"xdotool", "search", "--sync", "--onlyvisible", "--name", title}, env, {}, found)) == 0;
+        ids = ReadFile(found);
+        return searched;
+    })) << title << ": " << ids;
     std::remove(found.c_str());
     return ids.substr(0, ids.find('\n'));
 }

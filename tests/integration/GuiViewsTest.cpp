@@ -199,10 +199,11 @@ TEST_F(GuiViews, DraggedQueueRowIsTheOnlySelectedRow) {
     shown = ReportWhen("list row 0 selected", "1");
 
     // Pressed on the selected row, moved down to the last row a few pixels at a time, released.
+    // The pointer is on the row from the click: the press needs no move.
     int x = 0, fromY = 0, toY = 0;
     std::istringstream(Line(shown, "list row 0 at")) >> x >> fromY;
     std::istringstream(Line(shown, "list row 2 at")) >> x >> toY;
-    EXPECT_EQ(Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(fromY), "mousedown", "1"}), 0);
+    EXPECT_EQ(Xdotool({"mousedown", "1"}), 0);
     for (int y = fromY + 3; y < toY; y += 3) Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
     EXPECT_EQ(Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(toY), "mouseup", "1"}), 0);
     shown = ReportWhen("list row 2", dragged);
