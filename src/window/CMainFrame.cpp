@@ -249,7 +249,7 @@ void CMainFrame::ShowFromPlacement() {
 
 void CMainFrame::WhenOnScreen(std::function<void()> action) {
     if (onScreen)
-        CallAfter(std::move(action));
+        action();
     else
         waitingForScreen.push_back(std::move(action));
 }

@@ -49,8 +49,8 @@ public:
     void ApplyPlacement();
     // Shows the window, maximised when it was saved so.
     void ShowFromPlacement();
-    // Runs `action` on the UI thread's next turn once the window is on screen (soon when it is
-    // already). Under a window manager GTK maps the window only after Show() has returned, once
+    // Runs `action` at once when the window is on screen, else on the UI thread's turn after it
+    // got there. Under a window manager GTK maps the window only after Show() has returned, once
     // the manager has told it the size of its frame; a modal dialog or message box opened before
     // that goes beneath the window. Dropped when the window is destroyed first.
     void WhenOnScreen(std::function<void()> action);
