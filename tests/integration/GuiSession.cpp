@@ -212,8 +212,10 @@ std::string GuiProgramTest::PlaceWindow(const std::string& windowId, int x, int 
     return Line(shown, "window");
 }
 
+// The window manager is asked to make the window the active one: a focus set by hand can be
+// taken back by the manager before the key arrives (a window that has just been placed).
 void GuiProgramTest::ExitWithKey(pid_t child, const std::string& windowId) {
-    EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
+    EXPECT_EQ(Xdotool({"windowactivate", "--sync", windowId}), 0);
     EXPECT_EQ(Keys({"ctrl+q"}), 0);
     EXPECT_EQ(WaitForExit(child), 0) << ReadFile(output);
 }
