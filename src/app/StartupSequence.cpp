@@ -32,8 +32,15 @@ bool StartupSequence::Start(const std::string& nzbPath) {
     }
     Log("Commandline parsed.\n");
     RunIfSet(steps.registerInstance);
+    if (steps.whenWindowShown)
+        steps.whenWindowShown([dialogSteps = steps] { ShowStartDialogs(dialogSteps); });
+    else
+        ShowStartDialogs(steps);
+    return true;
+}
+
+void StartupSequence::ShowStartDialogs(const Steps& steps) {
     RunIfSet(steps.offerCrashReport);
     if (steps.hasActiveServer && !steps.hasActiveServer()) RunIfSet(steps.firstTimeWizard);
     if (steps.showTips && steps.showTips()) RunIfSet(steps.tipOfTheDay);
-    return true;
 }

@@ -29,6 +29,10 @@ public:
         std::function<bool()> createWindow;       // false: start-up fails
         std::function<void(const std::string& nzbPath)> importNzb;
         std::function<void()> registerInstance;   // later starts hand over from here on
+        // Runs `dialogs` (the crash report's question, the wizard, the tip) once the window is
+        // on screen. A modal dialog opened before the window manager has mapped the window goes
+        // beneath it, and the window then ignores every click. Unset: at once.
+        std::function<void(std::function<void()> dialogs)> whenWindowShown;
         std::function<void()> offerCrashReport;   // the last run's crash report, if it left one
         std::function<bool()> hasActiveServer;
         std::function<void()> firstTimeWizard;
@@ -49,9 +53,12 @@ public:
     // that instance ends before it takes the path, this start takes its place.
     Claim ClaimInstance(const std::string& nzbPath);
 
-    // The rest of start-up, in order. False when the window could not be made.
+    // The rest of start-up, in order. False when the window could not be made. The start-up
+    // dialogs may come later, through whenWindowShown; they keep their own copy of the steps.
     bool Start(const std::string& nzbPath);
 
 private:
+    static void ShowStartDialogs(const Steps& steps);
+
     Steps steps;
 };

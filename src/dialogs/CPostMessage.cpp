@@ -67,7 +67,11 @@ void CPostMessage::ShowState() {
         status->SetLabel(shown);
         Layout();
     }
-    post->Enable(!job.Busy());
+    const bool idle = !job.Busy();
+    // A button that goes grey under the keyboard focus leaves the window without one, and its
+    // keys, Escape (Close) among them, go nowhere: the focus moves to the text first.
+    if (!idle && post->HasFocus()) edit->SetFocus();
+    post->Enable(idle);
 }
 
 std::string CPostMessage::TextShown() const { return FromWx(edit->GetValue()); }

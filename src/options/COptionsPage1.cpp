@@ -67,17 +67,20 @@ COptionsPage1::COptionsPage1(wxWindow* parent, std::vector<Newsserver> servers)
     downButton->Bind(wxEVT_BUTTON, &COptionsPage1::OnDown, this);
     checkButton->Bind(wxEVT_BUTTON, &COptionsPage1::OnCheck, this);
     userEdit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { editor.SetUser(FromWx(userEdit->GetValue())); });
-    passwordEdit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { editor.SetPassword(FromWx(passwordEdit->GetValue())); });
+    // A port that is no port, or a password the settings file cannot keep, is kept for
+    // correcting and marked; the page is not left with it.
+    passwordEdit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+        passwordValid = editor.SetPassword(FromWx(passwordEdit->GetValue()));
+        MarkField(passwordEdit, passwordValid);
+    });
     disabledBox->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { editor.SetDisabled(disabledBox->GetValue()); });
     sslBox->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
         editor.SetSsl(sslBox->GetValue());
         ShowFields();
     });
-    // A port that is no port is kept for correcting and marked; the page is not left with it.
     portEdit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
         portValid = editor.SetPortText(FromWx(portEdit->GetValue()));
-        portEdit->SetBackgroundColour(portValid ? wxNullColour : wxColour(255, 200, 200));
-        portEdit->Refresh();
+        MarkField(portEdit, portValid);
     });
     Bind(wxEVT_CHAR_HOOK, &COptionsPage1::OnCharHook, this);
     FillList();
@@ -89,8 +92,14 @@ COptionsPage1::~COptionsPage1() {
 }
 
 std::optional<PageRefusal> COptionsPage1::Check() const {
-    if (portValid) return std::nullopt;
-    return PageRefusal{kNewsServersPage, ServerListEditor::kPortMessage, -1};
+    if (!portValid) return PageRefusal{kNewsServersPage, ServerListEditor::kPortMessage, -1};
+    if (!passwordValid) return PageRefusal{kNewsServersPage, ServerListEditor::kPasswordMessage, -1};
+    return std::nullopt;
+}
+
+void COptionsPage1::MarkField(wxTextCtrl* field, bool valid) {
+    field->SetBackgroundColour(valid ? wxNullColour : wxColour(255, 200, 200));
+    field->Refresh();
 }
 
 void COptionsPage1::OnHostText(wxCommandEvent&) { editor.SetHostText(FromWx(hostEdit->GetValue())); }
@@ -154,8 +163,9 @@ void COptionsPage1::ShowFields() {
     userEdit->ChangeValue(ToWx(fields.user));
     passwordEdit->ChangeValue(ToWx(fields.password));
     portEdit->ChangeValue(wxString::Format("%d", fields.port));
-    portValid = true;
-    portEdit->SetBackgroundColour(wxNullColour);
+    portValid = passwordValid = true;
+    MarkField(portEdit, true);
+    MarkField(passwordEdit, true);
     disabledBox->SetValue(fields.disabled != 0);
     sslBox->SetValue(fields.ssl != 0);
 }

@@ -44,10 +44,13 @@ private:
     // Rows from the editor's servers, its selection, host text and fields into the controls.
     void FillList();
     void ShowFields();
+    // A field whose text the editor refused is kept for correcting and marked.
+    static void MarkField(wxTextCtrl* field, bool valid);
 
     ServerListEditor editor;
     ServerCheckJob checkJob;
     bool portValid = true;
+    bool passwordValid = true;
 
     wxTextCtrl* hostEdit = nullptr;
     wxListBox* serverList = nullptr;

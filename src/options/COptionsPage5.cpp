@@ -52,12 +52,10 @@ void COptionsPage5::Build() {
         else
             grid->Append(property);
         if (item.kind == AdvancedKind::CheckBox) property->SetAttribute(wxPG_BOOL_USE_CHECKBOX, true);
-        if (item.kind == AdvancedKind::Spin) {
-            // A spin button beside the number; no number below 0 means anything. The item's own
-            // range is checked when the page is left, with its message.
-            property->SetEditor(wxPGEditor_SpinCtrl);
-            property->SetAttribute(wxPG_ATTR_MIN, 0L);
-        }
+        // A spin button beside the number, with no range of its own: a number out of the item's
+        // range, below it as above it, is refused when the page is left, with the page's message.
+        // A range here would have the grid refuse it at once, with a box of its own.
+        if (item.kind == AdvancedKind::Spin) property->SetEditor(wxPGEditor_SpinCtrl);
         properties[i] = property;
         ShowValue(i);
     }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "scan/DecimalReader.h"
+#include "store/PasswordScramble.h"
 
 namespace {
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -45,9 +46,11 @@ void ServerListEditor::SetUser(std::string user) {
     ApplyToMatching([&](Newsserver& server) { server.user = fields.user; });
 }
 
-void ServerListEditor::SetPassword(std::string password) {
+bool ServerListEditor::SetPassword(std::string password) {
+    if (!CanScramblePassword(password)) return false;
     fields.password = std::move(password);
     ApplyToMatching([&](Newsserver& server) { server.password = fields.password; });
+    return true;
 }
 
 void ServerListEditor::SetDisabled(bool disabled) {

@@ -23,6 +23,10 @@ public:
     static constexpr const char* kFirstServerText = "The first available server will be used for downloading the groupslist.";
     // Shown when the page is left (or OK pressed) while the port field holds no port.
     static constexpr const char* kPortMessage = "Please enter a port from 1 to 65535.";
+    // Shown likewise while the password field holds a control character that the settings file
+    // cannot keep, scrambled, on a desktop without a keyring.
+    static constexpr const char* kPasswordMessage =
+        "The password holds a control character that the settings file cannot keep. Please type it again.";
 
     // The fields of the page.
     struct Fields {
@@ -50,7 +54,9 @@ public:
 
     // Field edits, each going into the servers whose host equals the box's text.
     void SetUser(std::string user);
-    void SetPassword(std::string password);
+    // A password that cannot be scrambled into the settings file (CanScramblePassword) leaves
+    // the fields and the servers as they were and returns false, as SetPort does.
+    bool SetPassword(std::string password);
     void SetDisabled(bool disabled);
     // Ports 1 to 65535 are taken; any other leaves the fields and the servers as they were and
     // returns false (the window says so and keeps the field for correcting).

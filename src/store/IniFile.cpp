@@ -101,7 +101,12 @@ const std::string* IniFile::Find(std::string_view section, std::string_view key)
 std::string IniFile::GetString(std::string_view section, std::string_view key, std::string_view fallback) const {
     const std::string* value = Find(section, key);
     if (!value) return std::string(fallback);
-    return value->substr(0, kStringLimit);
+    return std::string(Trim(*value).substr(0, kStringLimit));
+}
+
+std::string IniFile::GetExactString(std::string_view section, std::string_view key) const {
+    const std::string* value = Find(section, key);
+    return value ? value->substr(0, kStringLimit) : std::string();
 }
 
 int64_t IniFile::GetInt(std::string_view section, std::string_view key, int64_t fallback) const {

@@ -4,8 +4,9 @@
 // The file is parsed once into memory and written whole. Section and key names are matched
 // without regard to ASCII case; of two sections or two keys with the same name, the first wins
 // and the later one is ignored. A value is the text after the first "=" up to the line end (a
-// CR before the LF is dropped); it is neither trimmed nor unquoted, so a value may begin or end
-// with blanks. Lines outside any section and lines without "=" are ignored.
+// CR before the LF is dropped). Names and values are read without the blanks (spaces, tabs)
+// around them, as a hand-edited "Server0 = news.example.org" means; values are not unquoted.
+// Lines outside any section and lines without "=" are ignored.
 //
 // Not thread-safe: one thread at a time uses an IniFile.
 #include <cstdint>
@@ -21,10 +22,15 @@ public:
 
     static IniFile Parse(std::string_view text);
 
-    // The value as stored, or nullptr when the section or key is missing.
+    // The value exactly as the line holds it, blanks included, or nullptr when the section or key
+    // is missing.
     const std::string* Find(std::string_view section, std::string_view key) const;
-    // The value cut to kStringLimit bytes, or `fallback` when the key is missing.
+    // The value without the blanks around it, cut to kStringLimit bytes, or `fallback` when the
+    // key is missing.
     std::string GetString(std::string_view section, std::string_view key, std::string_view fallback = {}) const;
+    // The value with its blanks, cut to kStringLimit bytes, or "" when the key is missing: for a
+    // value whose blanks are data (a scrambled password).
+    std::string GetExactString(std::string_view section, std::string_view key) const;
     // The value read by ParseProfileInt, or `fallback` when the key is missing.
     int64_t GetInt(std::string_view section, std::string_view key, int64_t fallback) const;
 

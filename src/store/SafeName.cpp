@@ -24,6 +24,11 @@ std::optional<std::string> SanitizeFileName(std::string_view name) {
         if (IsControl(static_cast<unsigned char>(c))) return std::nullopt;
         if (c == '/' || c == '\\') c = '_';
     }
+    // A name that begins with a dot is hidden by file managers and by ls.
+    for (char& c : clean) {
+        if (c != '.') break;
+        c = '_';
+    }
     return clean;
 }
 

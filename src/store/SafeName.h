@@ -14,8 +14,9 @@ enum class GroupNameUse {
 // characters and blanks, names over 240 bytes, and for newsgroups "queue", "log" and "groups".
 bool IsSafeGroupName(std::string_view name, GroupNameUse use = GroupNameUse::Newsgroup);
 
-// One path component from an outside name: separators become "_"; "", ".", ".." and names
-// holding control characters are refused (nullopt).
+// One path component from an outside name: separators become "_", and so do the dots it begins
+// with (it is never hidden); "", ".", ".." and names holding control characters are refused
+// (nullopt).
 std::optional<std::string> SanitizeFileName(std::string_view name);
 
 // base + "/" + the sanitised component, or nullopt when the name is refused. The result always

@@ -87,7 +87,8 @@ void ReadServers(const IniFile& ini, OptionValues& values, PasswordStore& passwo
         server.host = ini.GetString(kServers, Numbered("Server", i));
         if (server.host.empty()) break;
         server.user = ini.GetString(kServers, Numbered("Server", i, "UserName"));
-        server.password = UnscramblePassword(ini.GetString(kServers, Numbered("Server", i, "PassWord")));
+        // A password that begins or ends with '0' scrambles into a blank there.
+        server.password = UnscramblePassword(ini.GetExactString(kServers, Numbered("Server", i, "PassWord")));
         server.disabled = ToInt32(ini.GetInt(kServers, Numbered("Server", i, "Disabled"), 0));
         server.port = PortFrom(ini.GetInt(kServers, Numbered("Server", i, "Port"), kDefaultPort));
         server.ssl = ToInt32(ini.GetInt(kServers, Numbered("Server", i, "SSL"), 0));

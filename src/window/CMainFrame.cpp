@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <utility>
 
 #include "app/AppCore.h"
 #include "app/CoreCloseSteps.h"
@@ -123,6 +124,7 @@ CMainFrame::CMainFrame(AppCore& appCore, CWxUiPort& uiPort, std::function<void()
         for (const std::string& path : paths) ImportNzbFile(path);
     }));
 
+    Bind(wxEVT_SHOW, &CMainFrame::OnShown, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);
     Bind(wxEVT_MENU_HIGHLIGHT, &CMainFrame::OnMenuHighlight, this);
@@ -192,6 +194,7 @@ void CMainFrame::BuildClientArea() {
     groupsView = new CGroupsView(splitter, core);
     articleView = new CMorlavintexView(splitter, core, *listCommands);
     splitter->SplitHorizontally(groupsView, articleView, core.m_GroupsHeight);
+    splitter->Bind(wxEVT_SIZE, &CMainFrame::OnSplitterSized, this);
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(speedBar, 0, wxEXPAND);
@@ -231,6 +234,7 @@ void CMainFrame::ApplyPlacement() {
         const ScreenRect placed = KeepTitleBarOnDisplay(saved, DisplayWorkAreas());
         SetSize(placed.x, placed.y, placed.width, placed.height);
         maximiseOnShow = core.m_pWindowPlacement->showCmd == kShowMaximised;
+        savedPosition = wxPoint(placed.x, placed.y);
     }
     normalRect = GetRect();
 }
@@ -241,6 +245,41 @@ void CMainFrame::ShowFromPlacement() {
     articleView->SetFocus();  // not the speed box, where typing would change the limit
     viewCommands->ShowQueueIfItHoldsRows();
     Log("Main window shown\n");
+}
+
+void CMainFrame::WhenOnScreen(std::function<void()> action) {
+    if (onScreen)
+        action();
+    else
+        waitingForScreen.push_back(std::move(action));
+}
+
+// GTK sends the show event when the window is mapped: at once without a window manager, later
+// with one.
+void CMainFrame::OnShown(wxShowEvent& event) {
+    event.Skip();
+    if (!event.IsShown() || onScreen) return;
+    onScreen = true;
+    // A window manager places a new window by its own rules (openbox: at the top left) and honours
+    // a move once the window is on screen: the saved place is asked for again. The toolkit skips
+    // a move to where it believes the window is, hence the step aside first.
+    if (savedPosition && !IsMaximized()) {
+        Move(*savedPosition + wxPoint(1, 0));
+        Move(*savedPosition);
+    }
+    for (auto& action : std::exchange(waitingForScreen, {})) CallAfter(std::move(action));
+}
+
+// Before the window is laid out on screen the splitter passes through sizes too small for the
+// groups list's height (how small depends on the rows of the slot bar above it), and it keeps
+// the smaller height it had to take. The saved height is given again at each size until the
+// window is on screen with room for it.
+void CMainFrame::OnSplitterSized(wxSizeEvent& event) {
+    event.Skip();
+    if (!groupsHeightPending) return;
+    if (splitter->GetClientSize().y < core.m_GroupsHeight + 2 * splitter->GetMinimumPaneSize()) return;
+    splitter->SetSashPosition(core.m_GroupsHeight);
+    if (onScreen) groupsHeightPending = false;
 }
 
 void CMainFrame::TrackNormalRect() {
@@ -481,6 +520,7 @@ void CMainFrame::WriteUiReport() const {
         report += "first tool at: " +
                   at(toolbar->ClientToScreen(wxPoint(toolbar->GetToolSize().x / 2, toolbar->GetClientSize().y / 2))) + "\n";
     report += "slot rows: " + std::to_string(slotBar->VisibleRows()) + "\n";
+    report += "groups height: " + std::to_string(splitter->GetSashPosition()) + "\n";
     for (int row = 0; row < slotBar->VisibleRows(); ++row) {
         const SlotRow& shown = slotBar->Shown(row);
         report += "slot " + std::to_string(row) + ": " + shown.text + "\n";
@@ -490,6 +530,9 @@ void CMainFrame::WriteUiReport() const {
     }
     for (size_t i = 0; i < GetMenuBar()->GetMenuCount(); ++i)
         report += "menu: " + FromWx(GetMenuBar()->GetMenuLabelText(i)) + "\n";
+    // A point on the first menu's title ("File"), near the menu bar's left end.
+    report += "file menu at: " +
+              at(GetMenuBar()->GetScreenPosition() + wxPoint(FromDIP(16), GetMenuBar()->GetSize().y / 2)) + "\n";
     for (const std::string& file : receivedFiles) report += "received: " + file + "\n";
     if (viewCommands) report += viewCommands->Report();
     if (desktopCommands) report += desktopCommands->Report();

@@ -49,6 +49,11 @@ public:
     void ApplyPlacement();
     // Shows the window, maximised when it was saved so.
     void ShowFromPlacement();
+    // Runs `action` at once when the window is on screen, else on the UI thread's turn after it
+    // got there. Under a window manager GTK maps the window only after Show() has returned, once
+    // the manager has told it the size of its frame; a modal dialog or message box opened before
+    // that goes beneath the window. Dropped when the window is destroyed first.
+    void WhenOnScreen(std::function<void()> action);
 
     // A later start of the program handed over `text`: come to the front (unless hidden) and
     // import the file it names, if any.
@@ -96,6 +101,8 @@ private:
     CloseSequence::Steps CloseSteps();
     void TrackNormalRect();
 
+    void OnShown(wxShowEvent& event);
+    void OnSplitterSized(wxSizeEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
     void OnMenuHighlight(wxMenuEvent& event);
@@ -134,6 +141,10 @@ private:
 
     wxRect normalRect;  // the window's last rectangle while neither maximised nor minimised
     bool maximiseOnShow = false;
+    std::optional<wxPoint> savedPosition;  // where the saved placement puts the window
+    bool onScreen = false;  // mapped at least once
+    bool groupsHeightPending = true;  // the groups list has not yet had its saved height on screen
+    std::vector<std::function<void()>> waitingForScreen;
     std::optional<wxString> promptShown;  // the command prompt the message pane shows, if any
     std::vector<std::string> receivedFiles;
 };

@@ -86,6 +86,13 @@ bool CMorlavintexApp::OnInit() {
     steps.createWindow = [this] { return CreateMainWindow(); };
     steps.importNzb = [this](const std::string& path) { frame->ImportNzbFile(path); };
     steps.registerInstance = [this] { RegisterInstance(); };
+    // The report for the GUI tests is written once the start-up dialogs have closed.
+    steps.whenWindowShown = [this](std::function<void()> dialogs) {
+        frame->WhenOnScreen([this, dialogs = std::move(dialogs)] {
+            dialogs();
+            if (frame) frame->WriteUiReport();
+        });
+    };
     steps.offerCrashReport = [this] {
         if (frame) frame->Desktop().OfferCrashReport();
     };
@@ -98,11 +105,7 @@ bool CMorlavintexApp::OnInit() {
         if (frame && CDesktopCommands::StartDialogsWanted()) frame->Desktop().OnTipOfTheDay();
     };
     StartupSequence startup(std::move(steps));
-    if (!startup.Start(nzbPath)) return false;
-    CallAfter([this] {
-        if (frame) frame->WriteUiReport();
-    });
-    return true;
+    return startup.Start(nzbPath);
 }
 
 void CMorlavintexApp::PrepareDataFolder() {

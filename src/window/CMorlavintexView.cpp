@@ -95,10 +95,23 @@ void CMorlavintexView::RefreshList(bool erase) {
 void CMorlavintexView::ShowSortArrow() {
     bool ascending = true;
     const int column = model.ArrowColumn(ascending);
-    if (column < 0)
-        RemoveSortIndicator();
-    else
-        ShowSortIndicator(column, ascending);
+    ShowArrowOn(column, ascending);
+}
+
+// The arrow stands in the heading's own text: the toolkit's sort indicator is a faint mark drawn
+// over the text of a right-aligned heading.
+void CMorlavintexView::ShowArrowOn(int arrowColumn, bool ascending) {
+    const auto& columns = ArticleListColumns();
+    for (int c = 0; c < GetColumnCount() && c < static_cast<int>(columns.size()); ++c) {
+        const ListColumn& column = columns[static_cast<size_t>(c)];
+        const wxString heading = ToWx(c == arrowColumn ? SortedHeading(column, ascending) : column.heading);
+        wxListItem item;
+        item.SetMask(wxLIST_MASK_TEXT);
+        GetColumn(c, item);
+        if (item.GetText() == heading) continue;
+        item.SetText(heading);
+        SetColumn(c, item);
+    }
 }
 
 wxString CMorlavintexView::OnGetItemText(long item, long column) const {
@@ -118,10 +131,7 @@ void CMorlavintexView::OnColumnClick(wxListEvent& event) {
     std::string column;
     if (!model.BeginSort(event.GetColumn(), column)) return;
     DeselectAll();
-    if (column.empty())
-        RemoveSortIndicator();
-    else
-        ShowSortIndicator(event.GetColumn(), model.Shown()->sortDirection != 0);
+    ShowArrowOn(column.empty() ? -1 : event.GetColumn(), model.Shown()->sortDirection != 0);
     commands.Sort(model.Shown(), column);
 }
 
@@ -213,6 +223,7 @@ void CMorlavintexView::OnDoubleClick(wxMouseEvent& event) {
 void CMorlavintexView::OnBeginDrag(wxListEvent& event) {
     if (model.Shows() != ArticleListModel::Kind::Queue) return;
     dragging = true;
+    dragMoved = false;
     dragAnchor = event.GetIndex();
     if (!rows->HasCapture()) rows->CaptureMouse();
 }
@@ -238,6 +249,7 @@ void CMorlavintexView::OnMouseMove(wxMouseEvent& event) {
         EnsureVisible(static_cast<long>(move.to));
     }
     dragAnchor = target;
+    dragMoved = true;
     RefreshList(false);
     Thaw();
 }
@@ -275,9 +287,14 @@ void CMorlavintexView::EndDrag() {
     if (rows->HasCapture()) rows->ReleaseMouse();
 }
 
+// A press on a selected row leaves the selection alone, so that the rows can be dragged; the
+// list makes that row the only selected one when the button comes up. After a drag that moved
+// rows another row sits there: the list does not get that button, and the moved rows stay the
+// selection.
 void CMorlavintexView::OnLeftUp(wxMouseEvent& event) {
+    const bool moved = dragging && dragMoved;
     if (dragging) EndDrag();
-    event.Skip();
+    if (!moved) event.Skip();
 }
 
 void CMorlavintexView::OnCaptureLost(wxMouseCaptureLostEvent&) { dragging = false; }

@@ -97,6 +97,8 @@ private:
     void OnChar(wxKeyEvent& event);
     void OnIdle(wxIdleEvent& event);
     void EndDrag();
+    // The sort arrow on the heading of `column` (none for -1), pointing up when ascending.
+    void ShowArrowOn(int column, bool ascending);
     int WidestText(int column) const;
     void PostCommand(int command);
     // The row under a point of the rows window, and whether the point lies in the row's
@@ -115,6 +117,7 @@ private:
     int tab = 0;
     long findStartRow = 0;
     bool dragging = false;
+    bool dragMoved = false;  // the drag under way has moved rows
     long dragAnchor = 0;
     int64_t shownSelectedCount = -1;
     mutable wxItemAttr newRow;

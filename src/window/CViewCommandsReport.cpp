@@ -58,9 +58,14 @@ std::string CViewCommands::Report() {
     wxRect first;
     const int headingMiddle =
         articles.GetItemCount() > 0 && articles.GetItemRect(articles.GetTopItem(), first) ? first.y / 2 : 10;
-    for (int column = 0, x = 0; column < articles.GetColumnCount(); x += articles.GetColumnWidth(column++))
+    for (int column = 0, x = 0; column < articles.GetColumnCount(); x += articles.GetColumnWidth(column++)) {
+        wxListItem heading;
+        heading.SetMask(wxLIST_MASK_TEXT);
+        articles.GetColumn(column, heading);
+        report += Line("header " + std::to_string(column), Utf8(heading.GetText()));
         report += Line("header " + std::to_string(column) + " at",
                        At(articles.ClientToScreen(wxPoint(x + articles.GetColumnWidth(column) / 2, headingMiddle))));
+    }
     const long top = articles.GetTopItem();
     for (long row = top; row >= 0 && row < articles.GetItemCount() && row < top + kRowsReported; ++row) {
         const std::string key = "list row " + std::to_string(row);
@@ -71,6 +76,7 @@ std::string CViewCommands::Report() {
         Attachment a;
         articles.ReadRow(row, a);
         report += Line(key + " state", std::to_string(a.state));
+        report += Line(key + " selected", std::to_string(articles.GetItemState(row, wxLIST_STATE_SELECTED) ? 1 : 0));
         report += Line(key + " at", At(CellCentre(articles, row, 0)));
         wxRect bounds;
         if (articles.GetItemRect(row, bounds))

@@ -18,8 +18,10 @@ void CWxUiPort::AnswerPendingQuestions() { questions.Close(); }
 void CWxUiPort::showMessage(MessageKind kind, const std::string& text) {
     if (!openMessages.Open(kind, text)) return;  // the same box is waiting or on screen already
     uiThread.CallAfter([this, kind, text] {
-        ShowMessageBox(frame, kind, text);
-        openMessages.Closed(kind, text);
+        WhenFrameOnScreen([this, kind, text] {
+            ShowMessageBox(frame, kind, text);
+            openMessages.Closed(kind, text);
+        });
     });
 }
 
@@ -31,11 +33,20 @@ std::future<Answer> CWxUiPort::ask(const std::string& question) {
     if (onUiThread())
         AskOnUiThread(ticket.id, question);
     else
-        uiThread.CallAfter([this, id = ticket.id, question] { AskOnUiThread(id, question); });
+        uiThread.CallAfter([this, id = ticket.id, question] {
+            WhenFrameOnScreen([this, id, question] { AskOnUiThread(id, question); });
+        });
     return std::move(ticket.answer);
 }
 
 bool CWxUiPort::onUiThread() const { return wxIsMainThread(); }
+
+void CWxUiPort::WhenFrameOnScreen(std::function<void()> show) {
+    if (frame)
+        frame->WhenOnScreen(std::move(show));
+    else
+        show();
+}
 
 void CWxUiPort::AskOnUiThread(uint64_t id, const std::string& question) {
     if (!questions.IsOpen(id)) return;  // answered by the close meanwhile

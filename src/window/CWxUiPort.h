@@ -3,11 +3,13 @@
 // with CallAfter and acts there on the main frame (or is dropped once the frame is gone).
 // Refreshes and status texts are coalesced: at most one of each waits, and the latest text wins.
 // A message box that is waiting or on screen is not raised a second time (OpenMessages).
+// Boxes wait until the main window is on screen, or they would open beneath it.
 // Questions return futures; closing the window answers every open one with No. A question asked
 // on the UI thread itself is shown at once, so a caller there can wait for its answer.
 #include <wx/event.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 #include "store/UiPort.h"
@@ -39,6 +41,8 @@ public:
     void showGroup(const std::string& name, bool allRowsSelected) override;
 
 private:
+    // A box raised while the window is not yet on screen waits for it, or it would open beneath.
+    void WhenFrameOnScreen(std::function<void()> show);
     void AskOnUiThread(uint64_t id, const std::string& question);
 
     wxEvtHandler& uiThread;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -113,4 +115,26 @@ TEST(StartupSequence, Decisions) {
         ASSERT_NE(window, recorder.calls.end());
         EXPECT_EQ(Calls(window + 1, recorder.calls.end()), c.tail);
     }
+}
+
+// The start-up dialogs wait until the window is on screen; they still run after the sequence
+// object itself has gone (OnInit has returned by then).
+TEST(StartupSequence, StartDialogsWaitUntilTheWindowIsShown) {
+    Recorder recorder;
+    recorder.activeServer = false;
+    std::function<void()> dialogs;
+    {
+        StartupSequence::Steps steps = recorder.Steps();
+        steps.whenWindowShown = [&](std::function<void()> shown) {
+            recorder.calls.push_back("wait");
+            dialogs = std::move(shown);
+        };
+        StartupSequence startup(std::move(steps));
+        ASSERT_TRUE(startup.Start(""));
+    }
+    EXPECT_EQ(recorder.calls,
+              (Calls{"dataFolder", "settings", "databases", "resume", "tls", "window", "register", "wait"}));
+    ASSERT_TRUE(dialogs);
+    dialogs();
+    EXPECT_EQ(Calls(recorder.calls.end() - 3, recorder.calls.end()), (Calls{"crash", "wizard", "tip"}));
 }

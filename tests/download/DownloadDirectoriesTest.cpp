@@ -54,7 +54,7 @@ TEST_F(DownloadDirectory, GetDownloadDirTable) {
         {"/dl", 0, "alt.own.slash", "/srv/y//"},  // as given; EnsureDirectory makes it one
         {"/dl", 0, "alt.no.dir", "/dl/alt.no.dir/"},
         // Names from outside stay inside the base.
-        {"/dl", 0, "../../etc", "/dl/.._.._etc/"},
+        {"/dl", 0, "../../etc", "/dl/___.._etc/"},
         {"/dl", 0, "a/b", "/dl/a_b/"},
         {"/dl", 0, "..", "/dl/"},
         {"/dl", 0, std::string("bad\nname"), "/dl/"},

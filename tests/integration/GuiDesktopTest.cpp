@@ -1,6 +1,7 @@
 // The desktop side of the real program on a virtual display: the Tip of the Day at start-up,
-// the About box, the crash report's question, minimising with and without a tray, and the close
-// that a termination signal runs. Each takes a screenshot into the build folder.
+// the start-up dialogs above the main window, the About box, the crash report's question,
+// minimising with and without a tray, and the close that a termination signal runs. Each takes a
+// screenshot into the build folder.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,24 +19,6 @@
 #include "support/SampleNzb.h"
 
 namespace {
-// A helper program of the test (window manager, tray) that runs while the object lives.
-class Helper {
-public:
-    explicit Helper(const Launch& launch) : child(Spawn(launch)) {}
-    ~Helper() {
-        if (child > 0) {
-            kill(child, SIGTERM);
-            WaitForExit(child);
-        }
-    }
-    Helper(const Helper&) = delete;
-    Helper& operator=(const Helper&) = delete;
-    bool Running() const { return child > 0; }
-
-private:
-    pid_t child;
-};
-
 // The first tips of the program's own tips.txt, read as the dialog reads them.
 std::vector<std::string> FirstTips(int count) {
     TipReader reader;
@@ -62,6 +45,7 @@ protected:
         std::vector<std::string> ids;
         WaitUntil([&] {
             const std::string found = temp.root() + "/window-ids";
+            std::remove(found.c_str());  // the output is appended
             RunToEnd(Command({"xdotool", "search", "--onlyvisible", "--name", title}, env, {}, found));
             std::istringstream lines(ReadFile(found));
             ids.clear();
@@ -72,10 +56,32 @@ protected:
         return ids;
     }
 
-    // Keys into a dialog: focus it first (no window manager gives it the keyboard).
+    // Keys into a dialog: focus it first (a report asked for meanwhile brought the window forward).
     void KeysInto(const std::string& windowId, std::vector<std::string> keys) {
         EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
         EXPECT_EQ(Keys(std::move(keys)), 0);
+    }
+
+    // Whether `upper` lies above `lower` in the stacking order: xdotool lists the windows it finds
+    // in the order X keeps them, bottom first.
+    bool Above(const std::string& upper, const std::string& lower) {
+        const std::vector<std::string> stack = WindowIds(".", 0);
+        const auto upperAt = std::find(stack.begin(), stack.end(), upper);
+        const auto lowerAt = std::find(stack.begin(), stack.end(), lower);
+        return upperAt != stack.end() && lowerAt != stack.end() && upperAt > lowerAt;
+    }
+
+    // The window manager's active window and the window with the keyboard focus, as X ids.
+    std::string Active() { return XdotoolAnswer({"getactivewindow"}); }
+    std::string Focused() { return XdotoolAnswer({"getwindowfocus"}); }
+
+    std::string XdotoolAnswer(std::vector<std::string> arguments) {
+        const std::string answer = temp.root() + "/xdotool-answer";
+        std::remove(answer.c_str());
+        arguments.insert(arguments.begin(), "xdotool");
+        RunToEnd(Command(arguments, env, {}, answer));
+        const std::string text = ReadFile(answer);
+        return text.substr(0, text.find('\n'));
     }
 
     std::string Settings() { return ReadFile(temp.dataDir() + "Morlavintex.ini"); }
@@ -85,8 +91,6 @@ protected:
         ASSERT_TRUE(EnsureDataDir());
         ASSERT_TRUE(WriteFile(temp.dataDir() + "Morlavintex.ini", "[Newsservers]\nServer0=news.invalid\n"));
     }
-
-    Launch WindowManager() { return Command({"openbox", "--sm-disable"}, env, {}, temp.root() + "/openbox-output"); }
 };
 
 // Escape leaves the stored tip and switch as they were; Close stores both, and then the tip no
@@ -136,6 +140,44 @@ TEST_F(GuiDesktop, TipOfTheDayAtStartUp) {
     EXPECT_TRUE(WaitUntil([&] { return FileExists(report); })) << ReadFile(output);
     EXPECT_EQ(Line("\n" + ReadFile(report), "tip shown"), "0");
     ExitWithKey(program, WindowId());
+}
+
+// Each dialog that the start-up shows opens above the main window and has the keyboard: Escape
+// reaches it with no help. Once they have closed, a click opens the window's File menu, whose
+// Exit ends the program. A fresh data folder starts with the wizard and then the tip; a settings
+// file with a news server starts with the tip alone.
+TEST_F(GuiDesktop, StartUpDialogsOpenAboveTheWindowWithTheKeyboard) {
+    struct Dialog {
+        std::string title, screenshot;
+    };
+    const std::vector<std::vector<Dialog>> starts = {
+        {{"^Wizard$", "gui-start-wizard"}, {"^Tip of the Day$", "gui-start-wizard-then-tip"}},
+        {{"^Tip of the Day$", "gui-start-tip"}},
+    };
+    for (const std::vector<Dialog>& dialogs : starts) {
+        if (dialogs.size() == 1) PlantServer();
+        const pid_t program = StartWithDialogs();
+        const std::string window = WindowId();
+        for (const Dialog& expected : dialogs) {
+            const std::string dialog = WindowId(expected.title);
+            ASSERT_FALSE(dialog.empty()) << ReadFile(output);
+            // No report is asked for until the dialogs have gone: a later start brings the main
+            // window forward.
+            EXPECT_TRUE(WaitUntil([&] { return Above(dialog, window) && Active() == dialog && Focused() == dialog; },
+                                  std::chrono::seconds(10)))
+                << expected.title << ": stacking " << testing::PrintToString(WindowIds(".", 0)) << ", active "
+                << Active() << ", focus " << Focused() << ", main window " << window << ", dialog " << dialog;
+            Screenshot(expected.screenshot);
+            EXPECT_EQ(Keys({"Escape"}), 0);
+            EXPECT_TRUE(WaitUntil([&] { return WindowIds(expected.title, 0).empty(); })) << expected.title;
+        }
+        EXPECT_TRUE(WaitUntil([&] { return FileExists(report); })) << ReadFile(output);
+        EXPECT_EQ(Click(Line("\n" + ReadFile(report), "file menu at")), 0);
+        EXPECT_EQ(Keys({"Up", "Return"}), 0);  // the menu's last item: Exit
+        const int exitCode = WaitForExit(program, std::chrono::seconds(20));
+        if (exitCode < 0) kill(program, SIGKILL);
+        EXPECT_EQ(exitCode, 0) << ReadFile(output);
+    }
 }
 
 // F1 and Help > Version history open the help page and the version history that lie beside the
@@ -216,16 +258,13 @@ TEST_F(GuiDesktop, TerminationSignalSavesTheSettingsAndExits) {
         const std::string shown = ReportNow();
         return Line(shown, "list shows") == "queue" && Line(shown, "list rows") == "1";
     }));
-    EXPECT_EQ(Xdotool({"windowmove", "--sync", window, "37", "45"}), 0);
-    EXPECT_EQ(Xdotool({"windowsize", "--sync", window, "900", "700"}), 0);
-    EXPECT_EQ(Line(ReportNow(), "window"), "37 45 900 700");
+    const std::string placed = PlaceWindow(window, 37, 45, 900, 700);
     EXPECT_FALSE(FileExists(temp.dataDir() + "Morlavintex.ini"));
     ASSERT_EQ(kill(program, SIGTERM), 0);
     EXPECT_EQ(WaitForExit(program), 0) << ReadFile(output);
     EXPECT_NE(Settings().find("\nPlacement="), std::string::npos) << Settings();
     program = StartFirst();
-    std::string shown = "\n" + ReadFile(report);
-    EXPECT_EQ(Line(shown, "window"), "37 45 900 700");
+    std::string shown = ReportWhen("window", placed);
     EXPECT_EQ(Click(Line(shown, "tab 1 at")), 0);
     shown = ReportNow();
     ExpectShows(shown, {{"list shows", "queue"}, {"list rows", "1"}});
@@ -249,9 +288,6 @@ TEST_F(GuiDesktop, TerminationSignalSavesTheSettingsAndExits) {
 // Without a notification area (a bare X server with only a window manager, or Wayland) the
 // minimised window stays in the task bar: hiding it would lose it for good.
 TEST_F(GuiDesktop, MinimiseWithoutTrayKeepsTheWindow) {
-    if (!OnPath("openbox")) GTEST_SKIP() << "openbox is missing";
-    Helper windowManager(WindowManager());
-    ASSERT_TRUE(windowManager.Running());
     const pid_t program = StartFirst();
     const std::string window = WindowId();
     ExpectShows(ReportNow(), {{"tray in tray", "0"}, {"iconized", "0"}});
@@ -266,12 +302,12 @@ TEST_F(GuiDesktop, MinimiseWithoutTrayKeepsTheWindow) {
 // With a tray (Debian's trayer) minimising hides the window into the tray, and a click on the
 // icon brings it back.
 TEST_F(GuiDesktop, MinimiseIntoTheTrayAndBack) {
-    if (!OnPath("openbox") || !OnPath("trayer")) GTEST_SKIP() << "openbox or trayer is missing";
-    Helper windowManager(WindowManager());
-    Helper tray(Command({"trayer", "--edge", "top", "--align", "left", "--widthtype", "pixel", "--width", "48",
-                         "--heighttype", "pixel", "--height", "32", "--expand", "false", "--SetDockType", "true"},
-                        env, {}, temp.root() + "/trayer-output"));
-    ASSERT_TRUE(windowManager.Running() && tray.Running());
+    if (!OnPath("trayer")) GTEST_SKIP() << "trayer is missing";
+    BackgroundProgram tray(Command({"trayer", "--edge", "top", "--align", "left", "--widthtype", "pixel", "--width",
+                                    "48", "--heighttype", "pixel", "--height", "32", "--expand", "false",
+                                    "--SetDockType", "true"},
+                                   env, {}, temp.root() + "/trayer-output"));
+    ASSERT_TRUE(tray.Running());
     const pid_t program = StartFirst();
     const std::string window = WindowId();
     EXPECT_TRUE(WaitUntil([&] { return Line(ReportNow(), "tray in tray") == "1"; })) << ReadFile(output);

@@ -82,7 +82,8 @@ protected:
             if (!id.empty()) result.push_back(id);
         return result;
     }
-    // No window manager gives a new window the keyboard: the test does.
+    // A report asked for meanwhile brought the main window forward: the test gives the window
+    // the keyboard.
     void Focus(const std::string& windowId) { EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0); }
     // The box the commands raised, titled as the main window.
     std::string Box(const std::string& mainWindow) {
@@ -165,8 +166,10 @@ TEST_F(GuiMessages, PostMessage) {
     EXPECT_EQ(Line(shown, "box icon"), "information");
     EXPECT_EQ(Line(shown, "post status"), "Posting...");
     CloseBox(windowId);
-    shown = ReportWhen("post enabled", "1");
-    EXPECT_EQ(Click(Line(shown, "post close at")), 0);
+    ReportWhen("post enabled", "1");
+    // Escape is Close there, also after the Post! button went grey under the keyboard.
+    EXPECT_EQ(Xdotool({"windowactivate", "--sync", postWindows[0]}), 0);
+    EXPECT_EQ(Keys({"Escape"}), 0);
     ReportWhen("post window", "0");
 
     ExitWithKey(program, windowId);

@@ -3,8 +3,6 @@
 // from the real news server and subscribes a group.
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,8 +16,8 @@ const char* const kGroup = "morlavintex.test.options";
 
 class GuiOptions : public GuiProgramTest {
 protected:
-    // What the window shows now. The report's hand-over raises the main window; with no window
-    // manager on the test display the open sheet is then raised again by hand.
+    // What the window shows now. The report's hand-over brings the main window forward; the open
+    // sheet is raised again above it.
     std::string Shown() {
         std::string shown = ReportNow();
         if (Line(shown, "options page") != "<missing>") EXPECT_EQ(Xdotool({"search", "--onlyvisible", "--name", "^Options\\.\\.\\.$", "windowraise"}), 0);
@@ -66,18 +64,6 @@ protected:
         return ReportWhen("options", "closed");
     }
     void Exit() { ExitWithKey(program, windowId); }
-    // A point in the middle of a window's bottom edge, just inside (a message box's OK button).
-    std::string BottomCentre(const std::string& window) {
-        const std::string found = temp.root() + "/geometry";
-        std::remove(found.c_str());
-        RunToEnd(Command({"xdotool", "getwindowgeometry", "--shell", window}, env, {}, found));
-        std::map<std::string, int> values;
-        std::istringstream lines(ReadFile(found));
-        for (std::string line; std::getline(lines, line);)
-            if (const size_t equals = line.find('='); equals != std::string::npos)
-                values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
-        return std::to_string(values["X"] + values["WIDTH"] / 2) + " " + std::to_string(values["Y"] + values["HEIGHT"] - 20);
-    }
     // The X ids of the visible windows with this title.
     std::vector<std::string> VisibleWindows(const std::string& title) {
         const std::string found = temp.root() + "/windows";
@@ -195,10 +181,11 @@ TEST_F(GuiOptions, FilterPageKeepsABadExpressionAndAppliesAGoodOne) {
     })) << "a message box";
     EXPECT_EQ(Xdotool({"windowraise", box}), 0);
     Screenshot("gui-options-filters-refused");
-    // The box's OK button, clicked until the box has gone (it may still be placing itself).
+    // The box's OK button, pressed with its key until the box has gone (it may still be placing
+    // itself). A click would need the box's place, which xdotool misreads under a window manager.
     EXPECT_TRUE(WaitUntil([&] {
-        Xdotool({"windowraise", box});
-        Click(BottomCentre(box));
+        Xdotool({"windowactivate", "--sync", box});
+        Keys({"Return"});
         const auto windows = VisibleWindows("^Morlavintex$");
         return std::find(windows.begin(), windows.end(), box) == windows.end();
     })) << "the box closed";
@@ -258,6 +245,45 @@ TEST_F(GuiOptions, AdvancedValuesAreAppliedAndShownAgain) {
     EXPECT_EQ(ValueOf(shown, AdvancedItem(shown, "Amount of threads")), "3");
     EXPECT_EQ(ValueOf(shown, AdvancedItem(shown, "Use article number instead of Message-Id")), "True");
     PressOk(shown);
+    Exit();
+}
+
+// A number below its range is refused as one above it: OK shows the page's range message once
+// (the grid shows no box of its own), and the sheet stays with the number's editor open on it.
+// The next click is the user's own: Cancel closes the sheet.
+TEST_F(GuiOptions, AdvancedNumberBelowItsRangeIsRefusedOnce) {
+    std::string shown = ShowPage(StartAndOpenOptions("[Advanced]\nSocketTimeout=10\n"), 4);
+    const std::string timeout = AdvancedItem(shown, "Socket timeout (Seconds)");
+    EXPECT_EQ(Click(Line(shown, timeout + " value at")), 0);
+    EXPECT_EQ(Keys({"ctrl+a"}), 0);
+    EXPECT_EQ(Xdotool({"type", "--delay", "20", "--", "-5"}), 0);
+    EXPECT_EQ(Keys({"Return"}), 0);
+    shown = ReportWhen(timeout, "Socket timeout (Seconds) = -5");
+
+    const std::vector<std::string> before = VisibleWindows("^Morlavintex$");
+    EXPECT_EQ(Click(Line(shown, "options ok at")), 0);
+    std::vector<std::string> boxes;
+    const auto newBoxes = [&] {
+        boxes.clear();
+        for (const std::string& window : VisibleWindows("^(Morlavintex|Property Error)$"))
+            if (std::find(before.begin(), before.end(), window) == before.end()) boxes.push_back(window);
+        return boxes;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return !newBoxes().empty(); })) << "the range message";
+    ASSERT_EQ(boxes.size(), 1u);
+    Screenshot("gui-options-advanced-below-range");
+    EXPECT_TRUE(WaitUntil([&] {
+        Xdotool({"windowactivate", "--sync", boxes[0]});
+        Keys({"Return"});
+        return newBoxes().empty();
+    })) << "the box closed";
+    shown = Shown();
+    ExpectShows(shown, {{"options page", "4"}, {timeout, "Socket timeout (Seconds) = -5"}});
+    EXPECT_NE(Line(shown, "options spin up at"), "<missing>") << "the editor is open";
+    EXPECT_TRUE(newBoxes().empty()) << "a second box";
+
+    EXPECT_EQ(Click(Line(shown, "options cancel at")), 0);
+    ReportWhen("options", "closed");
     Exit();
 }
 

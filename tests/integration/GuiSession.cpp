@@ -100,6 +100,15 @@ VirtualDisplay::~VirtualDisplay() {
     }
 }
 
+BackgroundProgram::BackgroundProgram(const Launch& launch) : child(Spawn(launch)) {}
+
+BackgroundProgram::~BackgroundProgram() {
+    if (child > 0) {
+        kill(child, SIGTERM);
+        WaitForExit(child);
+    }
+}
+
 std::string Line(const std::string& report, const std::string& key) {
     const size_t start = report.find("\n" + key + ": ");
     if (start == std::string::npos) return "<missing>";
@@ -114,7 +123,8 @@ void ExpectShows(const std::string& report, const std::vector<std::pair<std::str
 
 void GuiProgramTest::SetUp() {
     if (std::string(MORLAVINTEX_PROGRAM).empty()) GTEST_SKIP() << "built without the window side";
-    for (const char* tool : {"Xvfb", "xdotool", "import"}) ASSERT_TRUE(OnPath(tool)) << tool << " is missing";
+    for (const char* tool : {"Xvfb", "openbox", "xdotool", "import"})
+        ASSERT_TRUE(OnPath(tool)) << tool << " is missing";
     ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
     ASSERT_FALSE(display.name.empty()) << "Xvfb did not start";
     env = {
@@ -124,6 +134,12 @@ void GuiProgramTest::SetUp() {
         // take this out.
         {"MORLAVINTEX_NO_START_DIALOGS", "1"},
     };
+    windowManager = std::make_unique<BackgroundProgram>(
+        Command({"openbox", "--sm-disable"}, env, {}, temp.root() + "/openbox-output"));
+    ASSERT_TRUE(windowManager->Running());
+    // The manager answers for the desktops once it manages the screen.
+    const Launch desktops = Command({"xdotool", "get_num_desktops"}, env, {}, "/dev/null");
+    ASSERT_TRUE(WaitUntil([&] { return RunToEnd(desktops) == 0; })) << ReadFile(temp.root() + "/openbox-output");
 }
 
 pid_t GuiProgramTest::StartFirst(std::vector<std::string> arguments) {
@@ -144,8 +160,16 @@ std::string GuiProgramTest::ReportNow() {
 
 std::string GuiProgramTest::WindowId(const std::string& title) {
     const std::string found = temp.root() + "/window-id";
-    EXPECT_EQ(RunToEnd(Command({"xdotool", "search", "--sync", "--onlyvisible", "--name", title}, env, {}, found)), 0);
-    const std::string ids = ReadFile(found);
+    // A window that goes while xdotool looks at it (a dialog that closes, under a window manager
+    // that frames every window) fails the search: it is made again.
+    std::string ids;
+    EXPECT_TRUE(WaitUntil([&] {
+        std::remove(found.c_str());  // the output is appended
+        const bool searched =
+            RunToEnd(Command({"xdotool", "search", "--sync", "--onlyvisible", "--name", title}, env, {}, found)) == 0;
+        ids = ReadFile(found);
+        return searched;
+    })) << title << ": " << ids;
     std::remove(found.c_str());
     return ids.substr(0, ids.find('\n'));
 }
@@ -174,8 +198,24 @@ void GuiProgramTest::Screenshot(const std::string& name) {
     EXPECT_TRUE(FileExists(path)) << path;
 }
 
+std::string GuiProgramTest::PlaceWindow(const std::string& windowId, int x, int y, int width, int height) {
+    EXPECT_EQ(Xdotool({"windowmove", "--sync", windowId, std::to_string(x), std::to_string(y)}), 0);
+    EXPECT_EQ(Xdotool({"windowsize", "--sync", windowId, std::to_string(width), std::to_string(height)}), 0);
+    const std::string shown = ReportWhen(
+        [&](const std::string& report) {
+            std::istringstream window(Line(report, "window"));
+            int shownX = 0, shownY = 0, shownWidth = 0, shownHeight = 0;
+            return (window >> shownX >> shownY >> shownWidth >> shownHeight) && shownX == x && shownY == y &&
+                   shownWidth >= width && shownWidth < width + 100 && shownHeight >= height && shownHeight < height + 100;
+        },
+        "the window at " + std::to_string(x) + " " + std::to_string(y));
+    return Line(shown, "window");
+}
+
+// The window manager is asked to make the window the active one: a focus set by hand can be
+// taken back by the manager before the key arrives (a window that has just been placed).
 void GuiProgramTest::ExitWithKey(pid_t child, const std::string& windowId) {
-    EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
+    EXPECT_EQ(Xdotool({"windowactivate", "--sync", windowId}), 0);
     EXPECT_EQ(Keys({"ctrl+q"}), 0);
     EXPECT_EQ(WaitForExit(child), 0) << ReadFile(output);
 }

@@ -1,13 +1,14 @@
 #pragma once
 // What the GUI tests share: starting programs with a changed environment, a virtual display
-// (Xvfb), polling, xdotool, screenshots, and the real program on its own display with a
-// temporary data folder and its UI report (MORLAVINTEX_UI_REPORT).
+// (Xvfb) with a window manager, polling, xdotool, screenshots, and the real program on its own
+// display with a temporary data folder and its UI report (MORLAVINTEX_UI_REPORT).
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,12 +53,27 @@ private:
     pid_t server = -1;
 };
 
+// A helper program (a window manager, a tray) that runs while the object lives.
+class BackgroundProgram {
+public:
+    explicit BackgroundProgram(const Launch& launch);
+    ~BackgroundProgram();
+    BackgroundProgram(const BackgroundProgram&) = delete;
+    BackgroundProgram& operator=(const BackgroundProgram&) = delete;
+    bool Running() const { return child > 0; }
+
+private:
+    pid_t child;
+};
+
 // The value of "key: value" in a UI report ("<missing>" when the key is not there). The report
 // must start with a line end.
 std::string Line(const std::string& report, const std::string& key);
 void ExpectShows(const std::string& report, const std::vector<std::pair<std::string, std::string>>& lines);
 
-// The program under test, on its own virtual display, with a temporary data folder.
+// The program under test, on its own virtual display managed by a real window manager (openbox,
+// as users meet the program: it places, stacks and focuses the windows), with a temporary data
+// folder.
 class GuiProgramTest : public testing::Test {
 protected:
     void SetUp() override;
@@ -75,6 +91,9 @@ protected:
     int Keys(std::vector<std::string> keys);
     // Saves the whole screen as <build>/<name>.png.
     void Screenshot(const std::string& name);
+    // Moves the window to x y and sizes its inside to width x height; returns the report's
+    // "window" once it shows the window there (the window manager's frame makes it larger).
+    std::string PlaceWindow(const std::string& windowId, int x, int y, int width, int height);
     // Closes the window with its Exit key and waits for the process to end.
     void ExitWithKey(pid_t child, const std::string& windowId);
 
@@ -99,4 +118,5 @@ protected:
     const std::string output = temp.root() + "/program-output";
     VirtualDisplay display;
     std::map<std::string, std::string> env;
+    std::unique_ptr<BackgroundProgram> windowManager;  // goes before the display
 };

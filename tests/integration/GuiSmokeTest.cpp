@@ -104,7 +104,7 @@ TEST_F(GuiSmoke, MainWindowStartsHandsOverAndCloses) {
     // ticks "Max Speed", and moves and sizes the window.
     EXPECT_EQ(Line(shown, "speed"), "50");
     EXPECT_EQ(Line(shown, "max speed"), "0");
-    EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);  // no window manager gives it the keyboard
+    EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);  // the keyboard, after the menus
     EXPECT_EQ(Click(Line(shown, "slot 0 check at")), 0);
     EXPECT_EQ(Click(Line(shown, "speed at")), 0);
     EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "End", "BackSpace", "BackSpace", "BackSpace", "1", "2", "0"}), 0);
@@ -112,9 +112,7 @@ TEST_F(GuiSmoke, MainWindowStartsHandsOverAndCloses) {
     shown = ReportNow();
     EXPECT_EQ(Line(shown, "slot 0 on"), "0");
     EXPECT_EQ(Line(shown, "max speed"), "1");
-    EXPECT_EQ(Xdotool({"windowmove", "--sync", windowId, "37", "45"}), 0);
-    EXPECT_EQ(Xdotool({"windowsize", "--sync", windowId, "900", "700"}), 0);
-    EXPECT_EQ(Line(ReportNow(), "window"), "37 45 900 700");
+    const std::string placed = PlaceWindow(windowId, 37, 45, 900, 700);
     EXPECT_FALSE(FileExists(temp.dataDir() + "Morlavintex.ini"));  // nothing is saved before the close
 
     // 7. Its Exit key closes it cleanly, and the close saves the settings.
@@ -127,11 +125,7 @@ TEST_F(GuiSmoke, MainWindowStartsHandsOverAndCloses) {
 
     // 8. The next start reads them back.
     const pid_t again = StartFirst();
-    ExpectShows("\n" + ReadFile(report), {{"slot 0 on", "0"},
-                                          {"slot 1 on", "1"},
-                                          {"speed", "120"},
-                                          {"max speed", "1"},
-                                          {"window", "37 45 900 700"},
-                                          {"maximised", "0"}});
+    ExpectShows(ReportWhen("window", placed),
+                {{"slot 0 on", "0"}, {"slot 1 on", "1"}, {"speed", "120"}, {"max speed", "1"}, {"maximised", "0"}});
     ExitWithKey(again, WindowId());
 }

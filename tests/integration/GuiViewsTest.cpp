@@ -1,8 +1,10 @@
 // The main window's lists against the real news server: a subscribed group is selected and
 // scanned, its files shown (names, part counts, a multigroup that expands), one is grabbed and
-// passes through the Queue tab to the Log tab and onto the disk. And a group of a million rows.
+// passes through the Queue tab to the Log tab and onto the disk. And a group of a million rows,
+// a selected queue row dragged, and the groups list's saved height.
 #include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "GuiSession.h"
@@ -11,6 +13,7 @@
 #include "store/Group.h"
 #include "store/OpenGroups.h"
 #include "support/LargeGroup.h"
+#include "support/SampleNzb.h"
 
 namespace {
 const char* const kGroup = "morlavintex.test.views";
@@ -18,6 +21,22 @@ const char* const kGroup = "morlavintex.test.views";
 class GuiViews : public GuiProgramTest {
 protected:
     static void SetUpTestSuite() { started = InnServer::PrepareGroup(kGroup); }
+
+    // Starts the program on an NZB file of three one-part files, which the queue then shows in
+    // the order first, second, third; the report that shows them.
+    std::string StartWithThreeQueued(pid_t& program) {
+        NzbWriter nzb;
+        int64_t bytes = 1000;
+        for (const std::string name : {"first.bin", "second.bin", "third.bin"}) {
+            nzb.AddFile(name + " (1/1)", "alt.binaries.test");
+            nzb.AddSegment(bytes += 1000, 1, "<" + name + "@example.com>");
+        }
+        EXPECT_TRUE(WriteFile(temp.root() + "/three.nzb", nzb.Text()));
+        program = StartFirst({temp.root() + "/three.nzb"});
+        return ReportWhen(
+            [](const std::string& report) { return Line(report, "list shows") == "queue" && Line(report, "list rows") == "3"; },
+            "three queued rows");
+    }
 
     static inline std::string started;
 };
@@ -166,4 +185,63 @@ TEST_F(GuiMillionRows, OpenScrollAndSortWhileTheWindowAnswers) {
     RecordProperty("peak_memory_before_sort", beforeSort);
     RecordProperty("peak_memory_after_sort", afterSort);
     ExitWithKey(program, windowId);
+}
+
+// A queue row that is selected already is dragged to the end of the queue: afterwards it is the
+// only selected row, and the row that came to sit where the drag began is not selected with it.
+TEST_F(GuiViews, DraggedQueueRowIsTheOnlySelectedRow) {
+    pid_t program = -1;
+    std::string shown = StartWithThreeQueued(program);
+    const std::string windowId = WindowId();
+    const std::string dragged = Line(shown, "list row 0");
+    EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
+    EXPECT_EQ(Click(Line(shown, "list row 0 at")), 0);
+    shown = ReportWhen("list row 0 selected", "1");
+
+    // Pressed on the selected row, moved down to the last row a few pixels at a time, released.
+    // The pointer is on the row from the click: the press needs no move.
+    int x = 0, fromY = 0, toY = 0;
+    std::istringstream(Line(shown, "list row 0 at")) >> x >> fromY;
+    std::istringstream(Line(shown, "list row 2 at")) >> x >> toY;
+    EXPECT_EQ(Xdotool({"mousedown", "1"}), 0);
+    for (int y = fromY + 3; y < toY; y += 3) Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+    EXPECT_EQ(Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(toY), "mouseup", "1"}), 0);
+    shown = ReportWhen("list row 2", dragged);
+    Screenshot("gui-views-queue-drag");
+    ExpectShows(shown, {{"selected", "1"},
+                        {"selected pane", "1 Sel."},
+                        {"list row 0 selected", "0"},
+                        {"list row 1 selected", "0"},
+                        {"list row 2 selected", "1"}});
+    ExitWithKey(program, windowId);
+}
+
+// A click on a heading sorts by its column; its arrow stands beside the heading's text, before
+// a right-aligned one and after a left-aligned one, and leaves the heading sorted before.
+TEST_F(GuiViews, SortArrowStandsBesideTheHeading) {
+    pid_t program = -1;
+    std::string shown = StartWithThreeQueued(program);
+    const std::string windowId = WindowId();
+    EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
+    EXPECT_EQ(Click(Line(shown, "header 2 at")), 0);  // Size, right-aligned: the largest first
+    shown = ReportWhen("list row 0", Line(shown, "list row 2"));
+    ExpectShows(shown, {{"header 0", "Header"}, {"header 2", "\u25BC Size"}});
+    Screenshot("gui-views-sort-arrow");
+    EXPECT_EQ(Click(Line(shown, "header 0 at")), 0);  // Header, left-aligned
+    shown = ReportWhen("header 2", "Size");
+    EXPECT_EQ(Line(shown, "header 0"), "Header \u25B2");
+    ExitWithKey(program, windowId);
+}
+
+// The groups list opens at its saved height, whatever the number of slot rows above it.
+TEST_F(GuiViews, GroupsListOpensAtItsSavedHeight) {
+    for (const std::string threads : {"1", "8"}) {
+        ASSERT_TRUE(EnsureDataDir());
+        ASSERT_TRUE(WriteFile(temp.dataDir() + "Morlavintex.ini",
+                              "[Advanced]\nUseThreads=" + threads + "\n[Window]\nGroupsHeight=120\n"));
+        const pid_t program = StartFirst();
+        const std::string shown = ReportWhen("groups height", "120");
+        EXPECT_EQ(Line(shown, "slot rows"), threads);
+        ExitWithKey(program, WindowId());
+    }
 }

@@ -95,6 +95,22 @@ TEST(ServerListEditor, PortsOutsideTheRangeAreRefused) {
     EXPECT_EQ(editor.Servers()[0].port, 65535);
 }
 
+// Without a keyring the password is kept scrambled in the settings file, where three control
+// characters would break the line: such a password is refused as it is typed.
+TEST(ServerListEditor, PasswordsTheSettingsFileCannotKeepAreRefused) {
+    ServerListEditor editor({Server("a.example", "u", "old")});
+    editor.Select(0);
+    for (const char* refused : {"bad\x10pass", "bad\x1Apass", "\x1D"}) {
+        EXPECT_FALSE(editor.SetPassword(refused)) << refused;
+        EXPECT_EQ(editor.Servers()[0].password, "old");
+        EXPECT_EQ(editor.CurrentFields().password, "old");
+    }
+    for (const char* taken : {"", "new pass", "tab\there", "caf\xc3\xa9"}) {
+        EXPECT_TRUE(editor.SetPassword(taken)) << taken;
+        EXPECT_EQ(editor.Servers()[0].password, taken);
+    }
+}
+
 TEST(ServerListEditor, UpAndDownKeepEveryField) {
     const Newsserver tls = Server("tls.example", "user", "pass", 1, 563, 1);
     ServerListEditor editor({Server("a.example"), tls, Server("c.example")});

@@ -24,8 +24,8 @@ TEST(IniFile, ReadsValuesAsTheProfileFunctionsDo) {
     const Case cases[] = {
         {"Advanced", "UseLog", "1"},                           // trailing CR dropped
         {"advanced", "USELOG", "1"},                           // names ignore case; the first key wins
-        {"Advanced", "BaseDir", "/home/u/news=binaries "},     // after the first "=", not trimmed
-        {"Advanced", "Spaced", "  value kept as is"},          // the key is trimmed, the value is not
+        {"Advanced", "BaseDir", "/home/u/news=binaries "},     // after the first "=", as written
+        {"Advanced", "Spaced", "  value kept as is"},          // the key is trimmed; Find keeps the blanks
         {"Window", "Placement", "AB"},                         // section names are trimmed
         {"Advanced", "ShowTips", nullptr},                     // a second [Advanced] is ignored
         {"", "ignored", nullptr},                              // lines outside a section
@@ -43,6 +43,22 @@ TEST(IniFile, ReadsValuesAsTheProfileFunctionsDo) {
     }
     EXPECT_EQ(ini.GetString("Missing", "Key", "fallback"), "fallback");
     EXPECT_EQ(ini.GetInt("Missing", "Key", 77), 77);
+}
+
+// A hand-edited "Server0 = news.example.org": the blanks around "=" belong to neither side.
+TEST(IniFile, BlanksAroundNamesAndValuesAreNotRead) {
+    const IniFile ini = IniFile::Parse(
+        "[ Newsservers ]\n"
+        "Server0 = news.example.org\n"
+        "\tServer0Port\t=\t563 \r\n"
+        "Server0UserName =   \n"
+        "Server0PassWord= \x01 \n");
+    EXPECT_EQ(ini.GetString("Newsservers", "Server0"), "news.example.org");
+    EXPECT_EQ(ini.GetInt("Newsservers", "Server0Port", 119), 563);
+    EXPECT_EQ(ini.GetString("Newsservers", "Server0UserName", "missing"), "");
+    EXPECT_EQ(ini.GetString("Newsservers", "Server0PassWord"), "\x01");
+    EXPECT_EQ(ini.GetExactString("Newsservers", "Server0PassWord"), " \x01 ");
+    EXPECT_EQ(ini.GetExactString("Newsservers", "Missing"), "");
 }
 
 TEST(IniFile, IntegersReadAsSignAndLeadingDigits) {
@@ -89,6 +105,6 @@ TEST(IniFile, ValuesCannotBreakTheLineStructure) {
     EXPECT_EQ(back.GetString("Advanced", "BaseDir"), "/dl");
     EXPECT_EQ(back.GetString("Advanced", "Words"), "a");
     EXPECT_EQ(back.GetString("Advanced", "Name"), "x");
-    EXPECT_EQ(back.GetString("Advanced", "Dir"), " blanks at both ends ");
+    EXPECT_EQ(back.GetExactString("Advanced", "Dir"), " blanks at both ends ");
     EXPECT_EQ(back.Find("Advanced", "UseLog"), nullptr);
 }

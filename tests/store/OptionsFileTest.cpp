@@ -445,6 +445,27 @@ TEST_F(OptionsFile, WithoutAStoreThePasswordStaysScrambledInThePrivateFile) {
     EXPECT_EQ((*loaded.Servers())[0].password, "s3cret pass");
 }
 
+// A hand-edited file has blanks around "=", which are no part of the values. A scrambled
+// password keeps its own: a '0' at either end of a password scrambles into a blank.
+TEST_F(OptionsFile, BlanksAroundValuesAreNotRead) {
+    MemoryPasswordStore none(false);
+    ASSERT_TRUE(WriteFile(Path(), "[Newsservers]\nServer0 = news.example.org \nServer0UserName =\talice\n"
+                                  "Server0Port = 563\n[Advanced]\nBaseDir = /home/u/dl \n"));
+    OptionValues values;
+    LoadOptionsFile(Path(), values, none);
+    ASSERT_EQ(values.Servers()->size(), 1u);
+    EXPECT_TRUE(SameServer((*values.Servers())[0], Server("news.example.org", "alice", "", 563)));
+    EXPECT_EQ(values.m_BaseDir, "/home/u/dl");
+
+    values.SetServers({Server("news.example.org", "alice", "0 pass 0")});
+    std::string error;
+    ASSERT_TRUE(SaveOptionsFile(Path(), values, none, error)) << error;
+    OptionValues loaded;
+    LoadOptionsFile(Path(), loaded, none);
+    ASSERT_EQ(loaded.Servers()->size(), 1u);
+    EXPECT_EQ((*loaded.Servers())[0].password, "0 pass 0");
+}
+
 TEST_F(OptionsFile, TheFileIsPrivateWhateverItWasBefore) {
     ASSERT_TRUE(WriteFile(Path(), "[Advanced]\nShowTips=0\n"));
     ASSERT_EQ(chmod(Path().c_str(), 0644), 0);

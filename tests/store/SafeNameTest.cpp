@@ -36,15 +36,28 @@ TEST(SafeName, GroupNames) {
 
 TEST(SafeName, FileNamesStayOneComponent) {
     EXPECT_EQ(SanitizeFileName("a/b\\c.jpg"), "a_b_c.jpg");
-    EXPECT_EQ(SanitizeFileName("../../x"), ".._.._x");
+    EXPECT_EQ(SanitizeFileName("../../x"), "___.._x");
     EXPECT_EQ(SanitizeFileName("caf\xc3\xa9.txt"), "caf\xc3\xa9.txt");
     for (const char* refused : {"", ".", ".."}) EXPECT_EQ(SanitizeFileName(refused), std::nullopt) << refused;
     EXPECT_EQ(SanitizeFileName(std::string("a\0b", 3)), std::nullopt);
     EXPECT_EQ(SanitizeFileName("line\nbreak"), std::nullopt);
 
-    EXPECT_EQ(PathInside("/base", "../x"), "/base/.._x");
+    EXPECT_EQ(PathInside("/base", "../x"), "/base/___x");
     EXPECT_EQ(PathInside("/base/", "f.bin"), "/base/f.bin");
     EXPECT_EQ(PathInside("/base", ".."), std::nullopt);
+}
+
+// A name that begins with a dot would be hidden from the user's file manager.
+TEST(SafeName, FileNamesNeverBeginWithADot) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"../../escape.bin", "___.._escape.bin"},
+        {".hidden", "_hidden"},
+        {"...", "___"},
+        {"._x", "__x"},
+        {"a.b..", "a.b.."},
+        {"x/..", "x_.."},
+    };
+    for (const auto& [name, expected] : cases) EXPECT_EQ(SanitizeFileName(name), expected) << name;
 }
 
 TEST(SafeName, PathInsideChecksLexically) {
