@@ -228,8 +228,7 @@ void AttachmentDownload::RequestAhead(skstream& connection, size_t index) {
     // A connection left after this part (to go back to the first server) gets no more requests.
     if (slot.Settings().useFirstServer == 1 && slot.ServerIndex() != 0) return;
     const size_t until = std::min(index + kPipelineDepth, attachment.partsArray.size());
-    while (requestedTo < until && connection.good() && !slot.StopRequested() && !slot.Paused() &&
-           !slot.OverSpeedLimit()) {
+    while (requestedTo < until && connection.good() && !slot.StopRequested() && !slot.Paused()) {
         const MessageVars& next = attachment.partsArray[requestedTo];
         // A part without a number is asked for (and fails) in its turn, not ahead.
         if (slot.Settings().useArticleId && next.ArticleId == 0) return;
@@ -244,9 +243,6 @@ std::optional<int64_t> AttachmentDownload::ReadBody(skstream& connection, const 
     const auto outcome = connection.ReadBlock(body.received, static_cast<size_t>(cap), [&](size_t count) {
         slot.CountReceived(static_cast<int64_t>(count));
         slot.LowerRemaining(static_cast<int64_t>(count));
-        // The bytes just taken in (the end line is not kept in the block).
-        const std::string_view received = body.received.data;
-        slot.KeepToSpeedLimit(received.substr(received.size() - std::min(count, received.size())));
         slot.WaitWhilePaused();
         return !slot.StopRequested();
     });

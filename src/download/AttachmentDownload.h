@@ -62,7 +62,7 @@ public:
     // Fetches part `index` into the part body, over `connection`, which it may replace (a new
     // one) or drop (null: none could be made, or the group was refused). Once its reply has
     // begun with a 22x line, the requests of the parts after it are sent, up to kPipelineDepth
-    // outstanding in all, unless the slot is paused, stopping or over the speed limit. True when
+    // outstanding in all, unless the slot is paused or stopping. True when
     // the part arrived whole; a body with fewer lines than announced counts only on the attempt
     // with counter 0. With SetGroup, the attachment's group is selected before its first part on
     // every connection, a kept one included.

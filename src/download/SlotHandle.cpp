@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "download/SlotSpeedLimit.h"
 #include "net/ConnectToServer.h"
 #include "store/Log.h"
 
@@ -41,7 +42,10 @@ std::unique_ptr<skstream> SlotHandle::Connect(StatusText* status) {
 
         std::string error;
         auto stream = ConnectToServer(server, run.m_slotSocket[slot], showStatus, error);
-        if (stream) return stream;
+        if (stream) {
+            stream->SetReceiveBudget(std::make_unique<SlotSpeedLimit>(run, options, slot));
+            return stream;
+        }
 
         const int next = MoveToNextServer();
         if (status) {
@@ -62,20 +66,4 @@ std::unique_ptr<skstream> SlotHandle::Connect(StatusText* status) {
         if (remaining < 1) return nullptr;
         --remaining;
     }
-}
-
-void SlotHandle::KeepToSpeedLimit(std::string_view received) {
-    if (!options.m_speedUse.load(std::memory_order_relaxed)) return;
-    int64_t pauses = -1;  // counted once the rate is found above the limit
-    while (!Stopped() && run.OverSpeedLimit(options.m_speedLimit.load(std::memory_order_relaxed))) {
-        if (pauses < 0) pauses = std::max<int64_t>(1, std::count(received.begin(), received.end(), '\n'));
-        if (pauses-- == 0) return;
-        Wait(kSpeedLimitPause);
-        if (!options.m_speedUse.load(std::memory_order_relaxed)) return;
-    }
-}
-
-bool SlotHandle::OverSpeedLimit() const {
-    return options.m_speedUse.load(std::memory_order_relaxed) &&
-           run.OverSpeedLimit(options.m_speedLimit.load(std::memory_order_relaxed));
 }
