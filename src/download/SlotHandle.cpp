@@ -24,7 +24,7 @@ Newsserver SlotHandle::CurrentServer() const {
     return (*servers)[static_cast<size_t>(ClampServerIndex(ServerIndex(), servers->size()))];
 }
 
-std::unique_ptr<skstream> SlotHandle::Connect(StatusText* status) {
+std::unique_ptr<skstream> SlotHandle::Connect(StatusText* status, PartServerTime* serverTime) {
     // At least one attempt, whatever the setting says; the "Trying" text counts the ones to come.
     int remaining = std::max(settings.connectionRetries - 1, 0);
     ConnectStatus showStatus;
@@ -36,11 +36,13 @@ std::unique_ptr<skstream> SlotHandle::Connect(StatusText* status) {
             return nullptr;
         }
         WaitWhilePaused();
-        const int index = ClampServerIndex(ServerIndex(), servers->size());
+        int index = ClampServerIndex(ServerIndex(), servers->size());
+        if (serverTime && (index = serverTime->NextWithTime(index, servers->size())) < 0) return nullptr;
         SetServerIndex(index);
         const Newsserver& server = (*servers)[static_cast<size_t>(index)];
 
         std::string error;
+        const int64_t started = TickCount();
         auto stream = ConnectToServer(server, run.m_slotSocket[slot], showStatus, error);
         if (stream) {
             stream->SetReceiveBudget(std::make_unique<SlotSpeedLimit>(run, options, slot));
@@ -48,6 +50,13 @@ std::unique_ptr<skstream> SlotHandle::Connect(StatusText* status) {
         }
 
         const int next = MoveToNextServer();
+        if (serverTime) {
+            serverTime->Charge(index, TickCount() - started);
+            if (serverTime->NextWithTime(next, servers->size()) < 0) {
+                Log("Every server has had its time for this part\n");
+                return nullptr;
+            }
+        }
         if (status) {
             PauseAfterFailure();
             char trying[64];

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "download/PartServerTime.h"
 #include "download/RunState.h"
 #include "download/SlotSettings.h"
 #include "net/skstream.h"
@@ -78,8 +79,10 @@ public:
     // ended, the slot disabled or stopped) ends it with "Stopped.". No active server: the user is
     // told "No newsservers selected, go to Options->News Servers!". Returns the connected,
     // logged-in stream (the caller owns it), or null. What the stream receives keeps to the
-    // speed limit (SlotSpeedLimit).
-    std::unique_ptr<skstream> Connect(StatusText* status);
+    // speed limit (SlotSpeedLimit). With `serverTime` (a download's part), each failed attempt
+    // is charged to its server, servers whose time is spent are passed over, and Connect gives
+    // up, without its pauses, once no server has time left.
+    std::unique_ptr<skstream> Connect(StatusText* status, PartServerTime* serverTime = nullptr);
 
     // --- stop, pause, waits and the speed limit ---
     bool Running() const { return run.m_running.load() != 0; }
