@@ -1,9 +1,10 @@
 // Line reading through skstream from a loopback TCP connection: a writer thread keeps sending
 // CR LF lines of one length; the benchmark reads them one at a time.
 //
-// BM_SpeedLimit: two download slots fetch yEnc parts from the tests' fake news server with the
-// speed limit on, while a ticker does what the window's statistics timer does each second. The
-// rate reached (MB/s, 10^6 bytes) is reported beside the limit; it should stay within 10% of it.
+// BM_SpeedLimit: 1 or 8 download slots fetch yEnc parts from the tests' fake news server with
+// the speed limit on, while a ticker does what the window's statistics timer does each second.
+// The rate reached (KB/s, 10^3 bytes) is reported beside the limit over two 10 s windows: the
+// first 10 s of the run, and 10 s after a 3 s start; both should stay within 10% of the limit.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -181,15 +182,16 @@ int64_t BytesReceived(RunState& run) {
 }
 
 // state.range(0): the limit as the speed box holds it (KB/s, compared with bytes per
-// millisecond: 1000 is 1 MB/s).
+// millisecond: 1000 is 1 MB/s); state.range(1): the slots.
 void BM_SpeedLimit(benchmark::State& state) {
     InitNetwork();
     const int64_t limit = state.range(0);
-    const double limitMBs = static_cast<double>(limit) / 1000.0;
+    const int slots = static_cast<int>(state.range(1));
+    const double limitKBs = static_cast<double>(limit);
     TempDataDir temp;
     FakeNntpServer server;
     ConsoleUiPort ui;
-    double rate = 0;
+    double firstRate = 0, settledRate = 0;
     {
         AppCore core{ui, std::make_unique<MemoryPasswordStore>()};
         Newsserver entry;
@@ -198,40 +200,51 @@ void BM_SpeedLimit(benchmark::State& state) {
         core.SetServers({entry});
         core.m_BaseDir = temp.root() + "/downloads";
         core.m_AutoCreateDirs = 1;
-        for (int slot = 0; slot < kSlotCount; ++slot) core.m_slotEnabled[slot] = slot < 2 ? 1 : 0;
+        for (int slot = 0; slot < kSlotCount; ++slot) core.m_slotEnabled[slot] = slot < slots ? 1 : 0;
         if (core.OpenQueueAndLog() != 1) {
             state.SkipWithError("cannot open the queue");
             return;
         }
-        // Enough for the measured seconds at 1.5 times the limit.
-        const int parts = static_cast<int>(limit * 1000 * 12 / 750000 / 2) + 4;
-        QueueFiles(server, core, 2, parts);
+        // One file per slot, enough for the measured seconds at 1.5 times the limit.
+        const int parts = static_cast<int>(limit * 1000 * 20 / 750000 / slots) + 2;
+        QueueFiles(server, core, slots, parts);
         core.m_speedLimit = limit;
         core.m_speedUse = 1;
         for (auto _ : state) {
             StatisticsTicker ticker(core, ui);
+            const auto rateSince = [&core](int64_t before, std::chrono::steady_clock::time_point start) {
+                const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                return static_cast<double>(BytesReceived(core) - before) / seconds / 1e3;
+            };
+            const int64_t atStart = BytesReceived(core);
+            const auto started = std::chrono::steady_clock::now();
             core.StartDownloadThreads();
-            std::this_thread::sleep_for(std::chrono::seconds(3));  // the average settles
-            const int64_t before = BytesReceived(core);
-            const auto start = std::chrono::steady_clock::now();
-            std::this_thread::sleep_for(std::chrono::seconds(8));
-            const int64_t received = BytesReceived(core) - before;
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            state.SetIterationTime(seconds);
-            rate = static_cast<double>(received) / seconds / 1e6;
+            std::this_thread::sleep_for(std::chrono::seconds(3));
+            const int64_t settled = BytesReceived(core);
+            const auto settledAt = std::chrono::steady_clock::now();
+            std::this_thread::sleep_for(std::chrono::seconds(7));
+            firstRate = rateSince(atStart, started);
+            std::this_thread::sleep_for(std::chrono::seconds(3));
+            settledRate = rateSince(settled, settledAt);
+            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
             core.StopAll();
             WaitForIdleSlots(core, std::chrono::seconds(60));
         }
         core.StopAndJoin();
     }
     OpenGroups().Clear();
-    state.counters["limit_MBps"] = limitMBs;
-    state.counters["reached_MBps"] = rate;
-    state.counters["off_pct"] = (rate - limitMBs) / limitMBs * 100.0;
+    state.counters["limit_KBps"] = limitKBs;
+    state.counters["first10s_KBps"] = firstRate;
+    state.counters["first10s_off_pct"] = (firstRate - limitKBs) / limitKBs * 100.0;
+    state.counters["reached_KBps"] = settledRate;
+    state.counters["off_pct"] = (settledRate - limitKBs) / limitKBs * 100.0;
 }
 }  // namespace
 
-BENCHMARK(BM_SpeedLimit)->Arg(1000)->Arg(5000)->Arg(20000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_SpeedLimit)
+    ->ArgsProduct({{10, 100, 1000, 20000}, {1, 8}})
+    ->ArgNames({"KBps", "slots"})
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_ReadLines128);
 BENCHMARK(BM_ReadLines8K);
 BENCHMARK(BM_GetLine128);

@@ -7,6 +7,7 @@
 #include "download/DownloadOutput.h"
 #include "net/ReplyCode.h"
 #include "net/SelectGroup.h"
+#include "net/SocketWait.h"
 #include "store/Log.h"
 
 namespace {
@@ -15,7 +16,7 @@ constexpr size_t kReplyBuffer = 1024;
 
 AttachmentDownload::AttachmentDownload(SlotHandle& slotHandle, const Attachment& file, PartBody& partBody,
                                        PartialFiles partialFiles)
-    : slot(slotHandle), attachment(file), body(partBody) {
+    : slot(slotHandle), attachment(file), body(partBody), serverTime(SocketTimeoutMs()) {
     // The output is opened through the row's partial-file record, so that a download started
     // again writes the file its earlier run began.
     DownloadOutput output(std::move(partialFiles), file.Id, file.dir, slot.Settings().renameExisting != 0);
@@ -33,9 +34,13 @@ AttachmentDownload::Outcome AttachmentDownload::Download(std::unique_ptr<skstrea
     Log("Parts %d\n", attachment.parts);
     int64_t counter = retries;
 
-    for (size_t i = 0; i < attachment.partsArray.size();) {
+    for (size_t i = 0, timedPart = SIZE_MAX; i < attachment.partsArray.size();) {
         if (!slot.Running()) break;
         slot.WaitWhilePaused();
+        if (i != timedPart) {
+            serverTime.Start();
+            timedPart = i;
+        }
         const MessageVars& part = attachment.partsArray[i];
         Log("Download message id: %s\n", part.MessageId.c_str());
         const bool arrived = DownloadPart(counter, connection, i);
@@ -51,9 +56,10 @@ AttachmentDownload::Outcome AttachmentDownload::Download(std::unique_ptr<skstrea
         const bool sound = arrived && DecodeBody();
         if (arrived && !sound) slot.Status().Set(slot.Status().Get() + " " + decoder->PartProblem());
         if (!sound) {
+            ChargeFailedAttempt();
             Disconnect(connection);
             AfterFailedAttempt(counter);
-            if (counter >= 0) {
+            if (counter >= 0 && AnyServerHasTime()) {
                 --counter;
                 continue;  // the same part again
             }
@@ -121,7 +127,18 @@ void AttachmentDownload::Disconnect(std::unique_ptr<skstream>& connection) {
     requestedTo = answeredTo = 0;
 }
 
+void AttachmentDownload::ChargeFailedAttempt() {
+    if (attemptStarted >= 0) serverTime.Charge(attemptServer, (attemptEnded >= 0 ? attemptEnded : TickCount()) - attemptStarted);
+    attemptStarted = attemptEnded = -1;
+}
+
+bool AttachmentDownload::AnyServerHasTime() const {
+    return serverTime.NextWithTime(slot.ServerIndex(), slot.Servers()->size()) >= 0;
+}
+
 void AttachmentDownload::AfterFailedAttempt(int64_t counter) {
+    if (refused) slot.PauseAfterRefusal();
+    refused = false;
     StatusText& text = slot.Status();
     text.Set(text.Get() + " Error!! Retrying (" + std::to_string(counter + 1) + ")...");
     slot.MoveToNextServer();
@@ -148,16 +165,19 @@ bool AttachmentDownload::DownloadPart(int64_t counter, std::unique_ptr<skstream>
     StatusText& text = slot.Status();
     body.lines.Clear();
     body.received.Clear();
+    attemptStarted = attemptEnded = -1;
     if (!connection) {
         Log("Connecting...\n");
         requestedTo = answeredTo = 0;
-        connection = slot.Connect(&text);
+        connection = slot.Connect(&text, &serverTime);  // it charges its own attempts
         if (!connection) {
             Log("Connect FAILED!\n");
             return false;
         }
         groupSelected = false;
     }
+    attemptStarted = TickCount();
+    attemptServer = ClampServerIndex(slot.ServerIndex(), slot.Servers()->size());
     if (!connection->good()) return false;
     // A connection kept from the attachment before may have another group selected, where the
     // article numbers name other articles.
@@ -191,7 +211,8 @@ bool AttachmentDownload::DownloadPart(int64_t counter, std::unique_ptr<skstream>
     if (!ReplyCodeIn(reply, 220, 229)) {
         if (connection->good()) answeredTo = index + 1;
         text.Set(text.Get() + " " + reply);
-        slot.PauseAfterRefusal();
+        attemptEnded = TickCount();  // the pause after the refusal is ours, not the server's
+        refused = true;
         return false;
     }
     // The body follows: the next part's request goes out now, so that its reply starts as soon
@@ -228,8 +249,7 @@ void AttachmentDownload::RequestAhead(skstream& connection, size_t index) {
     // A connection left after this part (to go back to the first server) gets no more requests.
     if (slot.Settings().useFirstServer == 1 && slot.ServerIndex() != 0) return;
     const size_t until = std::min(index + kPipelineDepth, attachment.partsArray.size());
-    while (requestedTo < until && connection.good() && !slot.StopRequested() && !slot.Paused() &&
-           !slot.OverSpeedLimit()) {
+    while (requestedTo < until && connection.good() && !slot.StopRequested() && !slot.Paused()) {
         const MessageVars& next = attachment.partsArray[requestedTo];
         // A part without a number is asked for (and fails) in its turn, not ahead.
         if (slot.Settings().useArticleId && next.ArticleId == 0) return;
@@ -244,9 +264,6 @@ std::optional<int64_t> AttachmentDownload::ReadBody(skstream& connection, const 
     const auto outcome = connection.ReadBlock(body.received, static_cast<size_t>(cap), [&](size_t count) {
         slot.CountReceived(static_cast<int64_t>(count));
         slot.LowerRemaining(static_cast<int64_t>(count));
-        // The bytes just taken in (the end line is not kept in the block).
-        const std::string_view received = body.received.data;
-        slot.KeepToSpeedLimit(received.substr(received.size() - std::min(count, received.size())));
         slot.WaitWhilePaused();
         return !slot.StopRequested();
     });

@@ -5,8 +5,10 @@
 // that recognised the first decodable part, into one file in the attachment's download
 // directory: the file that an earlier, cut-short download of the same queue row began, when
 // there is one (DownloadOutput). A failed part (not fetched, or damaged: its yEnc size or CRC
-// wrong) is retried on the next news server; a part that fails everywhere leaves the file
-// incomplete, and the attachment failed.
+// wrong) is retried on the next news server, each server having a few SocketTimeout periods for
+// the part across its failed attempts (PartServerTime), so that a server that hardly sends does
+// not hold the slot for minutes; a part that fails everywhere leaves the file incomplete, and
+// the attachment failed.
 //
 // Runs on the slot's download thread; the queue loop makes one per attachment and hands it the
 // slot's handle, connection and part buffers. Through the handle it writes the slot's status
@@ -18,6 +20,7 @@
 
 #include "download/Decoder.h"
 #include "download/PartLines.h"
+#include "download/PartServerTime.h"
 #include "download/SlotHandle.h"
 #include "net/LineBlock.h"
 #include "net/skstream.h"
@@ -62,7 +65,7 @@ public:
     // Fetches part `index` into the part body, over `connection`, which it may replace (a new
     // one) or drop (null: none could be made, or the group was refused). Once its reply has
     // begun with a 22x line, the requests of the parts after it are sent, up to kPipelineDepth
-    // outstanding in all, unless the slot is paused, stopping or over the speed limit. True when
+    // outstanding in all, unless the slot is paused or stopping. True when
     // the part arrived whole; a body with fewer lines than announced counts only on the attempt
     // with counter 0. With SetGroup, the attachment's group is selected before its first part on
     // every connection, a kept one included.
@@ -86,8 +89,14 @@ private:
     bool DecodeBody();
     // After the last part: closes the file and judges the whole attachment.
     void Finish(std::unique_ptr<skstream>& connection);
-    // A failed attempt: the retry text, the next server, the pause.
+    // A failed attempt: the pause after a refused request, the retry text, the next server,
+    // the pause.
     void AfterFailedAttempt(int64_t counter);
+    // Charges the server of the attempt that just failed (after its connection was made) with
+    // the time the attempt took.
+    void ChargeFailedAttempt();
+    // Some server has time left for the part in hand (PartServerTime).
+    bool AnyServerHasTime() const;
     // Sends the BODY request of a part (by number or by id), `ahead` of its turn while an
     // earlier reply is being read, or not. False when it could not be sent, or the part has no
     // number to ask for (the status says so).
@@ -115,5 +124,12 @@ private:
     // on a new connection.
     size_t requestedTo = 0;
     size_t answeredTo = 0;
+    // The time each server has had for the part in hand, and the attempt under way on a
+    // connection: its server, its start and, for a refused request, its end (-1: none).
+    PartServerTime serverTime;
+    int attemptServer = 0;
+    int64_t attemptStarted = -1;
+    int64_t attemptEnded = -1;
+    bool refused = false;  // the server refused the last request: a pause follows
     Outcome outcome;
 };

@@ -88,14 +88,6 @@ void RunState::WaitWhilePaused(int slot) {
     m_paused.WaitWhilePaused([&] { return SlotStopped(slot); });
 }
 
-bool RunState::OverSpeedLimit(int64_t limit) const {
-    int64_t bytes = 0;
-    for (const auto& counter : m_slotBytes) bytes += counter.value.load(std::memory_order_relaxed);
-    const int64_t elapsed = TickCount() - m_lastTick.load();
-    if (elapsed <= 0) return false;
-    return (bytes / elapsed + m_avgSpeed.load()) / 2 > limit;
-}
-
 int64_t TickCount() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();

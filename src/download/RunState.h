@@ -20,6 +20,7 @@
 #include "download/OpenAfterSet.h"
 #include "download/PauseGate.h"
 #include "download/SlotThreads.h"
+#include "download/SpeedBudget.h"
 #include "download/StatusText.h"
 #include "download/WatchThread.h"
 #include "net/SlotSocket.h"
@@ -68,6 +69,7 @@ public:
     std::atomic<int64_t> m_lastTick{0};  // steady-clock milliseconds of the last statistics tick
     std::atomic<int64_t> m_lastEta{0};   // previous remaining-time estimate, minutes
     std::atomic<int64_t> m_scannedLines{0};  // overview lines read by every scan so far
+    SpeedBudget m_speedBudget;           // what all slots may receive while the limit is on
     // Autograb runs: 1 from its start to its thread's last act. It refuses a second start, and
     // the computer is not switched off after a grab while it is 1 (Autograb's own last grab
     // decides that).
@@ -114,11 +116,6 @@ public:
     void PauseRun(int64_t milliseconds);
     // Passes the pause gate (waiting while paused, unless the slot must stop). Worker threads.
     void WaitWhilePaused(int slot);
-
-    // The speed limit's test: the bytes of all slots since the last statistics tick per
-    // millisecond since it, averaged with m_avgSpeed, is above `limit` (KB/s, compared with
-    // bytes per millisecond as the statistics keep them). Any thread.
-    bool OverSpeedLimit(int64_t limit) const;
 
     // Tests: replaces the real waits of Wait and PauseRun. The hook is called instead of sleeping; set it
     // before workers run.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "download/SlotSpeedLimit.h"
 #include "net/ConnectToServer.h"
 #include "store/Log.h"
 
@@ -23,7 +24,7 @@ Newsserver SlotHandle::CurrentServer() const {
     return (*servers)[static_cast<size_t>(ClampServerIndex(ServerIndex(), servers->size()))];
 }
 
-std::unique_ptr<skstream> SlotHandle::Connect(StatusText* status) {
+std::unique_ptr<skstream> SlotHandle::Connect(StatusText* status, PartServerTime* serverTime) {
     // At least one attempt, whatever the setting says; the "Trying" text counts the ones to come.
     int remaining = std::max(settings.connectionRetries - 1, 0);
     ConnectStatus showStatus;
@@ -35,15 +36,27 @@ std::unique_ptr<skstream> SlotHandle::Connect(StatusText* status) {
             return nullptr;
         }
         WaitWhilePaused();
-        const int index = ClampServerIndex(ServerIndex(), servers->size());
+        int index = ClampServerIndex(ServerIndex(), servers->size());
+        if (serverTime && (index = serverTime->NextWithTime(index, servers->size())) < 0) return nullptr;
         SetServerIndex(index);
         const Newsserver& server = (*servers)[static_cast<size_t>(index)];
 
         std::string error;
+        const int64_t started = TickCount();
         auto stream = ConnectToServer(server, run.m_slotSocket[slot], showStatus, error);
-        if (stream) return stream;
+        if (stream) {
+            stream->SetReceiveBudget(std::make_unique<SlotSpeedLimit>(run, options, slot));
+            return stream;
+        }
 
         const int next = MoveToNextServer();
+        if (serverTime) {
+            serverTime->Charge(index, TickCount() - started);
+            if (serverTime->NextWithTime(next, servers->size()) < 0) {
+                Log("Every server has had its time for this part\n");
+                return nullptr;
+            }
+        }
         if (status) {
             PauseAfterFailure();
             char trying[64];
@@ -62,20 +75,4 @@ std::unique_ptr<skstream> SlotHandle::Connect(StatusText* status) {
         if (remaining < 1) return nullptr;
         --remaining;
     }
-}
-
-void SlotHandle::KeepToSpeedLimit(std::string_view received) {
-    if (!options.m_speedUse.load(std::memory_order_relaxed)) return;
-    int64_t pauses = -1;  // counted once the rate is found above the limit
-    while (!Stopped() && run.OverSpeedLimit(options.m_speedLimit.load(std::memory_order_relaxed))) {
-        if (pauses < 0) pauses = std::max<int64_t>(1, std::count(received.begin(), received.end(), '\n'));
-        if (pauses-- == 0) return;
-        Wait(kSpeedLimitPause);
-        if (!options.m_speedUse.load(std::memory_order_relaxed)) return;
-    }
-}
-
-bool SlotHandle::OverSpeedLimit() const {
-    return options.m_speedUse.load(std::memory_order_relaxed) &&
-           run.OverSpeedLimit(options.m_speedLimit.load(std::memory_order_relaxed));
 }

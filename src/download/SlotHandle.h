@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
 
+#include "download/PartServerTime.h"
 #include "download/RunState.h"
 #include "download/SlotSettings.h"
 #include "net/skstream.h"
@@ -24,11 +24,9 @@
 class SlotHandle {
 public:
     // The pauses of the workers, each cut short by a stop: after a failed attempt (a connection,
-    // a part, a group that was refused, a broken scan) and after a command the server refused;
-    // and the speed limit's step.
+    // a part, a group that was refused, a broken scan) and after a command the server refused.
     static constexpr int64_t kPauseAfterFailure = 2000;
     static constexpr int64_t kPauseAfterRefusal = 1000;
-    static constexpr int64_t kSpeedLimitPause = 50;
     // What Connect tells the user when there is no active server.
     static constexpr const char* kNoServersSelected = "No newsservers selected, go to Options->News Servers!";
 
@@ -80,8 +78,11 @@ public:
     // status text, each step is shown there and failures pause (2 s, then 1 s). A stop (the run
     // ended, the slot disabled or stopped) ends it with "Stopped.". No active server: the user is
     // told "No newsservers selected, go to Options->News Servers!". Returns the connected,
-    // logged-in stream (the caller owns it), or null.
-    std::unique_ptr<skstream> Connect(StatusText* status);
+    // logged-in stream (the caller owns it), or null. What the stream receives keeps to the
+    // speed limit (SlotSpeedLimit). With `serverTime` (a download's part), each failed attempt
+    // is charged to its server, servers whose time is spent are passed over, and Connect gives
+    // up, without its pauses, once no server has time left.
+    std::unique_ptr<skstream> Connect(StatusText* status, PartServerTime* serverTime = nullptr);
 
     // --- stop, pause, waits and the speed limit ---
     bool Running() const { return run.m_running.load() != 0; }
@@ -100,14 +101,6 @@ public:
     // Passes the pause gate (waiting while paused, unless the slot must stop).
     void WaitWhilePaused() { run.WaitWhilePaused(slot); }
     bool Paused() const { return run.m_paused.IsPaused(); }
-    // The speed limit, one rule for every worker: while it is on and the rate of all slots is
-    // above it (RunState::OverSpeedLimit), each line of the bytes just received may cost one
-    // pause of kSpeedLimitPause, so a run of bytes pauses at most once per line it holds (at
-    // least once), and goes on as soon as the rate falls. A scan calls it per stored overview
-    // line; a download per run of body bytes. Ends at a stop.
-    void KeepToSpeedLimit(std::string_view received);
-    // The speed limit is on and the rate of all slots is above it now.
-    bool OverSpeedLimit() const;
 
 private:
     RunState& run;

@@ -277,6 +277,11 @@ bool skstream::ReadLine(std::string_view& line, size_t bufferSize) {
     return false;
 }
 
+void skstream::SetReceiveBudget(std::unique_ptr<ReceiveBudget> budget) {
+    receiveBudget = std::move(budget);
+    buffer.SetReceiveBudget(receiveBudget.get());
+}
+
 std::string skstream::GetLine(size_t bufferSize) {
     std::string_view line;
     return ReadLine(line, bufferSize) ? std::string(line) : std::string();

@@ -14,10 +14,12 @@
 // (TransferWatch says which).
 #include <cstdint>
 #include <istream>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "net/LineBlock.h"
+#include "net/ReceiveBudget.h"
 #include "net/sockbuf.h"
 
 class SlotSocket;
@@ -44,6 +46,8 @@ public:
     // Lets another thread cut this stream's blocking calls short (stop, close). Set it before
     // open; the handle must outlive the stream.
     void SetSlotSocket(SlotSocket* handle) { slotSocket = handle; }
+    // Every receive from now on asks `budget` first (the speed limit); the stream keeps it.
+    void SetReceiveBudget(std::unique_ptr<ReceiveBudget> budget);
 
     // Sends `verb`, then a blank and `argument` when the argument is not empty, then CR LF, and
     // flushes. Refuses (sends nothing, returns false) when the verb or the argument holds CR, LF
@@ -89,6 +93,7 @@ private:
     void FreeTls();
 
     int m_socket = -1;
+    std::unique_ptr<ReceiveBudget> receiveBudget;  // outlives the buffer that uses it
     sockbuf buffer;
     SSL* tls = nullptr;
     SlotSocket* slotSocket = nullptr;

@@ -151,8 +151,11 @@ sockbuf::Fetch sockbuf::Fill(bool forLine) {
     if (gptr() != getArea) std::memmove(getArea, gptr(), unread);
     setg(getArea, getArea, getArea + unread);
     if (unread == kGetSize) return Fetch::Data;  // full already; the caller decides
+    size_t room = kGetSize - unread;
+    if (budget) room = std::clamp<size_t>(budget->Allow(room), 1, room);
     size_t received = 0;
-    const Fetch fetched = Receive(getArea + unread, kGetSize - unread, forLine, received);
+    const Fetch fetched = Receive(getArea + unread, room, forLine, received);
+    if (budget) budget->Received(room, fetched == Fetch::Data ? received : 0);
     if (fetched == Fetch::Data) setg(getArea, getArea, getArea + unread + received);
     return fetched;
 }

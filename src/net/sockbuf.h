@@ -9,6 +9,8 @@
 // as usual), it offers two fast readers that scan the get area with memchr: one line as a view
 // into the buffer, and multi-line data into one contiguous LineBlock.
 //
+// With a ReceiveBudget, each receive asks it first how much it may take, and waits as it says;
+// that wait is not the server's, and the time-outs below do not count it.
 // Every wait is bounded by SocketTimeout: a plain socket blocks with SO_RCVTIMEO and
 // SO_SNDTIMEO, a TLS socket is non-blocking and waits in poll. On top of that a TransferWatch
 // ends a reply that hardly moves: a reply line read with ReadLine must be complete after
@@ -21,6 +23,7 @@
 #include <string_view>
 
 #include "net/LineBlock.h"
+#include "net/ReceiveBudget.h"
 #include "net/TransferWatch.h"
 
 typedef struct ssl_st SSL;
@@ -49,6 +52,8 @@ public:
 
     // Every byte goes through this TLS session from now on (null: plain socket calls).
     void SetTls(SSL* session) { io = session; }
+    // Every receive takes no more than `limit` allows (null: no limit). The owner keeps it.
+    void SetReceiveBudget(ReceiveBudget* limit) { budget = limit; }
     // Drops pending output and unread input.
     void Reset();
     // What is received from now on is a new reply, judged afresh (every flush does this too).
@@ -98,6 +103,7 @@ private:
 
     const int& socket;
     SSL* io = nullptr;
+    ReceiveBudget* budget = nullptr;
     TransferWatch watch;
     // SO_RCVTIMEO of a plain socket as last set, in ms (0: none); -1 until set.
     int64_t receiveTimeoutMs = -1;

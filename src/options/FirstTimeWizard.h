@@ -4,9 +4,9 @@
 //
 // The pages: a welcome, the news server (ServerDetection), the download of the group list (the
 // groups page's retrieval), the choice of groups (the groups panel, filtered by the Keywords)
-// and a closing page. The wizard writes no settings itself; Finish hands the found server and
-// the base download directory to the settings (ApplyWizardResult), which are saved with the
-// others. The subscribed groups are merged each time the selection page is left forward, as
+// and a closing page. The pages write no settings themselves; Finish hands the found server
+// and the base download directory to the settings (ApplyWizardResult), which are then saved at
+// once (OptionsCommands::FinishWizard). The subscribed groups are merged each time the selection page is left forward, as
 // the groups page's OK does, and stay when the wizard is cancelled afterwards.
 //
 // UI thread only.
@@ -124,5 +124,5 @@ struct WizardResult {
 // Finish: the found servers replace the active ones (the disabled ones stay); every slot whose
 // server index is past the new list starts again at 0; the base download directory becomes the
 // page's (which the page fills with the current one when it opens). The subscribed groups were
-// merged when the selection page was left. The settings are saved with the others.
+// merged when the selection page was left. Saving is the caller's (OptionsCommands::FinishWizard).
 void ApplyWizardResult(OptionValues& values, SlotServerIndexes& slotServer, const WizardResult& result);

@@ -48,6 +48,14 @@ OptionsApplied OptionsCommands::Apply(OptionsSheet sheet, GroupsPageModel* group
     return sheet.Apply(core, core.m_slotServer, busy, mergeGroups, save);
 }
 
+int OptionsCommands::FinishWizard(const WizardResult& result, const std::function<int()>& save) {
+    // Work may have started meanwhile (a scan task, Grab At): the servers are a snapshot that
+    // workers swap in whole, and the slots' indexes are clamped by every reader.
+    ApplyWizardResult(core, core.m_slotServer, result);
+    Log("First-time wizard finished\n");
+    return save ? save() : 0;
+}
+
 std::vector<std::shared_ptr<Group>> OptionsCommands::CommitGroups(GroupsPageModel& page, bool moveAllToBaseDir) {
     auto merged = core.m_subscribedGroups;
     auto removed = page.Commit(merged, moveAllToBaseDir);

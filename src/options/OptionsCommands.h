@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "options/FirstTimeWizard.h"
 #include "options/GroupsPageModel.h"
 #include "options/OptionsSheet.h"
 
@@ -45,6 +46,12 @@ public:
     // changed; then OptionsSheet::Apply with `save` (the window fills in its own values, then
     // AppCore::SaveOptions).
     OptionsApplied Apply(OptionsSheet sheet, GroupsPageModel* groups, const Ask& ask, const std::function<int()>& save);
+
+    // The wizard's Finish: the server found and the base download directory are taken over
+    // (ApplyWizardResult) and the settings are saved at once with `save` (as at OK: the window
+    // fills in its own values, then AppCore::SaveOptions), so that what the new user chose,
+    // the subscribed groups included, outlives a crash. Returns what `save` returned.
+    int FinishWizard(const WizardResult& result, const std::function<int()>& save);
 
     // The groups page's OK: its ticked rows merged into the subscribed groups. The settings'
     // list is replaced whole (workers that look a group up see the old list or the new one);

@@ -168,7 +168,6 @@ PassResult ServerPass::ReadOverviews(int64_t start, int64_t last) {
         lastArticle = record.articleNumber;
         if (lastArticle > resumedFrom) ++result.newArticles;
         if (!kept) continue;
-        slot.KeepToSpeedLimit(line);
         store.Store(record);
         highestStored = std::max(highestStored, record.articleNumber);
         if (slot.Paused()) {

@@ -262,6 +262,8 @@ private:
     // Parts of AddAttachment; the caller holds the database lock.
     bool GrowKnownFile(SqlDatabase& database, const Attachment& a, const MessageVars& m, bool& known);
     bool PlaceInFamily(SqlDatabase& database, Attachment& a, bool& joined);
+    // Gives a record without a place one after the rows stored so far. False when it failed.
+    bool PlaceAfterLastRow(SqlDatabase& database, Attachment& a);
     // Whether a row has the Id.
     static bool IdTaken(SqlDatabase& database, const std::string& id);
     // A new file whose Id a multigroup parent holds cannot have a row of its own (and must not

@@ -206,6 +206,21 @@ bool Group::PlaceInFamily(SqlDatabase& database, Attachment& a, bool& joined) {
     return true;
 }
 
+// A newsgroup numbers a new file by the connection's last row id, which its scan leaves rising.
+// The queue and the log keep their rows in the order they came: the connection's last row id
+// also moves with other tables (the queue's partial-file records) and starts again from nothing
+// at each start, so a new row goes after the largest place held.
+bool Group::PlaceAfterLastRow(SqlDatabase& database, Attachment& a) {
+    if (!reserved) {
+        a.sortorder = static_cast<int32_t>(sqlite3_last_insert_rowid(database.handle) + 1);
+        return true;
+    }
+    SqlStatement last(database);
+    if (!last.Prepare("SELECT MAX(sortorder) FROM attachments")) return false;
+    a.sortorder = static_cast<int32_t>(last.StepScalar() + 1);
+    return !last.Failed();
+}
+
 int Group::AddAttachment(Attachment* a, const MessageVars* m) {
     auto database = Database();
     if (!a || !database) return 0;
@@ -242,8 +257,9 @@ int Group::AddAttachment(Attachment* a, const MessageVars* m) {
         return 0;
     }
     // A family's place may be 0 after a sort; only a record without any place gets a new one.
-    if (a->sortorder == 0 && !joined)
-        a->sortorder = static_cast<int32_t>(sqlite3_last_insert_rowid(database->handle) + 1);
+    if (a->sortorder == 0 && !joined) {
+        if (!PlaceAfterLastRow(*database, *a)) return 0;
+    }
 
     switch (InsertAttachment(*database, *a)) {
         case Write::Failed:

@@ -66,10 +66,7 @@ void CDesktopCommands::OnFirstTimeWizard() {
     const std::optional<WizardResult> result = wizard.Run();
     openWizard = nullptr;
     if (!result) return;
-    // Work may have started meanwhile (a scan task, Grab At): the servers are a snapshot that
-    // workers swap in whole, and the slots' indexes are clamped by every reader.
-    ApplyWizardResult(core, core.m_slotServer, *result);
-    Log("First-time wizard finished\n");
+    commands.FinishWizard(*result, saveOptions);
 }
 
 void CDesktopCommands::OfferCrashReport() {

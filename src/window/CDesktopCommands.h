@@ -39,7 +39,8 @@ public:
     // TipFilePos; Escape stores nothing.
     void OnTipOfTheDay();
     // File > First Time Wizard, and start-up without an active server: refused while work runs;
-    // Finish takes over the server found and the base download directory.
+    // Finish takes over the server found and the base download directory, and saves the
+    // settings.
     void OnFirstTimeWizard();
     // At start-up: a crash report left by the last run is offered (Yes mails or opens it, No
     // deletes it).
@@ -62,6 +63,8 @@ public:
 
     // The wizard changed the subscribed groups: the groups list shows them anew.
     std::function<void()> groupsChanged;
+    // Saves the settings with the window's own values, as the Options' OK does (1 when saved).
+    std::function<int()> saveOptions;
 
 private:
     void OnIconize(wxIconizeEvent& event);

@@ -107,6 +107,10 @@ CMainFrame::CMainFrame(AppCore& appCore, CWxUiPort& uiPort, std::function<void()
     viewCommands->importNzb = [this](const std::string& path) { ImportNzbFile(path); };
     desktopCommands = std::make_unique<CDesktopCommands>(*this, core, port);
     desktopCommands->groupsChanged = [this] { groupsView->RefreshGroups(); };
+    desktopCommands->saveOptions = [this] {
+        RememberWindow();
+        return core.SaveOptions();
+    };
     optionsCommands = std::make_unique<COptionsCommands>(*this, core);
     findCommands = std::make_unique<CFindCommands>(*this, core, *articleView);
     autograbCommands = std::make_unique<CAutograbCommands>(*this, core, *groupsView, *articleView, *statusBar);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/AppCore.h"
+#include "download/SlotSpeedLimit.h"
 #include "support/FakeNntpServer.h"
 #include "support/MemoryPasswordStore.h"
 #include "support/RecordingUiPort.h"
@@ -114,14 +115,13 @@ protected:
         return outcome.Done() ? 1 : 0;
     }
 
-    // The slot is stopped at its first speed-limit pause, which the part reader passes after
-    // every run of bytes: a stop while a part arrives.
+    // The slot is stopped at its first wait for the speed limit, which comes before a receive
+    // once the budget's idle credit is spent: a stop while a part arrives.
     void StopAtTheFirstSpeedLimitPause() {
         core.m_speedUse = 1;
         core.m_speedLimit = 0;
-        core.m_lastTick = TickCount() - 1000;
         onWait = [this](int slot, int64_t ms) {
-            if (ms == 50) core.RequestStop(slot);
+            if (ms == SlotSpeedLimit::kWaitStepMs) core.RequestStop(slot);
         };
     }
 
@@ -373,12 +373,11 @@ TEST_F(AttachmentDownloadTest, WriteFailingOnTheFirstPartFailsTheAttachment) {
     const Attachment a = YencAttachment("firstcut", 2);
     FileSizeLimit limit(500);
     ASSERT_TRUE(limit.Set());
-    // The speed-limit pause runs while a body arrives: during the second one, lift the limit.
+    // The speed limit's waits come while a body arrives: during the second one, lift the limit.
     core.m_speedUse = 1;
     core.m_speedLimit = 0;
-    core.m_lastTick = TickCount() - 1000;
     onWait = [&](int, int64_t ms) {
-        if (ms != 50 || BodyRequests(0).size() < 2) return;
+        if (ms != SlotSpeedLimit::kWaitStepMs || core.m_slotText[0].Get().find("(2/2)") == std::string::npos) return;
         limit.Lift();
         core.m_speedUse = 0;
     };
@@ -391,7 +390,7 @@ TEST_F(AttachmentDownloadTest, WriteFailingOnTheFirstPartFailsTheAttachment) {
 }
 
 // A stop while a part arrives: the part is not decoded and the result is 0. The stop comes
-// from the speed-limit pause, which the part reader passes after every run of bytes.
+// from a wait for the speed limit, between two receives of the part.
 TEST_F(AttachmentDownloadTest, StopInTheMiddleOfAPart) {
     const Attachment a = YencAttachment("stopped", 1, 0, 200000);
     StopAtTheFirstSpeedLimitPause();
@@ -402,20 +401,16 @@ TEST_F(AttachmentDownloadTest, StopInTheMiddleOfAPart) {
     EXPECT_TRUE(RetryTexts().empty());
 }
 
-// Over the limit, the reader pauses 50 ms at a time until the next statistics tick (played
-// here by the wait) brings the rate down.
-TEST_F(AttachmentDownloadTest, SpeedLimitPausesUntilTheRateFalls) {
-    const Attachment a = YencAttachment("slow", 2, 0, 200000);
+// Under the limit a part arrives in grants of the shared budget, each receive after its wait;
+// the pieces make the file whole.
+TEST_F(AttachmentDownloadTest, SpeedLimitReadsInGrantsAndTheFileIsWhole) {
+    const Attachment a = YencAttachment("slow", 2, 0, 3000);
     core.m_speedUse = 1;
     core.m_speedLimit = 1;
-    core.m_lastTick = TickCount() - 1000;
-    onWait = [this](int, int64_t ms) {
-        if (ms != 50) return;
-        for (auto& counter : core.m_slotBytes) counter.value = 0;
-    };
     EXPECT_EQ(Download(a), 1);
     EXPECT_EQ(ReadFile(dir + "slow.bin"), data);
-    EXPECT_GE(std::count(waits.begin(), waits.end(), 50), 2);  // at least one per part
+    // 1 KB/s gives grants of 256 bytes: each part's 3 KB take a dozen, each after its wait.
+    EXPECT_GE(std::count(waits.begin(), waits.end(), SlotSpeedLimit::kWaitStepMs), 20);
 }
 
 TEST_F(AttachmentDownloadTest, BrokenBodyIsRetriedNotTakenAsAPart) {
@@ -450,8 +445,8 @@ TEST_F(AttachmentDownloadTest, ServerThatClosesAfterTwoArticlesLosesNothing) {
 }
 
 // A stop while a part's reply is being read leaves no connection with a reply unread: the next
-// attachment starts on a fresh one, without a failed attempt. The stop comes from the
-// speed-limit pause, as the part arrives.
+// attachment starts on a fresh one, without a failed attempt. The stop comes from a wait for
+// the speed limit, as the part arrives.
 TEST_F(AttachmentDownloadTest, StopMidPartHandsNoConnectionOn) {
     const Attachment stopped = YencAttachment("cutoff", 3, 0, 200000);
     StopAtTheFirstSpeedLimitPause();

@@ -44,13 +44,15 @@ protected:
         for (int slot = 0; slot < kSlotCount; ++slot) core.m_slotEnabled[slot] = slot < count ? 1 : 0;
     }
 
-    // A file of `parts` yEnc parts of 2000 bytes posted to the server, as a row of `state`
-    // (its parts included) downloading into the group's folder. Its data are kept in `files`
-    // under `name`, which its message ids carry; the file itself is named `fileName` (by default
-    // `name` too).
-    Attachment Post(const std::string& name, int parts = 2, int32_t state = STATE_QUEUED, std::string fileName = {}) {
+    // A file of `parts` yEnc parts of `partBytes` bytes posted to the server, as a row of
+    // `state` (its parts included) downloading into the group's folder. Its data are kept in
+    // `files` under `name`, which its message ids carry; the file itself is named `fileName` (by
+    // default `name` too).
+    Attachment Post(const std::string& name, int parts = 2, int32_t state = STATE_QUEUED, std::string fileName = {},
+                    size_t partBytes = 2000) {
         if (fileName.empty()) fileName = name;
-        const std::string data = RandomBytes(static_cast<size_t>(parts) * 2000, static_cast<uint32_t>(files.size() + 1));
+        const std::string data =
+            RandomBytes(static_cast<size_t>(parts) * partBytes, static_cast<uint32_t>(files.size() + 1));
         files[name] = data;
         Attachment row;
         row.Id = "<" + name + ".1@test>";
@@ -59,7 +61,7 @@ protected:
         row.state = state;
         row.newsgroup = kGroup;
         row.dir = GroupFolder();
-        const auto post = YencPost(data, fileName, 2000);
+        const auto post = YencPost(data, fileName, partBytes);
         for (int i = 0; i < parts; ++i) {
             FakeArticle article;
             article.messageId = "<" + name + "." + std::to_string(i + 1) + "@test>";

@@ -393,6 +393,10 @@ TEST_F(GuiDesktop, FirstTimeWizardFromAnEmptyDataFolder) {
     shown = ReportNow();
     ExpectShows(shown, {{"wizard shown", "0"}, {"tip shown", "1"}, {"groups", "1"}});
     EXPECT_EQ(Line(shown, "group 0").rfind(group + " |", 0), 0u) << shown;
+    // Finish has saved already: a crash from here on keeps the server and the group.
+    EXPECT_NE(Settings().find("\nServer0=" + std::string(InnServer::kOpenHost) + "\n"), std::string::npos)
+        << Settings();
+    EXPECT_NE(Settings().find(group), std::string::npos) << Settings();
     KeysInto(tip, {"Escape"});
     EXPECT_TRUE(WaitUntil([&] { return Line(ReportNow(), "tip shown") == "0"; }));
     ExitWithKey(program, WindowId());

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "store/DataDir.h"
+#include "store/OptionsFile.h"
 #include "store/OpenGroups.h"
 #include "support/MemoryPasswordStore.h"
 #include "window/CommandFixture.h"
@@ -171,4 +172,23 @@ TEST_F(OptionsCommandsThreads, OkAsksAboutANewBaseDirectory) {
     ASSERT_EQ(core.m_subscribedGroups.size(), 1u);
     EXPECT_EQ(core.m_subscribedGroups[0], group);
     EXPECT_EQ(group->DownloadDir(), moved + "/alt.binaries.moved/");
+}
+
+// The wizard's Finish saves at once: a crash right after it keeps the server found, the groups
+// ticked and the base download directory, as the settings file then holds them.
+TEST_F(OptionsCommandsThreads, WizardFinishSavesTheSettingsAtOnce) {
+    ASSERT_TRUE(EnsureDataDir());
+    Subscribed("alt.binaries.games");  // merged when the selection page was left
+    Newsserver found;
+    found.host = "news.example.net";
+    EXPECT_EQ(commands.FinishWizard({{found}, dir.root() + "/chosen/"}, [&] { return core.SaveOptions(); }), 1);
+
+    OptionValues saved;
+    MemoryPasswordStore passwords;
+    LoadOptionsFile(SettingsFilePath(), saved, passwords);
+    ASSERT_EQ(saved.Servers()->size(), 1u);
+    EXPECT_EQ(saved.Servers()->front().host, "news.example.net");
+    ASSERT_EQ(saved.m_subscribedGroups.size(), 1u);
+    EXPECT_EQ(saved.m_subscribedGroups[0]->Name(), "alt.binaries.games");
+    EXPECT_EQ(saved.m_BaseDir, dir.root() + "/chosen/");
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ScanFixture.h"
+#include "download/SlotSpeedLimit.h"
 #include "scan/HeaderFilter.h"
 #include "scan/RegExp.h"
 #include "scan/ScanServerList.h"
@@ -401,18 +402,18 @@ TEST_F(ScanThreads, FilterKeepsOnlyMatchingLinesAndABadExpressionEndsTheScan) {
     RegErrorHook = nullptr;
 }
 
-TEST_F(ScanThreads, SpeedLimitPausesBetweenLines) {
+// A scan's listing comes in grants of the speed limit's budget, each receive after its wait,
+// and every line is stored.
+TEST_F(ScanThreads, SpeedLimitWaitsBetweenReceivesOfTheListing) {
+    auto generator = std::make_shared<OverviewGenerator>(1, 40);
     FakeNntpServer server;
-    server.AddArticle(Article(1, "a (1/2)", "a"));
-    server.AddArticle(Article(2, "a (2/2)", "b"));
+    ServeGenerated(server, generator);
     UseServers({&server});
     core.m_speedUse = 1;
-    core.m_speedLimit = 0;
-    core.m_avgSpeed = 10;  // above the limit whatever the lines add
-    core.ScanGroup(group);
-    ASSERT_TRUE(core.m_slotThreads.WaitAllIdle(std::chrono::seconds(120)));
-    core.m_watchThread.Join();
-    EXPECT_EQ(std::count(waits.begin(), waits.end(), 50), 2);
+    core.m_speedLimit = 0;  // 1 KB/s: grants of 256 bytes
+    Scan();
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM messages"), 40);
+    EXPECT_GE(std::count(waits.begin(), waits.end(), SlotSpeedLimit::kWaitStepMs), 10);
 }
 
 TEST_F(ScanThreads, RetentionPurgeKeepsRowsAtTheLimitAndNeverWrapsIntoTheFuture) {

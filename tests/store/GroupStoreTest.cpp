@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "GroupRowsFixture.h"
+#include "store/PartialFiles.h"
 
 namespace {
 TEST(MultigroupKey, IsTheSubjectWithoutDigitsFromTheQuotesOrUpToTheFirstDot) {
@@ -267,12 +268,31 @@ TEST_F(GroupStore, TheQueueKeepsAGivenPlaceAndNumbersTheRestAfterTheLastRow) {
     Attachment unplaced = QueueRecord("unplaced", 0, 2048);
     ASSERT_EQ(queue->AddAttachment(&unplaced), 1);
     EXPECT_EQ(Row(*queue, "placed").sortorder, 42);
-    // The connection's last row id at the insert was that of the first record's second part.
-    EXPECT_EQ(Row(*queue, "unplaced").sortorder, 3);
+    EXPECT_EQ(Row(*queue, "unplaced").sortorder, 43);
     EXPECT_EQ(Row(*queue, "unplaced").visible, 1);
     EXPECT_EQ(queue->totalKB, 6);
     EXPECT_EQ(queue->visibleCount, 2);
     EXPECT_EQ(Scalar(*queue, "SELECT COUNT(*) FROM messages"), 4);
+}
+
+// Other writes on the queue's connection (a download's partial-file record) and a new start
+// must not move a new row ahead of the rows waiting before it.
+TEST_F(GroupStore, ANewQueueRowGoesAfterTheLastOneWhateverElseWasWritten) {
+    auto queue = Reserved("queue");
+    PartialFiles files(queue);
+    for (const char* id : {"A", "B", "C"}) {
+        Attachment row = QueueRecord(id, 0, 4096);
+        ASSERT_EQ(queue->AddAttachment(&row), 1);
+    }
+    ASSERT_EQ(files.Record("A", "/downloads/A.bin"), PartialFiles::Claim::Recorded);
+    Attachment d = QueueRecord("D", 0, 4096);
+    ASSERT_EQ(queue->AddAttachment(&d), 1);
+    queue->Close();
+    ASSERT_EQ(queue->Open(), 1);
+    Attachment e = QueueRecord("E", 0, 4096);
+    ASSERT_EQ(queue->AddAttachment(&e), 1);
+    EXPECT_EQ(ListedIds(*queue), (std::vector<std::string>{"A", "B", "C", "D", "E"}));
+    EXPECT_EQ(Scalar(*queue, "SELECT COUNT(DISTINCT sortorder) FROM attachments"), 5) << "no two rows tie";
 }
 
 TEST_F(GroupStore, RequeueingAnIdChangesOnlyStateAndDir) {
