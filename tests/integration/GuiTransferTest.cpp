@@ -1,13 +1,19 @@
 // The transfer controls in the real window: an NZB served slowly by the fake news server is
 // started by a Grab At a few seconds ahead; the status bar shows the speed, the megabytes and
 // the remaining work; Pause holds every byte back and Resume goes on; a slot's kill button
-// stops its file; Stop ends the run.
+// stops its file; Stop ends the run. A termination signal during a download keeps it for
+// the next start.
+#include <signal.h>
+
+#include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <functional>
-#include <thread>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "GuiSession.h"
 #include "store/DataDir.h"
@@ -17,6 +23,15 @@
 
 namespace {
 const char* const kGroup = "alt.binaries.transfer";
+
+// The names of the entries in a folder, sorted.
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 class GuiTransfer : public GuiProgramTest {
 protected:
@@ -167,5 +182,54 @@ TEST_F(GuiTransfer, GrabAtStartsTheRunThenPauseResumeKillAndStop) {
     EXPECT_EQ(Line(shown, "speed pane"), "Speed: 0 KB/s");
     Screenshot("gui-transfer-stopped");
 
+    ExitWithKey(program, windowId);
+}
+
+// A termination signal during a download (a logout, a system shutdown) keeps the file queued, as
+// a crash would, and logs nothing; after the next start Grab! writes the file it had begun anew:
+// one copy, with the right bytes.
+TEST_F(GuiTransfer, SignalDuringADownloadKeepsItQueuedForTheNextStart) {
+    FakeConnectionScript slow;
+    slow.replyDelayMs = 150;  // about 130 KB/s
+    server.SetDefaultScript(slow);
+    const int parts = 150;  // 3 MB
+    const std::string nzb = WriteNzb(1, parts);
+    const std::string data = FastRandomBytes(static_cast<size_t>(parts) * 20000, 1);
+    const std::string downloads = temp.root() + "/downloads/";
+    const std::string folder = downloads + kGroup + "/transfer/";
+    ASSERT_TRUE(EnsureDataDir());
+    ASSERT_TRUE(WriteFile(temp.dataDir() + "Morlavintex.ini",
+                          "[Newsservers]\nServer0=127.0.0.1\nServer0Port=" + std::to_string(server.port()) +
+                              "\n[Advanced]\nConnectionRetries=2\nUseThreads=1\nRenameExisting=1\nBaseDir=" +
+                              downloads + "\n"));
+
+    pid_t program = StartFirst({nzb});
+    std::string windowId = WindowId();
+    EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
+    ReportWhere([](const std::string& r) { return Line(r, "tasks pane").rfind("1 Tasks", 0) == 0; }, "the file is queued");
+    EXPECT_EQ(Keys({"Return"}), 0);  // Grab!
+    ReportWhere([](const std::string& r) { return Number(r, "total bytes") > 300000; }, "the download is under way");
+    ASSERT_EQ(kill(program, SIGTERM), 0);
+    EXPECT_EQ(WaitForExit(program, std::chrono::seconds(20)), 0) << ReadFile(output);
+
+    // The next start shows it queued, and nothing in the log.
+    server.SetDefaultScript(FakeConnectionScript{});
+    program = StartFirst();
+    windowId = WindowId();
+    std::string shown = "\n" + ReadFile(report);
+    ExpectShows(shown, {{"list shows", "queue"}, {"list rows", "1"}, {"list row 0 state", "3"}});
+    EXPECT_EQ(Click(Line(shown, "tab 2 at")), 0);
+    ExpectShows(ReportWhen("list shows", "log"), {{"list rows", "0"}});
+
+    EXPECT_EQ(Click(Line(shown, "tab 1 at")), 0);
+    ReportWhen("list shows", "queue");
+    EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
+    EXPECT_EQ(Keys({"Return"}), 0);  // Grab!
+    EXPECT_TRUE(WaitUntil([&] { return ReadFile(folder + "transfer0.bin") == data; })) << "the file is downloaded";
+    EXPECT_EQ(Click(Line(shown, "tab 2 at")), 0);
+    shown = ReportWhen([](const std::string& r) { return Line(r, "list shows") == "log" && Line(r, "list rows") == "1"; },
+                       "the file is logged");
+    EXPECT_EQ(Line(shown, "list row 0 state"), "5");
+    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"transfer0.bin"});
     ExitWithKey(program, windowId);
 }
