@@ -114,6 +114,7 @@ CMainFrame::CMainFrame(AppCore& appCore, CWxUiPort& uiPort, std::function<void()
         OnAppRefresh();  // the list grows while a scan runs; the panes show the figures
     });
     transferCommands->taskStatusShown = [this](const std::string& text) { desktopCommands->SetTrayTip(text); };
+    transferCommands->grabNow = [this] { return viewCommands->GrabNow() != ListCommands::GrabStart::Busy; };
     messageCommands = std::make_unique<CMessageCommands>(*this, core, *viewCommands, *articleView);
     BuildKeys();
     ShowBarsFromSettings();
