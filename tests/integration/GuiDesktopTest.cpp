@@ -1,11 +1,13 @@
 // The desktop side of the real program on a virtual display: the Tip of the Day at start-up,
 // the About box, the crash report's question, minimising with and without a tray, and the close
-// that a termination signal runs. Each takes a screenshot into the build folder.
+// that a termination signal runs (also with a message box open). Each takes a screenshot into
+// the build folder.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -244,6 +246,21 @@ TEST_F(GuiDesktop, TerminationSignalSavesTheSettingsAndExits) {
     // The tip was left as with Escape: nothing of it stored, the rest saved.
     EXPECT_NE(Settings().find("\nShowTips=1\n"), std::string::npos) << Settings();
     EXPECT_NE(Settings().find("\nTipFilePos=0\n"), std::string::npos) << Settings();
+}
+
+// The session ends while a message box is on screen: the box is closed as if cancelled, and the
+// program ends at once with its settings saved.
+TEST_F(GuiDesktop, TerminationSignalWithAMessageBoxOpen) {
+    const pid_t program = StartFirst();
+    KeysInto(WindowId(), {"ctrl+p"});  // Post Message without a newsgroup
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::string shown = ReportNow();
+        return Line(shown, "box open") == "1" && Line(shown, "box") == "Please select a newsgroup first";
+    }));
+    Screenshot("gui-signal-message-box");
+    ASSERT_EQ(kill(program, SIGTERM), 0);
+    EXPECT_EQ(WaitForExit(program, std::chrono::seconds(10)), 0) << ReadFile(output);
+    EXPECT_NE(Settings().find("\nPlacement="), std::string::npos) << Settings();
 }
 
 // Without a notification area (a bare X server with only a window manager, or Wayland) the
