@@ -88,3 +88,20 @@ void AppCore::OpenAfterDownload(const std::string& path, int slot) {
     SlotHandle handle = Slot(slot);
     grabAndOpen.Open(path, handle);
 }
+
+void AppCore::ImportNzbInBackground(const std::string& path) { PostImport({pendingImports.Add(path), path}); }
+
+void AppCore::ResumeImports() {
+    for (const PendingImports::Entry& entry : pendingImports.Load()) {
+        Log("Import left by the last run: %s\n", entry.path.c_str());
+        PostImport(entry);
+    }
+}
+
+// A close drops the import unrun: it then stays kept for the next start.
+void AppCore::PostImport(const PendingImports::Entry& entry) {
+    m_background.Post(m_queue, [this, entry] {
+        ImportNZB(entry.path);
+        pendingImports.Done(entry.id);
+    });
+}

@@ -455,7 +455,7 @@ void CMainFrame::RaiseOwnWindows() {
 void CMainFrame::ImportNzbFile(const std::string& path) {
     Log("NZB file received: %s\n", path.c_str());
     receivedFiles.push_back(path);
-    core.m_background.Post(core.m_queue, [&core = core, path] { core.ImportNZB(path); });
+    core.ImportNzbInBackground(path);
     WriteUiReport();
 }
 

@@ -1,7 +1,7 @@
 // The desktop side of the real program on a virtual display: the Tip of the Day at start-up,
 // the About box, the crash report's question, minimising with and without a tray, and the close
-// that a termination signal runs (also with a message box open). Each takes a screenshot into
-// the build folder.
+// that a termination signal runs (also with a message box open, and with NZB files still to
+// import). Each takes a screenshot into the build folder.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -261,6 +261,43 @@ TEST_F(GuiDesktop, TerminationSignalWithAMessageBoxOpen) {
     ASSERT_EQ(kill(program, SIGTERM), 0);
     EXPECT_EQ(WaitForExit(program, std::chrono::seconds(10)), 0) << ReadFile(output);
     EXPECT_NE(Settings().find("\nPlacement="), std::string::npos) << Settings();
+}
+
+// NZB files handed over while a large one named on the command line is still being imported: a
+// termination signal then drops none of them. What the close could not import, the next start
+// does.
+TEST_F(GuiDesktop, FilesTakenBeforeATerminationSignalAreAllImported) {
+    const int largeFiles = 200000;
+    NzbWriter large;
+    for (int file = 0; file < largeFiles; ++file) {
+        large.AddFile("large" + std::to_string(file) + ".bin (1/1)", "alt.binaries.test");
+        large.AddSegment(1000, 1, "<large" + std::to_string(file) + "@example.com>");
+    }
+    ASSERT_TRUE(WriteFile(temp.root() + "/large.nzb", large.Text()));
+    std::vector<std::string> small;
+    for (const char* name : {"first", "second"}) {
+        NzbWriter nzb;
+        nzb.AddFile(std::string(name) + ".bin (1/1)", "alt.binaries.test");
+        nzb.AddSegment(1000, 1, "<" + std::string(name) + "@example.com>");
+        small.push_back(temp.root() + "/" + name + ".nzb");
+        ASSERT_TRUE(WriteFile(small.back(), nzb.Text()));
+    }
+
+    const pid_t program = StartFirst({temp.root() + "/large.nzb"});
+    for (const std::string& path : small)
+        EXPECT_EQ(RunToEnd(Command({MORLAVINTEX_PROGRAM, path}, env, temp.root(), output)), 0) << "handed over";
+    ASSERT_EQ(kill(program, SIGTERM), 0);
+    EXPECT_EQ(WaitForExit(program), 0) << ReadFile(output);
+
+    const pid_t again = StartFirst();
+    std::string shown;
+    EXPECT_TRUE(WaitUntil([&] {
+        shown = ReportNow();
+        return Line(shown, "work running") == "0" && Line(shown, "list shows") == "queue";
+    })) << shown;
+    EXPECT_EQ(Line(shown, "list rows"), std::to_string(largeFiles + 2));
+    Screenshot("gui-imports-after-signal");
+    ExitWithKey(again, WindowId());
 }
 
 // Without a notification area (a bare X server with only a window manager, or Wayland) the
