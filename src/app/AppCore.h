@@ -63,6 +63,9 @@ public:
     // or download), Autograb, or a job of m_background, waiting or running. Removing or resetting a group,
     // and every other change of the subscribed groups, waits until it is false. Any thread.
     bool WorkIsRunning() const;
+    // What the close asks about: a slot thread at its work (one past its last task, which only
+    // closes its connection and ends, does not count), Autograb, or background work. Any thread.
+    bool AnyTaskRunning() const;
 
     // Reads the settings file (SettingsFilePath()) into the members, the process-wide settings,
     // the server arrays and the subscribed groups. Called once, on the UI thread, while the

@@ -35,7 +35,7 @@ bool JoinSlotThreads(SlotThreads& threads, Clock::time_point deadline) {
 
 CloseSequence::Steps CoreCloseSteps(AppCore& core) {
     CloseSequence::Steps steps;
-    steps.anyTaskRunning = [&core] { return core.WorkIsRunning(); };
+    steps.anyTaskRunning = [&core] { return core.AnyTaskRunning(); };
     steps.openPauseGate = [&core] { core.m_paused.Resume(); };
     steps.stopSlots = [&core](bool keepRowsInHand) {
         core.m_background.Stop();  // the jobs that wait are dropped; the running one ends

@@ -21,6 +21,9 @@ int QueueLoop::Run() {
         else
             DownloadRow(row);
     }
+    // No task is left: a close from now on has nothing to ask about (it still waits for the
+    // moves to the log, which this thread waits for before it ends).
+    slot.WorkEnded();
     rows.DrainMoves();
     slot.Status().Set("Ready...");
     connection.reset();

@@ -93,6 +93,8 @@ public:
     // The program closes without the user's say: a row in hand waits in the queue for the next
     // start instead of being logged.
     bool KeepsRowInHand() const { return run.KeepsRowsInHand(); }
+    // The slot's work is over: its thread only closes its connection and ends (SlotThreads).
+    void WorkEnded() { run.m_slotThreads.WorkEnded(slot); }
     // Drops a stop request of the slot (its work takes the next task).
     void ClearStop() { run.m_slotStop[slot].store(0); }
 

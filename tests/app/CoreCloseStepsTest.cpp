@@ -197,3 +197,24 @@ TEST_F(CoreCloseStepsThreads, ImportDroppedByTheCloseRunsAtTheNextStart) {
     EXPECT_EQ(Rows(*next->m_queue), 1);
     EXPECT_FALSE(FileExists(PendingImportsPath()));
 }
+
+// A slot thread counts as a task until its work is over; one that only closes its connection
+// and ends (after its last row) does not make the close ask.
+TEST_F(CoreCloseStepsThreads, ASlotPastItsLastTaskIsNotAskedAbout) {
+    std::promise<void> proceed, marked, release;
+    ASSERT_TRUE(core->m_slotThreads.Start(4, [&, go = proceed.get_future().share(), end = release.get_future().share()] {
+        go.wait();
+        core->Slot(4).WorkEnded();
+        marked.set_value();
+        end.wait();
+    }));
+    const CloseSequence::Steps steps = CoreCloseSteps(*core);
+    EXPECT_TRUE(steps.anyTaskRunning());
+    proceed.set_value();
+    marked.get_future().wait();
+    EXPECT_FALSE(steps.anyTaskRunning());
+    EXPECT_TRUE(core->m_slotThreads.IsBusy(4));
+    EXPECT_TRUE(core->WorkIsRunning());  // its connection is still open: the groups wait for it
+    release.set_value();
+    core->m_slotThreads.JoinAll();
+}
