@@ -237,15 +237,18 @@ TEST_F(GuiTransfer, SignalDuringADownloadKeepsItQueuedForTheNextStart) {
     windowId = WindowId();
     std::string shown = "\n" + ReadFile(report);
     ExpectShows(shown, {{"list shows", "queue"}, {"list rows", "1"}, {"list row 0 state", "3"}});
-    EXPECT_EQ(Click(Line(shown, "tab 2 at")), 0);
+    EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
+    EXPECT_EQ(Keys({"ctrl+l"}), 0);  // the next tab: the Log
     ExpectShows(ReportWhen("list shows", "log"), {{"list rows", "0"}});
 
-    EXPECT_EQ(Click(Line(shown, "tab 1 at")), 0);
+    EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
+    EXPECT_EQ(Keys({"ctrl+l", "ctrl+l"}), 0);  // round to the Queue
     ReportWhen("list shows", "queue");
     EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
     EXPECT_EQ(Keys({"Return"}), 0);  // Grab!
     EXPECT_TRUE(WaitUntil([&] { return ReadFile(folder + "transfer0.bin") == data; })) << "the file is downloaded";
-    EXPECT_EQ(Click(Line(shown, "tab 2 at")), 0);
+    EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
+    EXPECT_EQ(Keys({"ctrl+l"}), 0);
     shown = ReportWhen([](const std::string& r) { return Line(r, "list shows") == "log" && Line(r, "list rows") == "1"; },
                        "the file is logged");
     EXPECT_EQ(Line(shown, "list row 0 state"), "5");
@@ -266,7 +269,7 @@ TEST_F(GuiTransfer, ExitRightAfterTheDownloadIsLoggedAsksNothing) {
     ASSERT_TRUE(WriteInnSettings(innGroup, downloads));
     const pid_t program = StartFirst();
     const std::string windowId = WindowId();
-    std::string shown = "\n" + ReadFile(report);
+    std::string shown = ReportNow();
     EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
     EXPECT_EQ(Click(Line(shown, "group 0 at")), 0);
     ReportWhen("list shows", innGroup);
