@@ -34,7 +34,7 @@ AppCore::AppCore(UiPort& port, std::unique_ptr<PasswordStore> passwords)
 AppCore::~AppCore() {
     m_background.Join();  // a job may start slot threads: it ends first
     // So does Autograb; from the close's stop on, it can start nothing more.
-    SetStopFlagsForClose();
+    SetStopFlagsForClose(false);
     autograb.Join();
     StopAndJoin();
 }
@@ -87,4 +87,21 @@ void AppCore::StartDownload(ListSelection selection, bool open) {
 void AppCore::OpenAfterDownload(const std::string& path, int slot) {
     SlotHandle handle = Slot(slot);
     grabAndOpen.Open(path, handle);
+}
+
+void AppCore::ImportNzbInBackground(const std::string& path) { PostImport({pendingImports.Add(path), path}); }
+
+void AppCore::ResumeImports() {
+    for (const PendingImports::Entry& entry : pendingImports.Load()) {
+        Log("Import left by the last run: %s\n", entry.path.c_str());
+        PostImport(entry);
+    }
+}
+
+// A close drops the import unrun: it then stays kept for the next start.
+void AppCore::PostImport(const PendingImports::Entry& entry) {
+    m_background.Post(m_queue, [this, entry] {
+        ImportNZB(entry.path);
+        pendingImports.Done(entry.id);
+    });
 }

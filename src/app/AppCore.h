@@ -31,6 +31,7 @@
 #include "download/StatusText.h"
 #include "net/skstream.h"
 #include "nzb/NzbImport.h"
+#include "nzb/PendingImports.h"
 #include "scan/Autograb.h"
 #include "scan/GroupScan.h"
 #include "store/Group.h"
@@ -62,6 +63,9 @@ public:
     // or download), Autograb, or a job of m_background, waiting or running. Removing or resetting a group,
     // and every other change of the subscribed groups, waits until it is false. Any thread.
     bool WorkIsRunning() const;
+    // What the close asks about: a slot thread at its work (one past its last task, which only
+    // closes its connection and ends, does not count), Autograb, or background work. Any thread.
+    bool AnyTaskRunning() const;
 
     // Reads the settings file (SettingsFilePath()) into the members, the process-wide settings,
     // the server arrays and the subscribed groups. Called once, on the UI thread, while the
@@ -150,10 +154,17 @@ public:
     // The runner of the power-off command (tests: a stand-in). Before any grab.
     void SetPowerOffRunner(CommandRunner runner) { shutdown.SetRunner(std::move(runner)); }
 
-    // --- NZB import: NzbImport (src/nzb) ---
+    // --- NZB import: NzbImport, PendingImports (src/nzb) ---
     // Queues the files an NZB file lists, in one transaction; any failure ends in "Error
     // reading NZB file.". Any thread.
     void ImportNZB(const std::string& path) { nzb.Import(path); }
+    // ImportNZB as background work, for the files the window takes (the command line, a later
+    // start, a drop, Open NZB File). The path is kept in the data folder until its import has
+    // run, so that a close (or a crash) before then leaves it for the next start. UI thread.
+    void ImportNzbInBackground(const std::string& path);
+    // At start-up, once the window is up: the files an earlier run took and did not import are
+    // imported as background work, oldest first. UI thread.
+    void ResumeImports();
 
     UiPort& ui;
     // The group list (groups.db): opened by the first groups page shown, committed and closed by
@@ -171,6 +182,9 @@ public:
     BackgroundWork m_background{[this] { ui.refreshList(); }};
 
 private:
+    // ImportNZB of the kept path as background work; the path is no longer kept once it has run.
+    void PostImport(const PendingImports::Entry& entry);
+
     // The classes that do the work, in the order they need each other. `rows` runs the slots'
     // moves to the log on a thread of its own, which ends, with nothing pending, before the
     // queue and the log go.
@@ -180,6 +194,7 @@ private:
     QueueEdits edits;
     DownloadThreads downloads;
     NzbImport nzb;
+    PendingImports pendingImports{PendingImportsPath()};
     GrabAndOpen grabAndOpen;
     Autograb autograb;
     ShutdownWhenFinished shutdown;

@@ -1,7 +1,9 @@
 // AppCore::WorkIsRunning: the one test of "work is running" that commands changing the
-// subscribed groups share.
+// subscribed groups share; AnyTaskRunning: the close's.
 #include "app/AppCore.h"
 
-bool AppCore::WorkIsRunning() const {
-    return m_slotThreads.AnyBusy() || m_autograbRunning.load() != 0 || m_background.Busy();
+bool AppCore::WorkIsRunning() const { return m_slotThreads.AnyBusy() || AnyTaskRunning(); }
+
+bool AppCore::AnyTaskRunning() const {
+    return m_slotThreads.AnyWorking() || m_autograbRunning.load() != 0 || m_background.Busy();
 }

@@ -10,21 +10,22 @@ CloseSequence::Clock::time_point CloseSequence::Now() const { return steps.now ?
 
 CloseSequence::Outcome CloseSequence::Run(bool mayCancel) {
     if (done) return outcome;
+    bool userConfirmed = false;
     if (asking) {
         if (mayCancel) return Outcome::Cancelled;  // the question on screen decides
     } else if (mayCancel && steps.confirmClose && steps.anyTaskRunning && steps.anyTaskRunning()) {
         asking = true;
-        const bool confirmed = steps.confirmClose();
+        userConfirmed = steps.confirmClose();
         asking = false;
         if (done) return outcome;  // the session ended while the question was open
-        if (!confirmed) return Outcome::Cancelled;
+        if (!userConfirmed) return Outcome::Cancelled;
     }
     done = true;
     RunIfSet(steps.stopHandOvers);
 
     const int userGracefully = SocketsGracefully.exchange(0);
     RunIfSet(steps.openPauseGate);
-    RunIfSet(steps.stopSlots);
+    RunIfSet(steps.stopSlots, !userConfirmed);
     RunIfSet(steps.shutDownSockets);
     RunIfSet(steps.answerPendingQuestions);
     const bool allEnded = !steps.joinThreads || steps.joinThreads(Now() + kJoinCap);

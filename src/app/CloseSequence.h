@@ -5,7 +5,8 @@
 //   1a. stop taking files from later starts, and import the ones taken already;
 //   2. open the pause gate, so that paused workers can see the stop;
 //   3. stop every slot (running flag off, stop flags on), with SocketsGracefully off so that the
-//      connections closed now send no QUIT;
+//      connections closed now send no QUIT; unless the user confirmed the stop in step 1, the
+//      rows the slots have in hand stay queued for the next start (a signal, the session's end);
 //   4. shut the slots' sockets down, which cuts blocking reads short;
 //   5. answer every pending question with No;
 //   6. wait for the worker threads, all of them together at most kJoinCap;
@@ -30,7 +31,9 @@ public:
         std::function<bool()> confirmClose;  // "There are still tasks,\nare you Sure?"; true = go on
         std::function<void()> stopHandOvers;
         std::function<void()> openPauseGate;
-        std::function<void()> stopSlots;
+        // `keepRowsInHand`: the user did not confirm the stop; the rows in hand are not logged
+        // but wait in the queue for the next start, as after a crash.
+        std::function<void(bool keepRowsInHand)> stopSlots;
         std::function<void()> shutDownSockets;
         std::function<void()> answerPendingQuestions;
         // True when every worker thread has ended by the deadline.

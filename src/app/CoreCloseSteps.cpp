@@ -35,11 +35,11 @@ bool JoinSlotThreads(SlotThreads& threads, Clock::time_point deadline) {
 
 CloseSequence::Steps CoreCloseSteps(AppCore& core) {
     CloseSequence::Steps steps;
-    steps.anyTaskRunning = [&core] { return core.WorkIsRunning(); };
+    steps.anyTaskRunning = [&core] { return core.AnyTaskRunning(); };
     steps.openPauseGate = [&core] { core.m_paused.Resume(); };
-    steps.stopSlots = [&core] {
+    steps.stopSlots = [&core](bool keepRowsInHand) {
         core.m_background.Stop();  // the jobs that wait are dropped; the running one ends
-        core.SetStopFlagsForClose();
+        core.SetStopFlagsForClose(keepRowsInHand);
     };
     steps.shutDownSockets = [&core] { core.ShutDownSockets(); };
     steps.joinThreads = [&core](Clock::time_point deadline) {

@@ -26,6 +26,7 @@ bool StartupSequence::Start(const std::string& nzbPath) {
     RunIfSet(steps.resumeQueue);
     RunIfSet(steps.makeTlsContext);
     if (steps.createWindow && !steps.createWindow()) return false;
+    RunIfSet(steps.resumeImports);
     if (!nzbPath.empty()) {
         Log("File on commandline: %s\n", nzbPath.c_str());
         RunIfSet(steps.importNzb, nzbPath);

@@ -27,6 +27,7 @@ public:
         std::function<void()> resumeQueue;        // the rows a run cut short left in hand
         std::function<void()> makeTlsContext;
         std::function<bool()> createWindow;       // false: start-up fails
+        std::function<void()> resumeImports;      // the NZB files the last run took, not imported
         std::function<void(const std::string& nzbPath)> importNzb;
         std::function<void()> registerInstance;   // later starts hand over from here on
         // Runs `dialogs` (the crash report's question, the wizard, the tip) once the window is

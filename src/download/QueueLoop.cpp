@@ -21,6 +21,9 @@ int QueueLoop::Run() {
         else
             DownloadRow(row);
     }
+    // No task is left: a close from now on has nothing to ask about (it still waits for the
+    // moves to the log, which this thread waits for before it ends).
+    slot.WorkEnded();
     rows.DrainMoves();
     slot.Status().Set("Ready...");
     connection.reset();
@@ -28,6 +31,13 @@ int QueueLoop::Run() {
     ui.refreshList();
     slot.SetRemaining(0);
     return 1;
+}
+
+// Queued again in its place, not logged; its row in its newsgroup shows it queued.
+void QueueLoop::PutBack(Attachment& row) {
+    row.state = STATE_QUEUED;
+    rows.Requeue(row);
+    rows.SetSourceState(row);
 }
 
 void QueueLoop::RunScanTask(Attachment& task) {
@@ -42,13 +52,7 @@ void QueueLoop::RunScanTask(Attachment& task) {
 void QueueLoop::DownloadRow(Attachment& row) {
     ui.refreshList();
     Log("Download attachment: %s\n", row.Id.c_str());
-    if (!slot.Running()) {
-        // Stopped before it began: queued again in its place, not logged.
-        row.state = STATE_QUEUED;
-        rows.Requeue(row);
-        rows.SetSourceState(row);
-        return;
-    }
+    if (!slot.Running()) return PutBack(row);  // stopped before it began
     // A row without a folder (its group had none when it was scanned) goes where the group's
     // downloads go now, never into the current or the root folder.
     if (row.dir.empty()) row.dir = directories.GetDownloadDir(row.newsgroup);
@@ -60,6 +64,9 @@ void QueueLoop::DownloadRow(Attachment& row) {
     AttachmentDownload download(slot, row, body, rows.Partials());
     const AttachmentDownload::Outcome outcome = download.Download(connection);
     Log("Retval=%d\n", outcome.Done() ? 1 : 0);
+    // The program closes without the user's say (a signal, the session's end): the row waits for
+    // the next start, which writes the file begun here anew, as after a crash.
+    if (outcome.ending == AttachmentDownload::Ending::Stopped && slot.KeepsRowInHand()) return PutBack(row);
     // Only a stop by the user puts the row back; a part missing everywhere would come back for ever.
     const bool backInQueue =
         outcome.ending == AttachmentDownload::Ending::Stopped && slot.Settings().cancelledBackInQueue;

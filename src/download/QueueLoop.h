@@ -39,6 +39,7 @@ public:
 private:
     void RunScanTask(Attachment& task);
     void DownloadRow(Attachment& row);
+    void PutBack(Attachment& row);
 
     SlotHandle& slot;
     QueueRows& rows;

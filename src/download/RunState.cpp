@@ -44,9 +44,11 @@ bool RunState::BeginRun() {
     return true;
 }
 
-void RunState::SetStopFlagsForClose() {
+void RunState::SetStopFlagsForClose(bool keepInHand) {
     std::lock_guard guard(runLock);
     closing = true;
+    // Set before the stop flags, so that a worker that sees its stop also sees this.
+    if (keepInHand) keepRowsInHand.store(true);
     SetStopFlags();
 }
 

@@ -95,9 +95,12 @@ public:
     // Starts a run (the running flag on), unless the close has begun: a worker finishing its
     // row must not undo the close's stop. False when closing. Any thread.
     bool BeginRun();
-    // The close's stop: the stop flags as SetStopFlags, and from now on BeginRun refuses.
-    // Any thread.
-    void SetStopFlagsForClose();
+    // The close's stop: the stop flags as SetStopFlags, and from now on BeginRun refuses. With
+    // `keepRowsInHand` (the user did not confirm the stop: a signal, the session's end) a row
+    // that a slot has in hand is not logged but waits in the queue for the next start. Any thread.
+    void SetStopFlagsForClose(bool keepRowsInHand);
+    // The close asked to keep the rows in hand queued. Any thread.
+    bool KeepsRowsInHand() const { return keepRowsInHand.load(); }
     // Stops everything, opens the pause gate and joins every slot thread and the watcher. The
     // owner calls it before it destroys anything the threads use. UI thread.
     void StopAndJoin();
@@ -125,6 +128,7 @@ public:
 private:
     std::mutex runLock;    // BeginRun against the close's stop
     bool closing = false;  // guarded by runLock
+    std::atomic<bool> keepRowsInHand{false};
     std::mutex wakeLock;
     std::condition_variable wake;
     WaitHook waitHook;

@@ -91,6 +91,11 @@ public:
     bool StopRequested() const { return !Running() || run.m_slotStop[slot].load() != 0; }
     // The slot must stop: the run ended, the slot is disabled or asked to stop.
     bool Stopped() const { return run.SlotStopped(slot); }
+    // The program closes without the user's say: a row in hand waits in the queue for the next
+    // start instead of being logged.
+    bool KeepsRowInHand() const { return run.KeepsRowsInHand(); }
+    // The slot's work is over: its thread only closes its connection and ends (SlotThreads).
+    void WorkEnded() { run.m_slotThreads.WorkEnded(slot); }
     // Drops a stop request of the slot (its work takes the next task).
     void ClearStop() { run.m_slotStop[slot].store(0); }
 

@@ -66,6 +66,17 @@ bool SlotThreads::AnyBusy() const {
     return !NoneBusy();
 }
 
+void SlotThreads::WorkEnded(int slot) {
+    if (slot < 0 || slot >= kSlotCount) return;
+    std::lock_guard guard(lock);
+    if (entries[slot]) entries[slot]->working = false;
+}
+
+bool SlotThreads::AnyWorking() const {
+    std::lock_guard guard(lock);
+    return std::any_of(entries.begin(), entries.end(), [](const auto& entry) { return entry && entry->working; });
+}
+
 bool SlotThreads::NoneBusy() const {
     return std::none_of(entries.begin(), entries.end(), [](const auto& entry) { return entry != nullptr; });
 }

@@ -50,6 +50,11 @@ public:
 
     bool IsBusy(int slot) const;
     bool AnyBusy() const;
+    // The slot thread's work is over (no task is left in its hand); what remains is closing its
+    // connection and ending. Called by the slot's own thread.
+    void WorkEnded(int slot);
+    // A slot thread is at its work: started and not past WorkEnded.
+    bool AnyWorking() const;
     // Waits until no slot is busy, at most `limit`. True when all are idle.
     bool WaitAllIdle(std::chrono::milliseconds limit);
     // Holds on every slot thread that runs now.
@@ -66,7 +71,8 @@ public:
 private:
     struct Worker {
         std::thread thread;
-        bool ended = false;  // guarded by lock: set by the thread as its last act
+        bool ended = false;    // guarded by lock: set by the thread as its last act
+        bool working = true;   // guarded by lock: cleared by WorkEnded
     };
     void Finish(int slot, const std::shared_ptr<Worker>& worker);
     bool NoneBusy() const;  // the lock is held

@@ -1,11 +1,8 @@
 #include "store/OptionsFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -16,6 +13,7 @@
 #include "store/MessageSink.h"
 #include "store/PlacementCodec.h"
 #include "store/ProcessSettings.h"
+#include "store/ReadWholeFile.h"
 #include "store/SettingsLists.h"
 
 namespace {
@@ -202,29 +200,9 @@ void ExchangeSettings(Io& io) {
     io.Int("Window", "GroupsHeight", &V::m_GroupsHeight, kPixels);
 }
 
-// The file's text. A missing file reads as empty; 0 when it was read, else the errno of the failure.
-int ReadSettingsText(const std::string& path, std::string& text) {
-    text.clear();
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? 0 : errno;
-    char buffer[65536];
-    ssize_t got;
-    while ((got = read(fd, buffer, sizeof buffer)) != 0) {
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int failure = errno;
-            close(fd);
-            return failure;
-        }
-        text.append(buffer, static_cast<size_t>(got));
-    }
-    close(fd);
-    return 0;
-}
-
 IniFile ReadSettings(const std::string& path) {
     std::string text;
-    if (const int failure = ReadSettingsText(path, text)) {
+    if (const int failure = ReadWholeFile(path, text)) {
         ShowMessage(MessageKind::Warning, "Cannot read the settings file " + path + ": " + std::strerror(failure) +
                                               ". The program starts with its default settings.");
     }
@@ -236,7 +214,7 @@ std::string SettingsFilePath() { return GetDataDir() + "Morlavintex.ini"; }
 
 void LoadUseLog(const std::string& path) {
     std::string text;
-    ReadSettingsText(path, text);  // unreadable: the load of the settings says so
+    ReadWholeFile(path, text);  // unreadable: the load of the settings says so
     UseLog = static_cast<int>(Clamp(IniFile::Parse(text).GetInt("Advanced", "UseLog", kDefaultUseLog), kInt32));
 }
 

@@ -119,6 +119,7 @@ CMainFrame::CMainFrame(AppCore& appCore, CWxUiPort& uiPort, std::function<void()
         OnAppRefresh();  // the list grows while a scan runs; the panes show the figures
     });
     transferCommands->taskStatusShown = [this](const std::string& text) { desktopCommands->SetTrayTip(text); };
+    transferCommands->grabNow = [this] { return viewCommands->GrabNow() != ListCommands::GrabStart::Busy; };
     messageCommands = std::make_unique<CMessageCommands>(*this, core, *viewCommands, *articleView);
     BuildKeys();
     ShowBarsFromSettings();
@@ -497,7 +498,7 @@ void CMainFrame::RaiseOwnWindows() {
 void CMainFrame::ImportNzbFile(const std::string& path) {
     Log("NZB file received: %s\n", path.c_str());
     receivedFiles.push_back(path);
-    core.m_background.Post(core.m_queue, [&core = core, path] { core.ImportNZB(path); });
+    core.ImportNzbInBackground(path);
     WriteUiReport();
 }
 

@@ -58,7 +58,8 @@ public:
     // A later start of the program handed over `text`: come to the front (unless hidden) and
     // import the file it names, if any.
     void OnHandOver(const std::string& text);
-    // Imports an NZB file (command line, drop, later start, Open NZB File) as background work.
+    // Imports an NZB file (command line, drop, later start, Open NZB File) as background work;
+    // a close before its import has run leaves it for the next start.
     void ImportNzbFile(const std::string& path);
     // The article list should re-read its rows.
     void OnAppRefresh();

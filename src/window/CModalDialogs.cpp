@@ -1,8 +1,23 @@
 #include "window/CModalDialogs.h"
 
+#include <glib-object.h>
 #include <wx/dialog.h>
+#include <wx/msgdlg.h>
 
 #include <algorithm>
+
+namespace {
+// The answer GTK's dialog gets when the window manager closes it (GTK_RESPONSE_DELETE_EVENT).
+constexpr int kGtkResponseDeleteEvent = -4;
+
+// A message box is GTK's own dialog, run by GTK's loop rather than wx's, which EndModal does not
+// reach: the answer its window's close would give ends that loop, and the box returns Cancel.
+bool EndMessageBox(wxDialog* dialog) {
+    if (!dynamic_cast<wxMessageDialog*>(dialog)) return false;
+    if (WXWidget box = dialog->GetHandle()) g_signal_emit_by_name(box, "response", kGtkResponseDeleteEvent);
+    return true;
+}
+}  // namespace
 
 CModalDialogs::CModalDialogs(wxEvtHandler& handler) : owner(handler) { Register(); }
 
@@ -11,7 +26,7 @@ CModalDialogs::~CModalDialogs() { Unregister(); }
 void CModalDialogs::Ending() {
     ending = true;
     for (wxDialog* dialog : open)
-        if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+        if (!EndMessageBox(dialog) && dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
 }
 
 void CModalDialogs::WhenNoneOpen(std::function<void()> action) {

@@ -3,10 +3,9 @@
 // destroyed under one: a dialog's ShowModal still runs on the stack below the close, and the
 // code after it still uses the window.
 //
-// Once Ending() starts (the desktop session ends), open dialogs that can be ended are closed as
-// if cancelled, and any dialog opened later returns Cancel at once without showing. The native
-// message boxes cannot be ended from outside: they stay until answered. WhenNoneOpen then runs
-// its action on the UI thread as soon as the last one has gone.
+// Once Ending() starts (the desktop session ends), every open dialog, message boxes included, is
+// closed as if cancelled, and any dialog opened later returns Cancel at once without showing.
+// WhenNoneOpen then runs its action on the UI thread as soon as the last one has gone.
 //
 // UI thread only. Registered with the toolkit while the object lives; the main window owns it.
 #include <wx/event.h>
@@ -23,7 +22,7 @@ public:
     ~CModalDialogs() override;
 
     bool AnyOpen() const { return !open.empty(); }
-    // Ends the dialogs that can be ended now and cancels every later one.
+    // Ends every open dialog and cancels every later one.
     void Ending();
     // Runs `action` once no dialog is open: now when none is, else after the last one closes.
     void WhenNoneOpen(std::function<void()> action);

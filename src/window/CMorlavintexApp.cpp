@@ -84,6 +84,7 @@ bool CMorlavintexApp::OnInit() {
     // connection fails with the context's error as its status text.
     steps.makeTlsContext = [] { InitNetwork(); };
     steps.createWindow = [this] { return CreateMainWindow(); };
+    steps.resumeImports = [this] { core->ResumeImports(); };
     steps.importNzb = [this](const std::string& path) { frame->ImportNzbFile(path); };
     steps.registerInstance = [this] { RegisterInstance(); };
     // The report for the GUI tests is written once the start-up dialogs have closed.

@@ -121,13 +121,20 @@ void CTransferCommands::OnGrabAt(wxCommandEvent&) {
 }
 
 // The moment has come: Grab, as the command does (it starts when the article list has the
-// focus or the queue holds rows).
+// focus or the queue holds rows). While background work holds the shown group or the queue, it
+// waits, checked each second, and starts as soon as they are free.
 void CTransferCommands::OnGrabAtTimer() {
-    if (!grabAt.Due(Now())) return;
-    grabAtTimer.Stop();
-    Log("Grab At: starting\n");
-    wxCommandEvent grab(wxEVT_MENU, Cmd::Grab);
-    frame.GetEventHandler()->ProcessEvent(grab);
+    const bool started = grabAt.Check(Now(), [this] {
+        if (grabNow && !grabNow()) {
+            if (!grabAtWaits) Log("Grab At: waiting for the list's work\n");
+            grabAtWaits = true;
+            return false;
+        }
+        Log("Grab At: starting\n");
+        grabAtWaits = false;
+        return true;
+    });
+    if (started) grabAtTimer.Stop();
 }
 
 void CTransferCommands::OnRemoveFromQueue(wxCommandEvent&) {

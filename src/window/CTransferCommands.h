@@ -46,6 +46,9 @@ public:
     void UpdateTaskStatus();
     std::function<void(const std::string& text)> taskStatusShown;
     const std::string& TaskStatus() const { return taskStatus; }
+    // Set by the frame: Grab! as its command gives it, for a Grab At that falls due. False when
+    // background work holds the list's group and nothing started: the Grab At then waits.
+    std::function<bool()> grabNow;
     // Both timers stop (the window closes).
     void StopTimers();
 
@@ -74,6 +77,7 @@ private:
     TransferControl control;
     QueueCommands queueCommands;
     GrabAtSchedule grabAt;
+    bool grabAtWaits = false;  // the due Grab At waits for the list's work (logged once)
     CGrabAtDialog* grabAtDialog = nullptr;  // while Grab At's dialog is on screen
     std::string taskStatus;
     // The timers have no owner: each tells itself.

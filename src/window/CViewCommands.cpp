@@ -142,9 +142,13 @@ void CViewCommands::OnScan(wxCommandEvent&) { groupCommands.Scan(GetCurrentGroup
 // selected is queued too); Grab And Open and Enqueue Only always act on the selection.
 void CViewCommands::OnGrab(wxCommandEvent& event) {
     const int command = event.GetId();
-    if (command == Cmd::Grab && !articles.HasRowsFocus() && !listCommands.QueueHoldsRows()) return;
-    listCommands.Grab(articles.Selection(), command == Cmd::GrabAndOpen, command == Cmd::EnqueueOnly);
+    if (command == Cmd::Grab)
+        GrabNow();
+    else
+        listCommands.Grab(articles.Selection(), command == Cmd::GrabAndOpen, command == Cmd::EnqueueOnly);
 }
+
+ListCommands::GrabStart CViewCommands::GrabNow() { return listCommands.GrabNow(articles.Selection(), articles.HasRowsFocus()); }
 
 void CViewCommands::OnResetGroup(wxCommandEvent&) {
     wxBusyCursor wait;

@@ -50,6 +50,9 @@ public:
     // positions, the headings' positions and whether background work runs.
     std::string Report();
 
+    // Grab! on the list's selection, as its command gives it (ListCommands::GrabNow).
+    ListCommands::GrabStart GrabNow();
+
     // Set by the frame: imports an NZB file (Open NZB File hands each chosen file to it).
     std::function<void(const std::string& path)> importNzb;
 

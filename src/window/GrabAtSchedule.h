@@ -5,6 +5,7 @@
 //
 // UI thread (the window's one-second check).
 #include <cstdint>
+#include <functional>
 
 class GrabAtSchedule {
 public:
@@ -17,6 +18,11 @@ public:
     // The check of each second: true, once, when `now` (seconds since 1970) has reached the
     // moment; the schedule is then empty.
     bool Due(int64_t now);
+    // The check of each second with the grab: once `now` has reached the moment, `grab` is
+    // tried; while it cannot start (false: the list's work holds the group), the moment stays
+    // due and is tried again at the next check. True, once, when the grab has started; the
+    // schedule is then empty.
+    bool Check(int64_t now, const std::function<bool()>& grab);
 
 private:
     int64_t target = 0;

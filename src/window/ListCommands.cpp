@@ -32,6 +32,16 @@ bool ListCommands::QueueHoldsRows() const {
     return queue.visibleCount != 0;
 }
 
+// Without the focus the queue's rows decide, and a queue that background work holds (an NZB
+// import, a removal) cannot be counted until it is free.
+ListCommands::GrabStart ListCommands::GrabNow(ListSnapshot selection, bool listHasFocus) {
+    if (SelectionMoving(selection.group) || (!listHasFocus && core.m_background.Busy(core.m_queue.get())))
+        return GrabStart::Busy;
+    if (!listHasFocus && !QueueHoldsRows()) return GrabStart::NothingToGrab;
+    Grab(std::move(selection), false);
+    return GrabStart::Started;
+}
+
 bool ListCommands::RemoveFromList(ListSnapshot selection) {
     if (!selection.group || selection.rows.Empty() || SelectionMoving(selection.group)) return false;
     auto group = selection.group;

@@ -39,6 +39,15 @@ public:
     // starts only then.
     bool QueueHoldsRows() const;
 
+    // Grab! as its command or a Grab At gives it: it starts when the article list has the
+    // keyboard focus or the queue holds rows, and then queues the selection too (Grab).
+    enum class GrabStart {
+        Started,
+        NothingToGrab,  // neither the focus nor rows in the queue
+        Busy,           // background work holds the shown group or the queue: nothing was done
+    };
+    GrabStart GrabNow(ListSnapshot selection, bool listHasFocus);
+
     // Deletes the selected rows from the shown group, whatever group it is; a parent takes its
     // files. False when nothing is selected.
     bool RemoveFromList(ListSnapshot selection);

@@ -23,6 +23,7 @@ struct Recorder {
     Clock::time_point now = Clock::time_point{} + std::chrono::hours(1);
     Clock::time_point deadline{};
     int gracefullyWhileStopping = -1;
+    bool keptRowsInHand = false;
     int gracefullyWhenSaving = -1;
 
     CloseSequence::Steps Steps() {
@@ -35,8 +36,9 @@ struct Recorder {
         };
         steps.stopHandOvers = note("handOvers");
         steps.openPauseGate = note("unpause");
-        steps.stopSlots = [this] {
+        steps.stopSlots = [this](bool keep) {
             calls.push_back("stop");
+            keptRowsInHand = keep;
             gracefullyWhileStopping = SocketsGracefully.load();
         };
         steps.shutDownSockets = note("sockets");
@@ -86,16 +88,18 @@ TEST_F(CloseSequenceTest, SavesTheUsersSocketsGracefully) {
 }
 
 TEST_F(CloseSequenceTest, Questions) {
+    // Only a stop the user confirmed logs the rows in hand; any other close keeps them queued.
     struct Case {
         bool tasks, mayCancel, confirm;
         bool asked;
         CloseSequence::Outcome outcome;
+        bool keepsRowsInHand;
     };
     const Case cases[] = {
-        {true, true, false, true, CloseSequence::Outcome::Cancelled},
-        {true, true, true, true, CloseSequence::Outcome::Closed},
-        {false, true, false, false, CloseSequence::Outcome::Closed},
-        {true, false, false, false, CloseSequence::Outcome::Closed},  // the session ends: no refusing
+        {true, true, false, true, CloseSequence::Outcome::Cancelled, false},
+        {true, true, true, true, CloseSequence::Outcome::Closed, false},
+        {false, true, false, false, CloseSequence::Outcome::Closed, true},
+        {true, false, false, false, CloseSequence::Outcome::Closed, true},  // the session ends: no refusing
     };
     for (const Case& c : cases) {
         Recorder recorder;
@@ -104,6 +108,7 @@ TEST_F(CloseSequenceTest, Questions) {
         CloseSequence close(recorder.Steps());
         EXPECT_EQ(close.Run(c.mayCancel), c.outcome);
         EXPECT_EQ(!recorder.calls.empty() && recorder.calls.front() == "ask", c.asked);
+        EXPECT_EQ(recorder.keptRowsInHand, c.keepsRowsInHand) << c.tasks << c.mayCancel << c.confirm;
         if (c.outcome == CloseSequence::Outcome::Cancelled) {
             EXPECT_EQ(recorder.calls, Calls{"ask"});
         }
@@ -251,7 +256,7 @@ TEST(CloseSequenceThreads, PausedWorkersAreReleasedAndJoined) {
     steps.openPauseGate = [&] {
         for (auto& worker : workers) worker->OpenGate();
     };
-    steps.stopSlots = [&] {
+    steps.stopSlots = [&](bool) {
         for (auto& worker : workers) worker->Stop();
     };
     steps.joinThreads = [&](CloseSequence::Clock::time_point deadline) {

@@ -15,6 +15,7 @@
 #include "support/GroupRows.h"
 #include "support/MemoryPasswordStore.h"
 #include "support/RecordingUiPort.h"
+#include "support/SampleNzb.h"
 #include "support/TempDataDir.h"
 
 namespace {
@@ -160,4 +161,60 @@ TEST_F(CoreCloseStepsThreads, BackgroundWorkIsAskedAboutDroppedOrWaitedFor) {
     EXPECT_FALSE(droppedRan);
     EXPECT_FALSE(core->m_queue->IsOpen());
     EXPECT_FALSE(core->m_background.Post(nullptr, [] {}));  // nothing starts after the close
+}
+
+// An NZB file taken to import whose import still waits when the close drops the background
+// work is imported by the next start, and then no longer kept.
+TEST_F(CoreCloseStepsThreads, ImportDroppedByTheCloseRunsAtTheNextStart) {
+    NzbWriter nzb;
+    nzb.AddFile("kept.bin (1/1)", "alt.binaries.test");
+    nzb.AddSegment(1000, 1, "<kept@example.com>");
+    const std::string path = dir.root() + "/kept.nzb";
+    ASSERT_TRUE(WriteFile(path, nzb.Text()));
+    std::promise<void> started, release;
+    core->m_background.Post(nullptr, [&, held = release.get_future().share()] {
+        started.set_value();
+        held.wait();
+    });
+    started.get_future().wait();
+    core->ImportNzbInBackground(path);
+
+    CloseSequence::Steps steps = CoreCloseSteps(*core);
+    steps.shutDownSockets = [&, shutDown = steps.shutDownSockets] {
+        shutDown();
+        release.set_value();
+    };
+    CloseSequence closing(std::move(steps));
+    EXPECT_EQ(closing.Run(false), CloseSequence::Outcome::Closed);
+    core->m_queue->Open();
+    EXPECT_EQ(Rows(*core->m_queue), 0);  // not imported by this run
+    core->m_queue->Close();
+
+    auto next = MakeCore();
+    ASSERT_EQ(next->OpenQueueAndLog(), 1);
+    next->ResumeImports();
+    ASSERT_TRUE(next->m_background.WaitIdle(std::chrono::seconds(30)));
+    EXPECT_EQ(Rows(*next->m_queue), 1);
+    EXPECT_FALSE(FileExists(PendingImportsPath()));
+}
+
+// A slot thread counts as a task until its work is over; one that only closes its connection
+// and ends (after its last row) does not make the close ask.
+TEST_F(CoreCloseStepsThreads, ASlotPastItsLastTaskIsNotAskedAbout) {
+    std::promise<void> proceed, marked, release;
+    ASSERT_TRUE(core->m_slotThreads.Start(4, [&, go = proceed.get_future().share(), end = release.get_future().share()] {
+        go.wait();
+        core->Slot(4).WorkEnded();
+        marked.set_value();
+        end.wait();
+    }));
+    const CloseSequence::Steps steps = CoreCloseSteps(*core);
+    EXPECT_TRUE(steps.anyTaskRunning());
+    proceed.set_value();
+    marked.get_future().wait();
+    EXPECT_FALSE(steps.anyTaskRunning());
+    EXPECT_TRUE(core->m_slotThreads.IsBusy(4));
+    EXPECT_TRUE(core->WorkIsRunning());  // its connection is still open: the groups wait for it
+    release.set_value();
+    core->m_slotThreads.JoinAll();
 }

@@ -38,6 +38,7 @@ struct Recorder {
             calls.push_back("window");
             return windowMade;
         };
+        steps.resumeImports = note("resumeImports");
         steps.importNzb = [this](const std::string& path) { calls.push_back("import " + path); };
         steps.registerInstance = note("register");
         steps.offerCrashReport = note("crash");
@@ -60,8 +61,8 @@ using Calls = std::vector<std::string>;
 
 TEST(StartupSequence, FirstInstanceStartsInOrderAndRegistersAfterTheImport) {
     Recorder recorder;
-    EXPECT_EQ(recorder.Run("/d/x.nzb"), (Calls{"lock", "dataFolder", "settings", "databases", "resume", "tls",
-                                               "window", "import /d/x.nzb", "register", "crash", "tip"}));
+    EXPECT_EQ(recorder.Run("/d/x.nzb"), (Calls{"lock", "dataFolder", "settings", "databases", "resume", "tls", "window",
+                                               "resumeImports", "import /d/x.nzb", "register", "crash", "tip"}));
 }
 
 TEST(StartupSequence, LaterStartHandsOverAndTouchesNothing) {
@@ -78,8 +79,9 @@ TEST(StartupSequence, LaterStartTakesThePlaceOfAnInstanceThatEndedMeanwhile) {
     Recorder recorder;
     recorder.lock = InstanceLock::Result::HeldByOther;
     recorder.runningInstanceEnded = true;
-    EXPECT_EQ(recorder.Run("/d/x.nzb"), (Calls{"lock", "handOver /d/x.nzb", "dataFolder", "settings", "databases",
-                                               "resume", "tls", "window", "import /d/x.nzb", "register", "crash", "tip"}));
+    EXPECT_EQ(recorder.Run("/d/x.nzb"),
+              (Calls{"lock", "handOver /d/x.nzb", "dataFolder", "settings", "databases", "resume", "tls", "window",
+                     "resumeImports", "import /d/x.nzb", "register", "crash", "tip"}));
 }
 
 TEST(StartupSequence, LockThatCannotBeTakenEndsBeforeTheData) {
@@ -97,10 +99,10 @@ TEST(StartupSequence, Decisions) {
         Calls tail;  // what follows "window"
     };
     const Case cases[] = {
-        {"", true, true, true, {"register", "crash", "tip"}},
-        {"", false, true, true, {"register", "crash", "wizard", "tip"}},
-        {"", false, false, true, {"register", "crash", "wizard"}},
-        {"", true, false, true, {"register", "crash"}},
+        {"", true, true, true, {"resumeImports", "register", "crash", "tip"}},
+        {"", false, true, true, {"resumeImports", "register", "crash", "wizard", "tip"}},
+        {"", false, false, true, {"resumeImports", "register", "crash", "wizard"}},
+        {"", true, false, true, {"resumeImports", "register", "crash"}},
         {"/x.nzb", true, false, false, {}},
     };
     for (const Case& c : cases) {

@@ -249,7 +249,7 @@ TEST_F(GrabThreads, StopWhileAnNzbFinishesIsKept) {
         SCOPED_TRACE(closing ? "the close's stop" : "the user's stop");
         core.m_running = 1;
         if (closing)
-            core.SetStopFlagsForClose();
+            core.SetStopFlagsForClose(false);
         else
             core.StopAll();
         core.OpenAfterDownload(path, 0);

@@ -1,12 +1,14 @@
 // The desktop side of the real program on a virtual display: the Tip of the Day at start-up,
 // the start-up dialogs above the main window, the About box, the crash report's question,
-// minimising with and without a tray, and the close that a termination signal runs. Each takes a
-// screenshot into the build folder.
+// minimising with and without a tray, and the close that a termination signal runs (also with a
+// message box open, and with NZB files still to import). Each takes a screenshot into the build
+// folder.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -283,6 +285,58 @@ TEST_F(GuiDesktop, TerminationSignalSavesTheSettingsAndExits) {
     // The tip was left as with Escape: nothing of it stored, the rest saved.
     EXPECT_NE(Settings().find("\nShowTips=1\n"), std::string::npos) << Settings();
     EXPECT_NE(Settings().find("\nTipFilePos=0\n"), std::string::npos) << Settings();
+}
+
+// The session ends while a message box is on screen: the box is closed as if cancelled, and the
+// program ends at once with its settings saved.
+TEST_F(GuiDesktop, TerminationSignalWithAMessageBoxOpen) {
+    const pid_t program = StartFirst();
+    KeysInto(WindowId(), {"ctrl+p"});  // Post Message without a newsgroup
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::string shown = ReportNow();
+        return Line(shown, "box open") == "1" && Line(shown, "box") == "Please select a newsgroup first";
+    }));
+    Screenshot("gui-signal-message-box");
+    ASSERT_EQ(kill(program, SIGTERM), 0);
+    EXPECT_EQ(WaitForExit(program, std::chrono::seconds(10)), 0) << ReadFile(output);
+    EXPECT_NE(Settings().find("\nPlacement="), std::string::npos) << Settings();
+}
+
+// NZB files handed over while a large one named on the command line is still being imported: a
+// termination signal then drops none of them. What the close could not import, the next start
+// does.
+TEST_F(GuiDesktop, FilesTakenBeforeATerminationSignalAreAllImported) {
+    const int largeFiles = 200000;
+    NzbWriter large;
+    for (int file = 0; file < largeFiles; ++file) {
+        large.AddFile("large" + std::to_string(file) + ".bin (1/1)", "alt.binaries.test");
+        large.AddSegment(1000, 1, "<large" + std::to_string(file) + "@example.com>");
+    }
+    ASSERT_TRUE(WriteFile(temp.root() + "/large.nzb", large.Text()));
+    std::vector<std::string> small;
+    for (const char* name : {"first", "second"}) {
+        NzbWriter nzb;
+        nzb.AddFile(std::string(name) + ".bin (1/1)", "alt.binaries.test");
+        nzb.AddSegment(1000, 1, "<" + std::string(name) + "@example.com>");
+        small.push_back(temp.root() + "/" + name + ".nzb");
+        ASSERT_TRUE(WriteFile(small.back(), nzb.Text()));
+    }
+
+    const pid_t program = StartFirst({temp.root() + "/large.nzb"});
+    for (const std::string& path : small)
+        EXPECT_EQ(RunToEnd(Command({MORLAVINTEX_PROGRAM, path}, env, temp.root(), output)), 0) << "handed over";
+    ASSERT_EQ(kill(program, SIGTERM), 0);
+    EXPECT_EQ(WaitForExit(program), 0) << ReadFile(output);
+
+    const pid_t again = StartFirst();
+    std::string shown;
+    EXPECT_TRUE(WaitUntil([&] {
+        shown = ReportNow();
+        return Line(shown, "work running") == "0" && Line(shown, "list shows") == "queue";
+    })) << shown;
+    EXPECT_EQ(Line(shown, "list rows"), std::to_string(largeFiles + 2));
+    Screenshot("gui-imports-after-signal");
+    ExitWithKey(again, WindowId());
 }
 
 // Without a notification area (a bare X server with only a window manager, or Wayland) the

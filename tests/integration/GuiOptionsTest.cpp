@@ -1,7 +1,11 @@
 // The Options sheet in the real program: each page driven with the mouse and keys, its values
 // applied on OK and shown again when the sheet reopens; the groups page fetches the group list
-// from the real news server and subscribes a group.
+// from the real news server and subscribes a group. A termination signal ends the program at
+// once, also with a warning open in front of the sheet.
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -10,6 +14,7 @@
 #include "GuiSession.h"
 #include "InnServer.h"
 #include "store/DataDir.h"
+#include "support/FakeNntpServer.h"
 
 namespace {
 const char* const kGroup = "morlavintex.test.options";
@@ -310,4 +315,26 @@ TEST_F(GuiOptions, EditGroupsOpensAtTheGroupsPage) {
     ReportWhen("options", "closed");
     EXPECT_EQ(ReadFile(settingsFile), settings) << "Cancel writes nothing";
     Exit();
+}
+
+// The session ends while the groups page's warning about an incomplete list is on screen, in
+// front of the sheet: the box and the sheet are closed as if cancelled, and the program ends at
+// once with its settings saved.
+TEST_F(GuiOptions, TerminationSignalWithTheIncompleteListWarningOpen) {
+    FakeNntpServer server;
+    FakeConnectionScript broken;
+    broken.replies["LIST"] = "215 Newsgroups follow";
+    broken.closeAfterReply.insert("LIST");  // the list ends before its "." line
+    server.SetDefaultScript(broken);
+    std::string shown = StartAndOpenOptions("[Newsservers]\nServer0=127.0.0.1\nServer0Port=" +
+                                            std::to_string(server.port()) + "\n");
+    shown = ShowPage(shown, 1);
+    const std::vector<std::string> before = VisibleWindows("^Morlavintex$");
+    EXPECT_EQ(Click(Line(shown, "options retrieve at")), 0);
+    EXPECT_TRUE(WaitUntil([&] { return VisibleWindows("^Morlavintex$").size() > before.size(); })) << "the warning";
+    Screenshot("gui-options-signal-warning");
+    ASSERT_EQ(std::remove(settingsFile.c_str()), 0);
+    ASSERT_EQ(kill(program, SIGTERM), 0);
+    EXPECT_EQ(WaitForExit(program, std::chrono::seconds(10)), 0) << ReadFile(output);
+    EXPECT_NE(ReadFile(settingsFile).find("Server0=127.0.0.1"), std::string::npos) << "the settings were saved";
 }

@@ -1,15 +1,23 @@
 // The transfer controls in the real window: an NZB served slowly by the fake news server is
 // started by a Grab At a few seconds ahead; the status bar shows the speed, the megabytes and
 // the remaining work; Pause holds every byte back and Resume goes on; a slot's kill button
-// stops its file; Stop ends the run.
+// stops its file; Stop ends the run. And what a close leaves: a termination signal during a
+// download keeps it for the next start; Exit right after a finished download ends at once.
+#include <signal.h>
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <functional>
-#include <thread>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "GuiSession.h"
+#include "InnServer.h"
 #include "store/DataDir.h"
 #include "support/FakeNntpServer.h"
 #include "support/SampleEncoders.h"
@@ -17,6 +25,32 @@
 
 namespace {
 const char* const kGroup = "alt.binaries.transfer";
+
+// Whether the log database holds the file as downloaded (read without changing it).
+bool LoggedDone(const std::string& logDatabase, const std::string& name) {
+    sqlite3* database = nullptr;
+    bool done = false;
+    if (sqlite3_open_v2(logDatabase.c_str(), &database, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* count = nullptr;
+        if (sqlite3_prepare_v2(database, "SELECT COUNT(*) FROM attachments WHERE state=5 AND instr(filename, ?)", -1,
+                               &count, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(count, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+            done = sqlite3_step(count) == SQLITE_ROW && sqlite3_column_int64(count, 0) > 0;
+        }
+        sqlite3_finalize(count);
+    }
+    sqlite3_close(database);
+    return done;
+}
+
+// The names of the entries in a folder, sorted.
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 class GuiTransfer : public GuiProgramTest {
 protected:
@@ -168,4 +202,98 @@ TEST_F(GuiTransfer, GrabAtStartsTheRunThenPauseResumeKillAndStop) {
     Screenshot("gui-transfer-stopped");
 
     ExitWithKey(program, windowId);
+}
+
+// A termination signal during a download (a logout, a system shutdown) keeps the file queued, as
+// a crash would, and logs nothing; after the next start Grab! writes the file it had begun anew:
+// one copy, with the right bytes.
+TEST_F(GuiTransfer, SignalDuringADownloadKeepsItQueuedForTheNextStart) {
+    FakeConnectionScript slow;
+    slow.replyDelayMs = 150;  // about 130 KB/s
+    server.SetDefaultScript(slow);
+    const int parts = 150;  // 3 MB
+    const std::string nzb = WriteNzb(1, parts);
+    const std::string data = FastRandomBytes(static_cast<size_t>(parts) * 20000, 1);
+    const std::string downloads = temp.root() + "/downloads/";
+    const std::string folder = downloads + kGroup + "/transfer/";
+    ASSERT_TRUE(EnsureDataDir());
+    ASSERT_TRUE(WriteFile(temp.dataDir() + "Morlavintex.ini",
+                          "[Newsservers]\nServer0=127.0.0.1\nServer0Port=" + std::to_string(server.port()) +
+                              "\n[Advanced]\nConnectionRetries=2\nUseThreads=1\nRenameExisting=1\nBaseDir=" +
+                              downloads + "\n"));
+
+    pid_t program = StartFirst({nzb});
+    std::string windowId = WindowId();
+    EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
+    ReportWhere([](const std::string& r) { return Line(r, "tasks pane").rfind("1 Tasks", 0) == 0; }, "the file is queued");
+    EXPECT_EQ(Keys({"Return"}), 0);  // Grab!
+    ReportWhere([](const std::string& r) { return Number(r, "total bytes") > 300000; }, "the download is under way");
+    ASSERT_EQ(kill(program, SIGTERM), 0);
+    EXPECT_EQ(WaitForExit(program, std::chrono::seconds(20)), 0) << ReadFile(output);
+
+    // The next start shows it queued, and nothing in the log.
+    server.SetDefaultScript(FakeConnectionScript{});
+    program = StartFirst();
+    windowId = WindowId();
+    std::string shown = "\n" + ReadFile(report);
+    ExpectShows(shown, {{"list shows", "queue"}, {"list rows", "1"}, {"list row 0 state", "3"}});
+    EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
+    EXPECT_EQ(Keys({"ctrl+l"}), 0);  // the next tab: the Log
+    ExpectShows(ReportWhen("list shows", "log"), {{"list rows", "0"}});
+
+    EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
+    EXPECT_EQ(Keys({"ctrl+l", "ctrl+l"}), 0);  // round to the Queue
+    ReportWhen("list shows", "queue");
+    EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
+    EXPECT_EQ(Keys({"Return"}), 0);  // Grab!
+    EXPECT_TRUE(WaitUntil([&] { return ReadFile(folder + "transfer0.bin") == data; })) << "the file is downloaded";
+    EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
+    EXPECT_EQ(Keys({"ctrl+l"}), 0);
+    shown = ReportWhen([](const std::string& r) { return Line(r, "list shows") == "log" && Line(r, "list rows") == "1"; },
+                       "the file is logged");
+    EXPECT_EQ(Line(shown, "list row 0 state"), "5");
+    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"transfer0.bin"});
+    ExitWithKey(program, windowId);
+}
+
+// Exit the moment the grabbed file shows done in the Log tab: no task is left to ask about
+// (the slot's thread may still be closing its connection), so the window goes within a few
+// seconds, with the settings saved.
+TEST_F(GuiTransfer, ExitRightAfterTheDownloadIsLoggedAsksNothing) {
+    const char* const innGroup = "morlavintex.test.transfer";
+    ASSERT_EQ(InnServer::PrepareGroup(innGroup), "") << "INN is not usable";
+    const std::string tag = InnServer::RunTag();
+    const std::string name = "exit-" + tag + ".bin";
+    const std::string data = PostFile(innGroup, name, 200000, 1000);
+    const std::string downloads = temp.root() + "/downloads";
+    ASSERT_TRUE(WriteInnSettings(innGroup, downloads));
+    const pid_t program = StartFirst();
+    const std::string windowId = WindowId();
+    std::string shown = ReportNow();
+    EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
+    EXPECT_EQ(Click(Line(shown, "group 0 at")), 0);
+    ReportWhen("list shows", innGroup);
+    shown = ScanShownGroup();
+    EXPECT_EQ(Click(Line(shown, "filter at")), 0);
+    EXPECT_EQ(Xdotool({"type", "--delay", "20", tag}), 0);
+    shown = ReportWhen("list rows", "1");
+    EXPECT_EQ(Click(Line(shown, "list row 0 at")), 0);
+    const std::string settings = temp.dataDir() + "Morlavintex.ini";
+    ASSERT_EQ(std::remove(settings.c_str()), 0);
+    EXPECT_EQ(Keys({"Return", "ctrl+l", "ctrl+l"}), 0);  // Grab!, then the Log tab
+
+    // Exit as soon as the log holds the file, downloaded.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!LoggedDone(temp.dataDir() + "log.db", name) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(Keys({"ctrl+q"}), 0);
+    const int exited = WaitForExit(program, std::chrono::seconds(5));
+    EXPECT_EQ(exited, 0) << ReadFile(output);
+    if (exited != 0) {
+        Screenshot("gui-transfer-exit-asked");
+        kill(program, SIGKILL);
+        WaitForExit(program);
+    }
+    EXPECT_TRUE(FileExists(settings)) << "the settings were saved";
+    EXPECT_TRUE(ReadFile(downloads + "/" + name) == data);
 }

@@ -2,6 +2,7 @@
 #include <future>
 
 #include "CommandFixture.h"
+#include "window/GrabAtSchedule.h"
 #include "window/ListCommands.h"
 
 namespace {
@@ -153,4 +154,40 @@ TEST_F(ListCommandsThreads, CopySubjectsHandsTheSelectedSubjectsToTheClipboard) 
     ASSERT_TRUE(commands.CopySubjects({group, Rows({0, 2})}));
     WaitForWork();
     EXPECT_EQ(ui.clipboardTexts(), std::vector<std::string>{first.filename + "\r\n" + third.filename + "\r\n"});
+}
+
+// A Grab At that falls due while background work holds the shown group (here a sort) or the
+// queue (an NZB import) is not lost: it waits, and grabs as soon as they are free.
+TEST_F(ListCommandsThreads, GrabAtDueWhileWorkHoldsTheGroupGrabsOnceItIsFree) {
+    for (int slot = 0; slot < kSlotCount; ++slot) core.m_slotEnabled[slot] = 0;  // nothing downloads
+    auto group = Filled();
+    const std::string firstRow = ListedIds(*group)[0];
+    const int64_t now = 1'800'000'000;
+    struct Case {
+        const char* what;
+        bool listHasFocus;
+        bool queueBusy;  // else the group
+    };
+    for (const Case& c : {Case{"the group is sorted", true, false}, Case{"the queue is busy", false, true}}) {
+        SCOPED_TRACE(c.what);
+        core.ClearQueue();
+        if (!c.listHasFocus) {  // the queue must hold rows for a grab without the focus
+            Attachment queued = Row(*group, ListedIds(*group)[1]);
+            queued.state = STATE_QUEUED;
+            ASSERT_EQ(core.m_queue->AddAttachment(&queued), 1);
+        }
+        std::promise<void> release;
+        core.m_background.Post(c.queueBusy ? core.m_queue : group, [held = release.get_future().share()] { held.wait(); });
+        GrabAtSchedule grabAt;
+        grabAt.Set(now);
+        const auto grab = [&] { return commands.GrabNow({group, Rows({0})}, c.listHasFocus) != ListCommands::GrabStart::Busy; };
+        EXPECT_FALSE(grabAt.Check(now, grab));
+        EXPECT_TRUE(grabAt.Armed());
+        release.set_value();
+        WaitForWork();
+        EXPECT_TRUE(grabAt.Check(now + 1, grab));
+        WaitForWork();
+        EXPECT_EQ(Row(*group, firstRow).state, STATE_QUEUED);  // row 0 was grabbed
+        EXPECT_FALSE(grabAt.Armed());
+    }
 }
