@@ -52,9 +52,12 @@ public:
     // another one: the store is then closed and the file deleted (Open makes a new one).
     int CheckVersion();
     bool IsOpen() const;
+    // The open connection, or null (tests set pragmas on it).
+    std::shared_ptr<SqlDatabase> Database() const;
     // data folder + "groups.db"; empty before the first Open.
     std::string Path() const;
-    // Commits what was changed so far and goes on in a new transaction. 1, or 0 when closed.
+    // Commits what was changed so far and goes on in a new transaction. 1; 0 when closed or
+    // when the commit failed (a full disk: the statement layer has shown the error).
     int Commit();
     // Commits and closes the database; the store can be opened again.
     void Close();
