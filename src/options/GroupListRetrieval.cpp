@@ -109,6 +109,8 @@ std::unique_ptr<skstream> GroupListRetrieval::AskForList(const ServerList& serve
 GroupListOutcome GroupListRetrieval::StoreList(std::unique_ptr<skstream> stream, const std::string& name,
                                                const std::vector<Group>& subscribed, const ProgressSink& progress) {
     GroupListOutcome outcome;
+    const auto writing = store->LockForNewList();
+    if (StopRequested()) return outcome;
     store->Open();
     store->ResetDatabase();
     store->SetFilter("");

@@ -9,8 +9,8 @@
 // at once; every operation may be called from either. `lock`, the Groups lock, guards the
 // connection, the row cache and the filter; every operation that uses the connection holds it
 // for its whole run, so that none uses a connection that a reset on the other thread is closing,
-// and no query reads a filter that is being changed. Lock order: the Groups lock first, then the
-// database's lock (SqlDatabase.h).
+// and no query reads a filter that is being changed. Lock order: the new-list lock of a
+// retrieval (LockForNewList), then the Groups lock, then the database's lock (SqlDatabase.h).
 //
 // Every operation that touches the database returns 0 (or does nothing) while the store is
 // closed. SQL errors are shown by the statement layer; the operations go on.
@@ -111,6 +111,11 @@ public:
     // The row count, counted again first when it is stale: what the list's item count must be.
     int64_t RowCount();
 
+    // Held by a group-list retrieval while it writes a new list, from the reset to its last
+    // commit, so that one started while a stopped one still finishes waits for it. Taken before
+    // the Groups lock.
+    std::unique_lock<std::mutex> LockForNewList() { return std::unique_lock(newListLock); }
+
     // Empties the store: the file is deleted and a new, empty one opened (row count 0, sort
     // direction 1, the top position back at -1). Only when open. The filter and sort column stay.
     void ResetDatabase();
@@ -143,6 +148,7 @@ private:
     bool PassesFilter(const std::string& name) const;
     void CloseLocked();
 
+    std::mutex newListLock;             // see LockForNewList
     mutable std::recursive_mutex lock;  // the Groups lock
     std::unordered_map<int64_t, Row> rowCache;
     std::string sortColumn;
