@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -75,7 +76,7 @@ bool IsFinalStatus(const std::string& status) {
     return status == kReadyStatus || status == kErrorRetrieving || status == kArticleTooLarge;
 }
 
-void ReadAndReply(benchmark::State& state, const std::string& body, const FakeConnectionScript& script) {
+void ReadAndReply(benchmark::State& state, const char* name, const std::string& body, const FakeConnectionScript& script) {
     if (!StartWx()) {
         state.SkipWithError("no display");
         return;
@@ -112,6 +113,9 @@ void ReadAndReply(benchmark::State& state, const std::string& body, const FakeCo
         const double busy = RunWatched([&] { return IsFinalStatus(view->StatusShown()); });
         const double shownSeconds = std::chrono::duration<double>(Clock::now() - start).count();
         shown = view->TextShown();
+        // At once, in case Post Reply takes longer than anyone waits.
+        std::fprintf(stderr, "%s: read busy %.0f ms, memory +%.1f MB, shown %.0f KB\n", name, busy,
+                     memory.Growth() / 1048576.0, shown.size() / 1024.0);
         const double replyBusy = RunWatched([&] {
             if (view->onPostReply) {
                 auto answer = std::move(view->onPostReply);
@@ -134,19 +138,19 @@ void ReadAndReply(benchmark::State& state, const std::string& body, const FakeCo
 
 std::string Around(const std::string& middle) { return "Before it\r\n" + middle + "\r\nAfter it\r\n"; }
 
-void BM_ReadLine100KB(benchmark::State& state) { ReadAndReply(state, Around(std::string(100000, 'x')), {}); }
+void BM_ReadLine100KB(benchmark::State& state) { ReadAndReply(state, "100 KB line", Around(std::string(100000, 'x')), {}); }
 
 // The same line after a right-to-left mark and control characters.
 void BM_ReadLine100KBBidi(benchmark::State& state) {
-    ReadAndReply(state, Around("\xE2\x80\x8F\x01\x1B\x7F" + std::string(100000, 'x')), {});
+    ReadAndReply(state, "100 KB line after a bidi mark", Around("\xE2\x80\x8F\x01\x1B\x7F" + std::string(100000, 'x')), {});
 }
 
-void BM_ReadLine30MB(benchmark::State& state) { ReadAndReply(state, Around(std::string(30000000, 'y')), {}); }
+void BM_ReadLine30MB(benchmark::State& state) { ReadAndReply(state, "30 MB line", Around(std::string(30000000, 'y')), {}); }
 
 void BM_ReadEndlessBody(benchmark::State& state) {
     FakeConnectionScript endless;
     endless.endlessBody = true;
-    ReadAndReply(state, "It goes on:\r\n", endless);
+    ReadAndReply(state, "endless body", "It goes on:\r\n", endless);
 }
 
 BENCHMARK(BM_ReadLine100KB)->Iterations(1)->Unit(benchmark::kMillisecond);
