@@ -9,8 +9,10 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
 
 #include <algorithm>
@@ -37,13 +39,28 @@ constexpr const char* kId = "<hostile@bench.example.com>";
 constexpr int kTickMs = 5;
 constexpr auto kQuiet = std::chrono::seconds(2);  // idle time after each step before it counts as done
 
+double RunWatched(const std::function<bool()>& step, std::chrono::seconds limit = std::chrono::seconds(600));
+
+// The toolkit's one-time costs (theme, fonts) are paid before the first case, as the program's
+// main window has paid them before any Read Message.
+void WarmUp() {
+    auto* window = new wxDialog(nullptr, wxID_ANY, "warm-up");
+    new wxTextCtrl(window, wxID_ANY, "Warming up\n", wxDefaultPosition, wxSize(400, 300), wxTE_MULTILINE);
+    window->Show();
+    RunWatched([] { return true; }, std::chrono::seconds(5));
+    window->Destroy();
+    RunWatched([] { return true; }, std::chrono::seconds(5));
+}
+
 bool StartWx() {
     static const bool started = [] {
         static int argc = 1;
         static char name[] = "reader_window_bench";
         static char* argv[] = {name, nullptr};
         wxApp::SetInstance(new wxApp);
-        return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
+        if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return false;
+        WarmUp();
+        return true;
     }();
     return started;
 }
@@ -51,7 +68,7 @@ bool StartWx() {
 // Runs the window's event loop and watches its timer: a tick that comes late shows how long the
 // thread was busy with something else. `step` is asked at every tick; it returns true once its
 // work is under way or done, and the loop ends when it has said so and kQuiet has passed.
-double RunWatched(const std::function<bool()>& step, std::chrono::seconds limit = std::chrono::seconds(600)) {
+double RunWatched(const std::function<bool()>& step, std::chrono::seconds limit) {
     wxGUIEventLoop loop;
     wxEventLoopActivator active(&loop);
     double longestGapMs = 0;
@@ -112,10 +129,11 @@ void ReadAndReply(benchmark::State& state, const char* name, const std::string& 
         view->Job().Start(ArticleRequest{kId, "alt.test", false}, servers, 0);
         const double busy = RunWatched([&] { return IsFinalStatus(view->StatusShown()); });
         const double shownSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const double readGrowth = memory.Growth() / 1048576.0;  // before the bench reads the text back
         shown = view->TextShown();
         // At once, in case Post Reply takes longer than anyone waits.
-        std::fprintf(stderr, "%s: read busy %.0f ms, memory +%.1f MB, shown %.0f KB\n", name, busy,
-                     memory.Growth() / 1048576.0, shown.size() / 1024.0);
+        std::fprintf(stderr, "%s: read busy %.0f ms, memory +%.1f MB, shown %.0f KB\n", name, busy, readGrowth,
+                     shown.size() / 1024.0);
         const double replyBusy = RunWatched([&] {
             if (view->onPostReply) {
                 auto answer = std::move(view->onPostReply);
