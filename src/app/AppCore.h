@@ -18,6 +18,7 @@
 
 #include "app/BackgroundWork.h"
 #include "app/CloseSequence.h"
+#include "app/FinishingThreads.h"
 #include "app/GrabAndOpen.h"
 #include "app/ShutdownWhenFinished.h"
 #include "download/DownloadDirectories.h"
@@ -180,6 +181,9 @@ public:
     // The window's long work, one job at a time; each job ends with a list refresh. Declared
     // after the queue and the log: its worker ends before they go.
     BackgroundWork m_background{[this] { ui.refreshList(); }};
+    // Workers that were stopped and finish on their own (a group-list retrieval whose page was
+    // cancelled): joined at the close.
+    FinishingThreads m_finishingThreads;
 
 private:
     // ImportNZB of the kept path as background work; the path is no longer kept once it has run.

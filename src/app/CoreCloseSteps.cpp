@@ -45,7 +45,7 @@ CloseSequence::Steps CoreCloseSteps(AppCore& core) {
     steps.joinThreads = [&core](Clock::time_point deadline) {
         // Autograb starts slot threads: it ends before they are waited for.
         return JoinBackgroundWork(core.m_background, deadline) && JoinAutograb(core, deadline) &&
-               JoinSlotThreads(core.m_slotThreads, deadline);
+               JoinSlotThreads(core.m_slotThreads, deadline) && core.m_finishingThreads.JoinBy(deadline);
     };
     steps.clearLogOnExit = [&core] { return core.m_ClearLogOnExit != 0; };
     steps.clearLog = [&core] { core.m_log->ResetDatabase(); };

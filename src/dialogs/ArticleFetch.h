@@ -53,7 +53,7 @@ struct FetchOutcome {
 // Tries each server of the list once, from `firstServer` on, wrapping: "Connecting to <host>...",
 // then the connect, GROUP when asked and ARTICLE; a failure moves to the next server. After a 220
 // it reads the article ("Reading...") and ends with "Ready...", with "Error retrieving
-// article..." when the connection broke first (the text read so far kept), or with the 32 MiB
+// article..." when the connection broke first (the text read so far kept), or with the 1 MiB
 // status. An empty list, or every server failing, ends with "Error retrieving article...".
 // That last status is the outcome's, not reported. A cancel ends the fetch without a further
 // status.

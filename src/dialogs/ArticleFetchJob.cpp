@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "dialogs/CancelToken.h"
-#include "dialogs/DisplayText.h"
+#include "dialogs/ViewMessageModel.h"
 #include "store/ThreadSignalStack.h"
 
 ArticleFetchJob::ArticleFetchJob(ArticleConnect connectTo, Report reportTo)
@@ -43,7 +43,8 @@ void ArticleFetchJob::Run(uint64_t fetch, const ArticleRequest& request, const S
     auto status = [&](const std::string& text) { Deliver(Event{fetch, text, false, {}}); };
     FetchOutcome outcome = FetchArticle(request, servers, firstServer, connect, status, cancel);
     if (outcome.end == FetchOutcome::End::Cancelled || cancel.Cancelled()) return;
-    Deliver(Event{fetch, std::move(outcome.status), true, DisplayText(outcome.text)});
+    const bool cut = outcome.end == FetchOutcome::End::TooLarge;
+    Deliver(Event{fetch, std::move(outcome.status), true, ViewMessageModel::ShownText(outcome.text, cut)});
 }
 
 void ArticleFetchJob::Deliver(Event event) {

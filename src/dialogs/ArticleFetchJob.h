@@ -27,7 +27,7 @@ public:
         uint64_t fetch = 0;    // the number Start returned
         std::string status;    // the status line
         bool finished = false; // the fetch's last event
-        std::string text;      // finished only: the article as display text (UTF-8), possibly empty
+        std::string text;      // finished only: the article as shown (ViewMessageModel), possibly empty
     };
     using Report = std::function<void(Event event)>;
 

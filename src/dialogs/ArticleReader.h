@@ -6,7 +6,8 @@
 
 class skstream;
 
-inline constexpr size_t kArticleCapBytes = size_t{32} << 20;  // 32 MiB
+// The most of an article that Read Message reads and shows (see ViewMessageModel.h).
+inline constexpr size_t kArticleCapBytes = size_t{1} << 20;  // 1 MiB
 
 struct ArticleRead {
     enum class End {
@@ -17,7 +18,8 @@ struct ArticleRead {
     End end = End::Broken;
     // The lines as they were written: a doubled leading dot is undone ("..x" is ".x"), only a
     // line's last CR is removed, each line ends in CR LF. Broken keeps what came (a last line
-    // without LF included); TooLarge keeps the whole lines that fit under the cap.
+    // without LF included); TooLarge keeps the lines that fit under the cap and the start of the
+    // line that passed it, up to the cap (CR LF included).
     std::string text;
 };
 

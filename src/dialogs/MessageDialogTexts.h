@@ -17,5 +17,5 @@ inline constexpr const char* kErrorSettingGroup = "Error setting group...";
 inline constexpr const char* kReadingStatus = "Reading...";
 inline constexpr const char* kReadyStatus = "Ready...";
 inline constexpr const char* kErrorRetrieving = "Error retrieving article...";
-inline constexpr const char* kArticleTooLarge = "Article larger than 32 MiB: only its first 32 MiB are shown.";
+inline constexpr const char* kArticleTooLarge = "Article larger than 1 MiB: only its first 1 MiB is shown.";
 inline constexpr const char* kInvalidArticleId = "Error retrieving article... (not a valid message id)";

@@ -287,13 +287,22 @@ std::string skstream::GetLine(size_t bufferSize) {
     return ReadLine(line, bufferSize) ? std::string(line) : std::string();
 }
 
-bool skstream::SkipOverlongLine() {
+bool skstream::SkipOverlongLine(size_t maxBytes, size_t* dropped) {
+    if (dropped) *dropped = 0;
     if (!lastLineTooLong || bad() || eof()) return false;
     lastLineTooLong = false;
     clear();
     std::string_view piece;
+    size_t total = 0;
     for (;;) {
-        switch (buffer.ReadLine(piece, sockbuf::kGetSize)) {
+        const sockbuf::ReadResult result = buffer.ReadLine(piece, sockbuf::kGetSize);
+        total += piece.size();
+        if (dropped) *dropped = total;
+        if (total > maxBytes) {
+            setstate(failbit);
+            return false;
+        }
+        switch (result) {
         case sockbuf::ReadResult::Line:
             return true;
         case sockbuf::ReadResult::TooLong:

@@ -68,9 +68,10 @@ public:
     std::string GetLine(size_t bufferSize);
     // After a ReadLine that failed only because the line did not fit: drops the rest of that
     // line up to its LF and makes the stream readable again, so that the next ReadLine gives
-    // the next line. False (the stream stays failed) after any other failure, or when the
-    // connection ends before the LF.
-    bool SkipOverlongLine();
+    // the next line. False (the stream stays failed) after any other failure, when the
+    // connection ends before the LF, or when more than `maxBytes` would be dropped (a line
+    // without end). `dropped` (when given) gets the number of bytes dropped.
+    bool SkipOverlongLine(size_t maxBytes = SIZE_MAX, size_t* dropped = nullptr);
 
     // Reads multi-line data up to the "." line into one contiguous block. Complete, or Broken
     // (end of connection, time-out, error), TooLarge (more than maxBytes) or Cancelled (the

@@ -42,8 +42,8 @@ COptionsPage2::COptionsPage2(wxWindow* parent, OptionsCommands& optionsCommands,
     BindEvents();
 }
 
-// Joins a running retrieval before the window goes, so that no progress or end is carried over
-// to it afterwards (what was queued already goes with the window).
+// Cancels a running retrieval before the window goes, so that no progress or end is carried
+// over to it afterwards (what was queued already goes with the window).
 COptionsPage2::~COptionsPage2() { model.reset(); }
 
 wxSizer* COptionsPage2::BuildRetrieveRow() {

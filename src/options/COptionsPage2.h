@@ -16,8 +16,8 @@
 // are passed over.
 //
 // The retrieval runs on a worker; its progress and end come over to this panel with CallAfter
-// and are shown here. The panel's destruction stops and joins the worker first, so nothing of it
-// runs afterwards. UI thread only.
+// and are shown here. Cancel and the panel's destruction cancel the worker without waiting for
+// it: nothing of it reaches the panel afterwards, and it ends on its own. UI thread only.
 #include <wx/button.h>
 #include <wx/listctrl.h>
 #include <wx/panel.h>
@@ -53,7 +53,7 @@ public:
     // Starts the group-list retrieval, as the Retrieve button does. False while one runs.
     bool StartRetrieval();
     bool Retrieving() const { return model && model->Retrieving(); }
-    // Stops a running retrieval and waits for it (Cancel; OK's Commit does the same).
+    // Cancels a running retrieval without waiting for it (OK's Commit stops it and waits).
     void Cancel();
 
     // The Search box (the wizard's keywords): its text and label.

@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 
 #include <cstdlib>
+#include <sstream>
 
 #include "options/FirstTimeWizard.h"
 #include "window/CReportCentre.h"
@@ -16,7 +17,12 @@ namespace {
 ServerDetection::Config DetectionConfig() {
     ServerDetection::Config config;
     const char* typedOnly = std::getenv("MORLAVINTEX_DETECT_TYPED_HOST_ONLY");
-    config.typedHostOnly = typedOnly && std::string(typedOnly) == "1";
+    if (typedOnly && std::string(typedOnly) == "1") config.guesses.emplace();
+    if (const char* guesses = std::getenv("MORLAVINTEX_DETECT_GUESSES")) {
+        config.guesses.emplace();
+        std::istringstream names(guesses);
+        for (std::string name; names >> name;) config.guesses->push_back(name);
+    }
     return config;
 }
 
@@ -62,7 +68,7 @@ CWizard2::CWizard2(wxWizard* parent) : wxWizardPageSimple(parent) {
     // Called on the search's worker: each is carried to this page's queue.
     ServerDetection::Events events;
     events.status = [this](const std::string& text) { CallAfter([this, text] { status->SetLabel(ToWx(text)); }); };
-    events.connected = [this](const std::string& found) { CallAfter([this, found] { host->ChangeValue(ToWx(found)); }); };
+    events.connected = [this](const std::string& found) { CallAfter([this, found] { ShowCandidate(found); }); };
     events.askForLogin = [this] { CallAfter([this] { user->SetFocus(); }); };
     events.finished = [this](const ServerDetection::Outcome& outcome) {
         CallAfter([this, outcome] { OnFinished(outcome); });
@@ -95,9 +101,21 @@ void CWizard2::OnChanging(wxWizardEvent& event) {
     if (detection->Start(Request(), ServerDetection::Purpose::Next)) autoSearch->Disable();
 }
 
+// The user name and password were typed for the host in the box: another name there takes
+// them away, so that they can only go with the host they were typed for.
+void CWizard2::ShowCandidate(const std::string& candidate) {
+    const wxString name = ToWx(candidate);
+    if (host->GetValue() == name) return;
+    host->ChangeValue(name);
+    user->ChangeValue(wxString());
+    password->ChangeValue(wxString());
+}
+
+// A guessed server is not left for: the page shows its name and waits for the user's Next.
 void CWizard2::OnFinished(const ServerDetection::Outcome& outcome) {
     autoSearch->Enable();
-    if (outcome.purpose != ServerDetection::Purpose::Next || !outcome.found || outcome.stopped) return;
+    if (outcome.purpose != ServerDetection::Purpose::Next || !outcome.found || outcome.guessed || outcome.stopped)
+        return;
     auto* wizard = static_cast<wxWizard*>(GetParent());
     if (wizard->GetCurrentPage() != this || !GetNext()) return;
     leaving = true;
@@ -108,6 +126,10 @@ std::string CWizard2::Report() const {
     std::string report = "wizard status: " + FromWx(status->GetLabel()) + "\n";
     report += "wizard host: " + FromWx(host->GetValue()) + "\n";
     report += "wizard host at: " + ReportCentre(host) + "\n";
+    report += "wizard user: " + FromWx(user->GetValue()) + "\n";
+    report += "wizard user at: " + ReportCentre(user) + "\n";
+    report += "wizard password set: " + std::to_string(password->IsEmpty() ? 0 : 1) + "\n";
+    report += "wizard password at: " + ReportCentre(password) + "\n";
     report += "wizard auto search enabled: " + std::to_string(autoSearch->IsEnabled() ? 1 : 0) + "\n";
     report += "wizard password masked: " + std::to_string(password->HasFlag(wxTE_PASSWORD) ? 1 : 0) + "\n";
     return report;

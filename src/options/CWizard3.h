@@ -6,7 +6,8 @@
 // one runs.
 //
 // UI thread; owned by the wizard. The retrieval's sinks reach the page through its own event
-// queue, and its model stops and joins the retrieval before the page's widgets go.
+// queue, and its model cancels the retrieval before the page's widgets go: nothing of it
+// reaches the page afterwards, and it ends on its own.
 #include <wx/wizard.h>
 
 #include <functional>
@@ -27,7 +28,7 @@ public:
     CWizard3(wxWizard* parent, OptionsCommands& commands, ServerSource servers);
     ~CWizard3() override;
 
-    // Stops a running retrieval and waits for it (the wizard is cancelled).
+    // Cancels a running retrieval without waiting for it (the wizard is cancelled).
     void Cancel();
 
     // For the program's UI report.
@@ -42,5 +43,5 @@ private:
     ServerSource servers;
     wxStaticText* status = nullptr;
     wxButton* scan = nullptr;
-    std::unique_ptr<GroupsPageModel> model;  // last: its retrieval is joined first
+    std::unique_ptr<GroupsPageModel> model;  // last: its retrieval is cancelled first
 };

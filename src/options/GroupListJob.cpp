@@ -1,33 +1,63 @@
 #include "options/GroupListJob.h"
 
+#include <chrono>
 #include <utility>
 
+#include "app/FinishingThreads.h"
 #include "store/ThreadSignalStack.h"
 
-GroupListJob::GroupListJob(std::shared_ptr<Groups> groups, GroupListRetrieval::Connector connector)
-    : store(std::move(groups)), connect(std::move(connector)) {}
+GroupListJob::GroupListJob(std::shared_ptr<Groups> groups, GroupListRetrieval::Connector connector,
+                           FinishingThreads* finishingThreads)
+    : store(std::move(groups)), connect(std::move(connector)), finishing(finishingThreads) {}
 
 GroupListJob::~GroupListJob() {
-    Stop();
-    Join();
+    if (!finishing) {
+        Stop();
+        Join();
+        return;
+    }
+    Abandon();
+    LetGo();
+}
+
+// A worker that has ended is joined; one that still finishes goes to `finishing`.
+void GroupListJob::LetGo() {
+    if (!worker.joinable()) return;
+    if (finishing && ended.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        finishing->Keep(std::move(worker), ended);
+    else
+        worker.join();
 }
 
 bool GroupListJob::Start(ServerList servers, std::vector<Group> subscribed,
                          GroupListRetrieval::ProgressSink onProgress, DoneSink onDone) {
-    if (running.load()) return false;
-    Join();  // the previous worker has said its last word; let it end
+    if (Running()) return false;
+    LetGo();
     auto retrieval = std::make_shared<GroupListRetrieval>(store, connect);
     {
         std::lock_guard guard(lock);
         current = retrieval;
     }
-    running = true;
-    worker = std::thread([this, retrieval, servers = std::move(servers), subscribed = std::move(subscribed),
-                          onProgress = std::move(onProgress), onDone = std::move(onDone)] {
+    shared = std::make_shared<Shared>();
+    shared->running = true;
+    auto end = std::make_shared<std::promise<void>>();
+    ended = end->get_future().share();
+    // The sinks go through `state`: once the job is abandoned they are passed over.
+    worker = std::thread([retrieval, state = shared, end, servers = std::move(servers),
+                          subscribed = std::move(subscribed), onProgress = std::move(onProgress),
+                          onDone = std::move(onDone)] {
         ThreadSignalStack::Register();
-        const GroupListOutcome outcome = retrieval->Run(servers, subscribed, onProgress);
-        if (onDone) onDone(outcome);
-        running = false;
+        const GroupListRetrieval::ProgressSink progress = [&](const GroupListProgress& p) {
+            std::lock_guard guard(state->sinkLock);
+            if (state->deliver && onProgress) onProgress(p);
+        };
+        const GroupListOutcome outcome = retrieval->Run(servers, subscribed, progress);
+        {
+            std::lock_guard guard(state->sinkLock);
+            if (state->deliver && onDone) onDone(outcome);
+            state->running = false;
+        }
+        end->set_value();
     });
     return true;
 }
@@ -37,6 +67,16 @@ void GroupListJob::Stop() {
     if (current) current->Stop();
 }
 
+void GroupListJob::Abandon() {
+    Stop();
+    if (!shared) return;
+    std::lock_guard guard(shared->sinkLock);  // a sink under way ends first
+    shared->deliver = false;
+    shared->running = false;
+}
+
 void GroupListJob::Join() {
     if (worker.joinable()) worker.join();
 }
+
+bool GroupListJob::Running() const { return shared && shared->running.load(); }

@@ -1,5 +1,6 @@
 #include "options/GroupListRetrieval.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -43,7 +44,10 @@ std::string GroupListRetrieval::WizardReadyText(const std::string& countText) {
 }
 
 GroupListRetrieval::GroupListRetrieval(std::shared_ptr<Groups> groups, Connector connector)
-    : store(std::move(groups)), connect(std::move(connector)) {}
+    : GroupListRetrieval(std::move(groups), std::move(connector), Limits{}) {}
+
+GroupListRetrieval::GroupListRetrieval(std::shared_ptr<Groups> groups, Connector connector, Limits listLimits)
+    : store(std::move(groups)), connect(std::move(connector)), limits(listLimits) {}
 
 void GroupListRetrieval::Stop() {
     stopRequested = true;
@@ -105,33 +109,47 @@ std::unique_ptr<skstream> GroupListRetrieval::AskForList(const ServerList& serve
 GroupListOutcome GroupListRetrieval::StoreList(std::unique_ptr<skstream> stream, const std::string& name,
                                                const std::vector<Group>& subscribed, const ProgressSink& progress) {
     GroupListOutcome outcome;
+    const auto writing = store->LockForNewList();
+    if (StopRequested()) return outcome;
     store->Open();
     store->ResetDatabase();
     store->SetFilter("");
-    const ListEnd end = ReadList(*stream, outcome, progress);
+    ListEnd end = ReadList(*stream, outcome, progress);
     stream.reset();  // QUIT, when the connection is still good
     MarkSubscribed(subscribed);
-    if (end != ListEnd::Stopped) {
+    if (end != ListEnd::Stopped && end != ListEnd::StoreFailed) {
         store->sortDirection = 1;
         store->Sort("name");
     }
     store->Count();
-    store->Commit();
+    if (store->IsOpen() && !store->Commit() && end != ListEnd::Stopped) end = ListEnd::StoreFailed;
 
     outcome.countText = std::to_string(outcome.stored);
     if (outcome.refusedNames > 0)
         Log("skipped %lld group names that cannot be file names\n", static_cast<long long>(outcome.refusedNames));
+    const std::string stored = "\n" + outcome.countText + " groups were stored.";
     switch (end) {
         case ListEnd::Complete:
             outcome.result = GroupListOutcome::Result::Complete;
             Log("READY!\n");
             break;
         case ListEnd::Broken:
+        case ListEnd::TooLong:
             outcome.result = GroupListOutcome::Result::Incomplete;
             outcome.messageKind = MessageKind::Warning;
-            outcome.message = "The group list is incomplete: the connection to " + name +
-                              " ended before the end of the list.\n" + outcome.countText + " groups were stored.";
+            outcome.message = end == ListEnd::Broken
+                                  ? "The group list is incomplete: the connection to " + name +
+                                        " ended before the end of the list." + stored
+                                  : "The group list is incomplete: " + name + " listed more than " +
+                                        std::to_string(limits.groups) + " groups or " +
+                                        std::to_string(limits.bytes >> 20) + " MB, and the rest was not read." + stored;
             Log("group list incomplete after %lld groups\n", static_cast<long long>(outcome.stored));
+            break;
+        case ListEnd::StoreFailed:
+            outcome.result = GroupListOutcome::Result::StoreFailed;
+            outcome.messageKind = MessageKind::Error;
+            outcome.message = "The group list could not be stored: a row could not be written (is the disk full?)." + stored;
+            Log("group list not stored after %lld groups\n", static_cast<long long>(outcome.stored));
             break;
         case ListEnd::Stopped:
             outcome.result = GroupListOutcome::Result::Stopped;
@@ -141,23 +159,33 @@ GroupListOutcome GroupListRetrieval::StoreList(std::unique_ptr<skstream> stream,
     return outcome;
 }
 
+// Reading ends at the "." line, at the end of the connection, at a stop, when a row cannot be
+// written (a store that is not open takes nothing, and the list is read on), or past the limits.
 GroupListRetrieval::ListEnd GroupListRetrieval::ReadList(skstream& stream, GroupListOutcome& outcome,
                                                          const ProgressSink& progress) {
     Group row;
     auto lastReport = std::chrono::steady_clock::now();
+    int64_t lines = 0;
+    int64_t bytes = 0;
     for (;;) {
         if (StopRequested()) return ListEnd::Stopped;
         std::string_view line;
         if (!stream.ReadLine(line, kListLineBuffer)) {
             if (StopRequested()) return ListEnd::Stopped;
             // No group name is that long: the line is dropped and the list goes on.
-            if (stream.SkipOverlongLine()) {
-                Log("skipped an over-long line of the group list\n");
-                continue;
-            }
-            return ListEnd::Broken;
+            bytes += static_cast<int64_t>(line.size());
+            size_t dropped = 0;
+            const bool skipped =
+                stream.SkipOverlongLine(static_cast<size_t>(std::max<int64_t>(limits.bytes - bytes, 0)), &dropped);
+            bytes += static_cast<int64_t>(dropped);
+            if (bytes > limits.bytes) return ListEnd::TooLong;
+            if (!skipped) return ListEnd::Broken;
+            Log("skipped an over-long line of the group list\n");
+            continue;
         }
+        bytes += static_cast<int64_t>(line.size()) + 1;
         if (IsListEnd(line)) return ListEnd::Complete;
+        if (bytes > limits.bytes || ++lines > limits.groups) return ListEnd::TooLong;
         if (line.size() >= 2 && line[0] == '.' && line[1] == '.') line.remove_prefix(1);  // dot-stuffed
         const GroupListLine parsed = ParseGroupListLine(line);
         if (parsed.kind == GroupListLine::Kind::RefusedName) ++outcome.refusedNames;
@@ -166,7 +194,10 @@ GroupListRetrieval::ListEnd GroupListRetrieval::ReadList(skstream& stream, Group
         row.first = parsed.first;
         row.last = parsed.last;
         row.amount = parsed.amount;
-        if (!store->AddGroup(&row, false)) continue;
+        if (!store->AddGroup(&row, false)) {
+            if (store->IsOpen()) return ListEnd::StoreFailed;
+            continue;
+        }
         ++outcome.stored;
         if (progress) {
             const auto now = std::chrono::steady_clock::now();

@@ -30,7 +30,9 @@ struct GroupListProgress {
 struct GroupListOutcome {
     enum class Result {
         Complete,       // the list was read to its "." line
-        Incomplete,     // the connection ended or timed out first: the rows read so far stay
+        Incomplete,     // the connection ended or timed out first, or the list passed the
+                        // limits: the rows read so far stay
+        StoreFailed,    // a row could not be written (a full disk): reading ended there
         Stopped,        // Stop was called
         NoServer,       // no enabled server in the list
         ConnectFailed,  // no connection; the store is untouched
@@ -60,11 +62,19 @@ public:
     using ProgressSink = std::function<void(const GroupListProgress&)>;
 
     static constexpr const char* kNoServerText = "No news server entered. Enter the name of your news server.";
+
+    // How much of a list is read: no server carries more groups than a few hundred thousand,
+    // so a list past these is a broken or hostile server's, and reading ends there.
+    struct Limits {
+        int64_t groups = 3'000'000;           // listed groups
+        int64_t bytes = int64_t{256} << 20;  // bytes of the list, over-long lines included
+    };
     // The wizard's closing text after a retrieval: "Ready. Scanned <count> groups. Click next to
     // continue."
     static std::string WizardReadyText(const std::string& countText);
 
     GroupListRetrieval(std::shared_ptr<Groups> store, Connector connect);
+    GroupListRetrieval(std::shared_ptr<Groups> store, Connector connect, Limits limits);
 
     // The retrieval, on the calling thread. `pageServers`: the server list as the page edits it;
     // the servers not marked Disabled are tried, in that order. `subscribed`: the groups to mark
@@ -86,13 +96,14 @@ private:
                                          GroupListOutcome& failure);
     GroupListOutcome StoreList(std::unique_ptr<skstream> stream, const std::string& name,
                                const std::vector<Group>& subscribed, const ProgressSink& progress);
-    enum class ListEnd { Complete, Broken, Stopped };
+    enum class ListEnd { Complete, Broken, TooLong, StoreFailed, Stopped };
     ListEnd ReadList(skstream& stream, GroupListOutcome& outcome, const ProgressSink& progress);
     // The subscribed groups take their rows back (state, directory, last-scan time), at the top.
     void MarkSubscribed(const std::vector<Group>& subscribed);
 
     std::shared_ptr<Groups> store;
     Connector connect;
+    Limits limits;
     std::atomic<bool> stopRequested{false};
     SlotSocket socket;
 };

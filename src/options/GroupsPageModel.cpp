@@ -26,11 +26,11 @@ std::string StoredDirectory(std::string text) {
 }  // namespace
 
 GroupsPageModel::GroupsPageModel(std::shared_ptr<Groups> groups, EnsureDirectory ensure, std::string base,
-                                 bool noSubdir, Use pageUse)
+                                 bool noSubdir, Use pageUse, FinishingThreads* finishingThreads)
     : store(std::move(groups)), ensureDirectory(std::move(ensure)), baseDir(std::move(base)),
-      noAutoSubdir(noSubdir), use(pageUse) {}
+      noAutoSubdir(noSubdir), use(pageUse), finishing(finishingThreads) {}
 
-GroupsPageModel::~GroupsPageModel() { StopRetrieval(); }
+GroupsPageModel::~GroupsPageModel() { Cancel(); }
 
 bool GroupsPageModel::Init(const std::vector<std::shared_ptr<Group>>& subscribed) {
     if (!store->Open()) return false;
@@ -165,7 +165,7 @@ bool GroupsPageModel::StartRetrieval(const ServerList& servers, GroupListRetriev
     if (Retrieving()) return false;
     std::vector<Group> ticked;
     store->GetActiveGroups(ticked);
-    job = std::make_unique<GroupListJob>(store, std::move(connect));
+    job = std::make_unique<GroupListJob>(store, std::move(connect), finishing);
     return job->Start(servers, std::move(ticked), std::move(onProgress), std::move(onDone));
 }
 
@@ -175,6 +175,10 @@ void GroupsPageModel::StopRetrieval() {
     if (!job) return;
     job->Stop();
     job->Join();
+}
+
+void GroupsPageModel::Cancel() {
+    if (job) job->Abandon();
 }
 
 std::optional<std::string> GroupsPageModel::BaseDirQuestion(const std::string& savedBaseDir) const {

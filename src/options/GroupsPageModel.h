@@ -56,9 +56,11 @@ public:
 
     // `store` outlives nothing of the page: the page and a running retrieval share it.
     // `baseDir` and `noAutoSubdir` are the settings BaseDir and NoAutoSubdir as they stand.
+    // `finishing` (when given, it outlives the page) takes a cancelled retrieval's worker, which
+    // then ends on its own; without it the page's end waits for the worker.
     GroupsPageModel(std::shared_ptr<Groups> store, EnsureDirectory ensureDirectory, std::string baseDir,
-                    bool noAutoSubdir, Use use = Use::Full);
-    // Stops a running retrieval and waits for it.
+                    bool noAutoSubdir, Use use = Use::Full, FinishingThreads* finishing = nullptr);
+    // Cancels a running retrieval (Cancel).
     ~GroupsPageModel();
 
     // --- showing the page -------------------------------------------------------------------
@@ -134,7 +136,8 @@ public:
     bool StartRetrieval(const ServerList& servers, GroupListRetrieval::Connector connect,
                         GroupListRetrieval::ProgressSink onProgress, GroupListJob::DoneSink onDone);
     bool Retrieving() const;
-    // Stops a running retrieval and waits for it (the page's OK and Cancel).
+    // Stops a running retrieval and waits for it: the page's OK, which reads the subscriptions
+    // that the retrieval marks again at its end.
     void StopRetrieval();
 
     // --- OK and Cancel ---------------------------------------------------------------------------
@@ -150,8 +153,9 @@ public:
     // Returns the groups that left `subscribed`: still open, for the caller to close once
     // nothing uses them (OptionsCommands::CommitGroups).
     std::vector<std::shared_ptr<Group>> Commit(std::vector<std::shared_ptr<Group>>& subscribed, bool moveAllToBaseDir);
-    // The Cancel: stops a retrieval. Rows already written stay.
-    void Cancel() { StopRetrieval(); }
+    // The Cancel: stops a retrieval and returns at once; the retrieval's sinks are silent from
+    // then on, and its worker ends on its own. Rows already written stay.
+    void Cancel();
 
 private:
     // Gives the group a directory under the base directory, made first. False when there is no
@@ -165,6 +169,7 @@ private:
     std::string baseDir;
     bool noAutoSubdir;
     Use use;
+    FinishingThreads* finishing;
     int64_t selectedRow = -1;
     std::unique_ptr<GroupListJob> job;
 };

@@ -16,7 +16,7 @@ std::unique_ptr<GroupsPageModel> OptionsCommands::MakeGroupsPage(GroupsPageModel
     AppCore& hub = core;
     return std::make_unique<GroupsPageModel>(
         core.m_groups, [&hub](const std::string& directory) { return hub.EnsureDirectory(directory) == 1; },
-        core.m_BaseDir, core.m_NoAutoSubdir != 0, use);
+        core.m_BaseDir, core.m_NoAutoSubdir != 0, use, &core.m_finishingThreads);
 }
 
 bool OptionsCommands::InitGroupsPage(GroupsPageModel& page) const { return page.Init(core.m_subscribedGroups); }

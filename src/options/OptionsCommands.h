@@ -31,7 +31,8 @@ public:
     bool WorkRunning() const;
 
     // A groups page's model over the program's group list, base directory and settings. The
-    // caller keeps it alive for as long as its window (it joins its retrieval when it goes).
+    // caller keeps it alive for as long as its window; a retrieval it cancels finishes among
+    // AppCore's finishing threads.
     std::unique_ptr<GroupsPageModel> MakeGroupsPage(GroupsPageModel::Use use) const;
     // Shows a groups page: opens the group list and ticks the subscribed groups.
     bool InitGroupsPage(GroupsPageModel& page) const;

@@ -25,6 +25,10 @@ bool IsGreeting(const std::string& line) {
 }
 }  // namespace
 
+std::string ServerDetection::ConfirmText(const std::string& host) {
+    return "Newsserver detected: " + host + ". Click next to use it.";
+}
+
 ServerDetection::ServerDetection(Config settings, Events handlers)
     : config(std::move(settings)), events(std::move(handlers)), stop(std::make_unique<StopSignal>()) {}
 
@@ -67,10 +71,8 @@ void ServerDetection::Run(Request request, Purpose purpose) {
     SetStatus(kDetecting);
     Outcome outcome;
     outcome.purpose = purpose;
-    const std::vector<std::string> first =
-        config.typedHostOnly ? std::vector<std::string>{request.host} : FirstCandidates(request.host);
-    outcome.found = TryCandidates(first, request, outcome.host);
-    if (!config.typedHostOnly) {
+    outcome.found = TryCandidates(StartingCandidates(request.host), request, outcome.host);
+    if (!config.guesses) {
         for (const std::string& gateway : ReadGateways(config.routeTable)) {
             if (outcome.found || stop->Stopped() || OutOfTime()) break;
             if (const std::optional<std::string> name = GatewayName(gateway))
@@ -78,10 +80,20 @@ void ServerDetection::Run(Request request, Purpose purpose) {
         }
     }
     outcome.stopped = stop->Stopped();
-    if (!outcome.stopped) SetStatus(outcome.found ? kFound : kNotFound);
-    if (outcome.found && !outcome.stopped && purpose == Purpose::Next) Record(request, outcome.host);
+    outcome.guessed = outcome.found && outcome.host != request.host;
+    if (!outcome.stopped) SetStatus(!outcome.found ? kNotFound : outcome.guessed ? ConfirmText(outcome.host) : kFound);
+    if (outcome.found && !outcome.guessed && !outcome.stopped && purpose == Purpose::Next)
+        Record(request);
     running = false;
     if (events.finished) events.finished(outcome);
+}
+
+std::vector<std::string> ServerDetection::StartingCandidates(const std::string& typedHost) const {
+    if (!config.guesses) return FirstCandidates(typedHost);
+    std::vector<std::string> names;
+    if (!typedHost.empty()) names.push_back(typedHost);
+    names.insert(names.end(), config.guesses->begin(), config.guesses->end());
+    return names;
 }
 
 std::vector<std::string> ServerDetection::Candidates(const std::string& typedHost) {
@@ -141,9 +153,9 @@ bool ServerDetection::TryServer(const std::string& host, const Request& request)
     Pause(kAfterStep);
     const std::optional<int> code = ReplyCode(*reply);
     if (!code || stop->Stopped()) return false;
-    if (*code / 10 == 48 && request.user.empty()) {
-        // The server wants a login: with a user name typed it is taken, and the login is made
-        // by the group-list retrieval; without one the user is asked for it.
+    if (*code / 10 == 48 && (request.user.empty() || host != request.host)) {
+        // The server wants a login: with a user name typed for this host it is taken, and the
+        // login is made by the group-list retrieval; else the user is asked for one.
         SetStatus(kAskForLogin);
         if (events.askForLogin) events.askForLogin();
         return false;
@@ -174,9 +186,9 @@ void ServerDetection::Pause(std::chrono::milliseconds duration) {
 
 bool ServerDetection::OutOfTime() const { return std::chrono::steady_clock::now() >= searchEnd; }
 
-void ServerDetection::Record(const Request& request, const std::string& host) {
+void ServerDetection::Record(const Request& request) {
     Newsserver server;
-    server.host = host;
+    server.host = request.host;
     server.user = request.user;
     server.password = request.password;
     server.disabled = 0;

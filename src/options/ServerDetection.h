@@ -4,7 +4,13 @@
 // domain) and takes the first that greets with 200 or 201 and does not answer the probe
 // "group alt.test" with 48x (authorization required). The probe never logs in: no user name or
 // password is sent anywhere by the search; the first login is the group-list retrieval's, to
-// the host the page shows.
+// the server this search recorded.
+//
+// The user name and password belong to the typed host alone. A guessed host (any other
+// candidate, gateway names included) is only named: the user confirms it by leaving the page
+// with its name in the host box, which starts a search from it, and the login typed for another
+// host never goes with it. Only a server found under the name the search started from is
+// recorded, with the page's user name and password.
 //
 // Every step is bounded whatever SocketTimeout says (see Config), and Stop ends a running
 // search within a second. The search runs on a worker thread of its own; the page starts it
@@ -40,6 +46,8 @@ public:
     static constexpr const char* kAskForLogin =
         "Please enter a username and password from your Internet Provider and retry.";
     static constexpr const char* kFound = "Newsserver detected! Click next to continue.";
+    // A guessed host was found: "Newsserver detected: <host>. Click next to use it."
+    static std::string ConfirmText(const std::string& host);
     static constexpr const char* kNotFound = "No newsserver detected, please contact your Internet Provider.";
     static constexpr const char* kProbe = "group alt.test";
 
@@ -61,12 +69,17 @@ public:
         bool found = false;
         bool stopped = false;  // Stop ended it; no closing status was given
         std::string host;      // the server found
+        // The server found is not the typed host: nothing was recorded; the page waits for the
+        // user to confirm it (ConfirmText).
+        bool guessed = false;
     };
 
     // Called on the search's worker thread.
     struct Events {
         std::function<void(const std::string& text)> status;        // the status line
-        std::function<void(const std::string& host)> connected;     // put the host into the host box
+        // Put the host into the host box. A host other than the typed one takes the box without
+        // the user name and password: the page empties those.
+        std::function<void(const std::string& host)> connected;
         std::function<void()> askForLogin;                           // focus the user-name box
         std::function<void(const Outcome& outcome)> finished;        // the worker's last act
     };
@@ -75,8 +88,9 @@ public:
         std::string routeTable = "/proc/net/route";
         uint16_t plainPort = 119;
         uint16_t tlsPort = 563;
-        // Tests: try the typed host only (no "news", "nntp" or gateway names).
-        bool typedHostOnly = false;
+        // Tests: the names tried after the typed host, in place of "news", "nntp" and the
+        // gateways' names (empty: the typed host only).
+        std::optional<std::vector<std::string>> guesses;
         ProbeConnection::Limits limits;
         std::chrono::milliseconds searchLimit{120000};  // the whole search
         std::chrono::milliseconds reverseLookupLimit{5000};
@@ -101,27 +115,31 @@ public:
     // Waits for the worker to end (tests; the destructor).
     void Wait();
 
-    // The server recorded by the last Next search that found one, with the page's user name,
-    // password and SSL choice: at most one entry, so leaving the page again replaces it.
+    // The server recorded by the last Next search that found the typed host, with the page's
+    // user name, password and SSL choice: at most one entry, so leaving the page again replaces
+    // it.
     std::vector<Newsserver> Servers() const;
 
     // The whole candidate list for a typed host, gateway names included (their reverse lookups
     // are bounded as in a search). Runs on the calling thread.
     std::vector<std::string> Candidates(const std::string& typedHost);
 
-    // Tries one candidate on the calling thread, as a search does: true when it is usable.
-    // Only while no search runs.
+    // Tries one candidate on the calling thread, as a search started from `request` does: true
+    // when it is usable. Only while no search runs.
     bool TryServer(const std::string& host, const Request& request);
 
 private:
     void Run(Request request, Purpose purpose);
+    // The typed host, then "news" and "nntp" (or the test's guesses).
+    std::vector<std::string> StartingCandidates(const std::string& typedHost) const;
     bool TryCandidates(const std::vector<std::string>& hosts, const Request& request, std::string& found);
     std::optional<std::string> GatewayName(const std::string& address);
     bool Refuse(const std::string& host, const std::string& reason);
     void SetStatus(std::string text);
     void Pause(std::chrono::milliseconds duration);
     bool OutOfTime() const;
-    void Record(const Request& request, const std::string& host);
+    // The typed host, found: the page's server.
+    void Record(const Request& request);
 
     Config config;
     Events events;

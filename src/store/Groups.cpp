@@ -73,6 +73,11 @@ bool Groups::IsOpen() const {
     return db != nullptr;
 }
 
+std::shared_ptr<SqlDatabase> Groups::Database() const {
+    std::lock_guard guard(lock);
+    return db;
+}
+
 std::string Groups::Path() const {
     std::lock_guard guard(lock);
     return path;
@@ -81,9 +86,12 @@ std::string Groups::Path() const {
 int Groups::Commit() {
     std::lock_guard guard(lock);
     if (!db) return 0;
-    db->Execute("COMMIT");
+    std::lock_guard statements(db->lock);
+    const bool inTransaction = sqlite3_get_autocommit(db->handle) == 0;
+    const int committed = db->Execute("COMMIT");
+    if (inTransaction && committed != SQLITE_DONE) db->ReportError();
     db->Execute("BEGIN");
-    return 1;
+    return !inTransaction || committed == SQLITE_DONE ? 1 : 0;
 }
 
 void Groups::Close() {

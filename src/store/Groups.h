@@ -9,8 +9,8 @@
 // at once; every operation may be called from either. `lock`, the Groups lock, guards the
 // connection, the row cache and the filter; every operation that uses the connection holds it
 // for its whole run, so that none uses a connection that a reset on the other thread is closing,
-// and no query reads a filter that is being changed. Lock order: the Groups lock first, then the
-// database's lock (SqlDatabase.h).
+// and no query reads a filter that is being changed. Lock order: the new-list lock of a
+// retrieval (LockForNewList), then the Groups lock, then the database's lock (SqlDatabase.h).
 //
 // Every operation that touches the database returns 0 (or does nothing) while the store is
 // closed. SQL errors are shown by the statement layer; the operations go on.
@@ -52,9 +52,12 @@ public:
     // another one: the store is then closed and the file deleted (Open makes a new one).
     int CheckVersion();
     bool IsOpen() const;
+    // The open connection, or null (tests set pragmas on it).
+    std::shared_ptr<SqlDatabase> Database() const;
     // data folder + "groups.db"; empty before the first Open.
     std::string Path() const;
-    // Commits what was changed so far and goes on in a new transaction. 1, or 0 when closed.
+    // Commits what was changed so far and goes on in a new transaction. 1; 0 when closed or
+    // when the commit failed (a full disk: the statement layer has shown the error).
     int Commit();
     // Commits and closes the database; the store can be opened again.
     void Close();
@@ -108,6 +111,11 @@ public:
     // The row count, counted again first when it is stale: what the list's item count must be.
     int64_t RowCount();
 
+    // Held by a group-list retrieval while it writes a new list, from the reset to its last
+    // commit, so that one started while a stopped one still finishes waits for it. Taken before
+    // the Groups lock.
+    std::unique_lock<std::mutex> LockForNewList() { return std::unique_lock(newListLock); }
+
     // Empties the store: the file is deleted and a new, empty one opened (row count 0, sort
     // direction 1, the top position back at -1). Only when open. The filter and sort column stay.
     void ResetDatabase();
@@ -140,6 +148,7 @@ private:
     bool PassesFilter(const std::string& name) const;
     void CloseLocked();
 
+    std::mutex newListLock;             // see LockForNewList
     mutable std::recursive_mutex lock;  // the Groups lock
     std::unordered_map<int64_t, Row> rowCache;
     std::string sortColumn;

@@ -11,8 +11,12 @@ std::string FromWx(const wxString& text) {
     return std::string(utf8.data(), utf8.length());
 }
 
+// The line ends are changed in the bytes, before the conversion: a long text is then copied
+// once as bytes, not once more as wide characters.
 wxString ToWxLines(const std::string& text) {
-    wxString converted = ToWx(text);
-    converted.Replace("\r\n", "\n");
-    return converted;
+    std::string lines;
+    lines.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n') lines += text[i];
+    return ToWx(lines);
 }

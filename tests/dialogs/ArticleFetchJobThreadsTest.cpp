@@ -2,12 +2,20 @@
 // the first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "WaitFor.h"
 #include "dialogs/ArticleFetchJob.h"
+#include "dialogs/ArticleReader.h"
+#include "dialogs/CrLfLines.h"
+#include "dialogs/MessageDialogTexts.h"
+#include "dialogs/ViewMessageModel.h"
 #include "net/skstream.h"
 #include "store/ProcessSettings.h"
 #include "support/FakeNntpServer.h"
@@ -107,5 +115,58 @@ TEST_F(ArticleFetchJobThreads, StopCancelsAndJoins) {
     job.Stop();
     EXPECT_TRUE(silent.WaitForSessionsToEnd());
     EXPECT_FALSE(Finished(fetch));
+}
+
+// Articles made to stall the window: what the fetch hands over is at most the cap's worth of
+// text, in lines of at most ViewMessageModel::kLineBytes bytes, with a note when it was cut.
+TEST(ArticleFetchJobHostileThreads, HugeLinesAndEndlessBodiesComeCutAndBroken) {
+    FakeConnectionScript endless;
+    endless.endlessBody = true;
+    const struct {
+        const char* name;
+        std::string body;
+        FakeConnectionScript script;
+        const char* status;
+        bool cut;
+    } cases[] = {
+        {"a 100 KB line", "a\r\n" + std::string(100000, 'x') + "\r\nz\r\n", {}, "Ready...", false},
+        {"a 30 MB line", std::string(30000000, 'y') + "\r\n", {}, kArticleTooLarge, true},
+        {"an endless body", "it goes on\r\n", endless, kArticleTooLarge, true},
+    };
+    for (const auto& c : cases) {
+        FakeNntpServer server;
+        server.SetDefaultScript(c.script);
+        FakeArticle article;
+        article.messageId = kId;
+        article.group = "alt.test";
+        article.number = 1;
+        article.sharedBody = std::make_shared<const std::string>(c.body);
+        server.AddArticle(article);
+        std::mutex lock;
+        std::optional<ArticleFetchJob::Event> last;
+        ArticleFetchJob job([](const Newsserver& to, size_t, StatusText& status,
+                               CancelToken& cancel) { return PlainConnect(to, status, cancel); },
+                            [&](ArticleFetchJob::Event event) {
+                                std::lock_guard guard(lock);
+                                if (event.finished) last = std::move(event);
+                            });
+        Newsserver entry;
+        entry.host = "127.0.0.1";
+        entry.port = server.port();
+        job.Start({kId, "alt.test", false}, std::make_shared<const ServerList>(ServerList{entry}), 0);
+        ASSERT_TRUE(WaitFor([&] {
+            std::lock_guard guard(lock);
+            return last.has_value();
+        })) << c.name;
+        job.Stop();
+        EXPECT_EQ(last->status, c.status) << c.name;
+        EXPECT_LE(last->text.size(), 2 * kArticleCapBytes) << c.name;
+        EXPECT_GT(last->text.size(), c.cut ? kArticleCapBytes / 2 : 100000) << c.name;
+        const std::string note = std::string(ViewMessageModel::kCutNote) + "\r\n";
+        EXPECT_EQ(last->text.ends_with(note), c.cut) << c.name;
+        size_t longest = 0;
+        for (std::string_view line : SplitLines(last->text)) longest = std::max(longest, line.size());
+        EXPECT_LE(longest, ViewMessageModel::kLineBytes) << c.name;
+    }
 }
 }  // namespace

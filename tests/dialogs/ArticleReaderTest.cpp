@@ -74,11 +74,11 @@ TEST_F(ArticleReader, ReadingStopsAtTheCap) {
     EXPECT_EQ(read.end, ArticleRead::End::TooLarge);
     std::string nine;
     for (int i = 0; i < 9; ++i) nine += line + "\r\n";
-    EXPECT_EQ(read.text, nine);  // whole lines under the cap
+    EXPECT_EQ(read.text, nine + std::string(89, 'c') + "\r\n");  // whole lines, then the cut one's start
 
-    // One line without an end in sight stops at the cap as well.
-    const ArticleRead endless = Read(std::string(300000, 'x') + "\r\n", 100000);
+    // One line without an end in sight stops at the cap as well, with as much of it as fits.
+    const ArticleRead endless = Read(".." + std::string(300000, 'x') + "\r\n", 100000);
     EXPECT_EQ(endless.end, ArticleRead::End::TooLarge);
-    EXPECT_EQ(endless.text, "");
+    EXPECT_EQ(endless.text, "." + std::string(99997, 'x') + "\r\n");
 }
 }  // namespace

@@ -461,3 +461,43 @@ TEST_F(GuiDesktop, FirstTimeWizardFromAnEmptyDataFolder) {
     EXPECT_NE(Settings().find("\nBaseDir=" + base + "\n"), std::string::npos) << Settings();
     EXPECT_TRUE(FileExists(base + group));
 }
+
+// The typed host does not answer and a guessed one (INN on loopback) does: the page names the
+// guess and stays, and the user name and password typed for the other host are gone from it;
+// the user's next Next takes the guess.
+TEST_F(GuiDesktop, FirstTimeWizardNamesAGuessedServerWithoutTheLogin) {
+    ASSERT_EQ(InnServer::PrepareGroup("alt.binaries.wizard" + InnServer::RunTag()), "");
+    env["MORLAVINTEX_DETECT_GUESSES"] = InnServer::kOpenHost;
+    const pid_t program = StartWithDialogs();
+    const std::string wizard = WindowId("^Wizard$");
+    ASSERT_FALSE(wizard.empty()) << ReadFile(output);
+    EXPECT_EQ(Xdotool({"windowfocus", "--sync", wizard}), 0);
+    std::string shown = ReportNow();
+    EXPECT_EQ(Click(Line(shown, "wizard next at")), 0);
+    shown = ReportNow();
+    for (const auto& [box, text] : {std::pair<std::string, std::string>{"wizard host at", "no-such-host.invalid"},
+                                    {"wizard user at", "joe"},
+                                    {"wizard password at", "typed-for-another-host"}}) {
+        EXPECT_EQ(Click(Line(shown, box)), 0);
+        EXPECT_EQ(Xdotool({"type", text}), 0);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return Line(shown = ReportNow(), "wizard password set") == "1"; })) << shown;
+    EXPECT_EQ(Click(Line(shown, "wizard next at")), 0);
+    const std::string named = "Newsserver detected: " + std::string(InnServer::kOpenHost) + ". Click next to use it.";
+    EXPECT_TRUE(WaitUntil([&] { return Line(shown = ReportNow(), "wizard status") == named; })) << shown;
+    ExpectShows(shown, {{"wizard page", "Newsserver"},
+                        {"wizard host", InnServer::kOpenHost},
+                        {"wizard user", ""},
+                        {"wizard password set", "0"},
+                        {"wizard next enabled", "1"}});
+    Screenshot("gui-wizard-guessed");
+
+    EXPECT_EQ(Click(Line(shown, "wizard next at")), 0);
+    EXPECT_TRUE(WaitUntil([&] { return Line(shown = ReportNow(), "wizard page") == "Newsgroups List"; })) << shown;
+    EXPECT_EQ(Click(Line(shown, "wizard cancel at")), 0);
+    const std::string tip = WindowId("^Tip of the Day$");
+    ASSERT_FALSE(tip.empty()) << ReadFile(output);
+    KeysInto(tip, {"Escape"});
+    EXPECT_TRUE(WaitUntil([&] { return Line(ReportNow(), "tip shown") == "0"; }));
+    ExitWithKey(program, WindowId());
+}

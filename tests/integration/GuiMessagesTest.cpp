@@ -2,6 +2,7 @@
 // text is posted up to the server's 240 box; a one-part text is read with a double click and
 // answered; a multi-part file cannot be read, but its Properties list its parts and the second
 // part is read from there. A screenshot of each window.
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,10 +11,13 @@
 #include "InnServer.h"
 #include "dialogs/ArticleText.h"
 #include "dialogs/CancelToken.h"
+#include "dialogs/MessageDialogTexts.h"
 #include "dialogs/PostArticle.h"
+#include "dialogs/ViewMessageModel.h"
 #include "download/StatusText.h"
 #include "net/skstream.h"
 #include "store/DataDir.h"
+#include "support/FakeNntpServer.h"
 #include "support/PlainConnect.h"
 
 namespace {
@@ -269,5 +273,58 @@ TEST_F(GuiMessages, PropertiesAndReadingAPart) {
     EXPECT_EQ(Keys({"Escape"}), 0);
     ReportWhen("properties window", "0");
 
+    ExitWithKey(program, windowId);
+}
+
+// An article whose body never ends, from a news server of the test's own: the window stays
+// answering, shows the first 1 MiB in lines no longer than a posted line may be, says that the
+// rest was cut, and Post Reply opens on it.
+TEST_F(GuiMessages, ReadingAnArticleWithoutEnd) {
+    FakeNntpServer fake;
+    FakeConnectionScript endless;
+    endless.endlessBody = true;
+    fake.SetDefaultScript(endless);
+    FakeArticle article;
+    article.messageId = "<endless@example.com>";
+    article.group = "alt.test.endless";
+    article.number = 1;
+    article.subject = "Endless";
+    article.body = std::string(200000, 'w') + "\r\n";  // one long line first, then lines for ever
+    fake.AddArticle(article);
+    ASSERT_TRUE(EnsureDataDir());
+    ASSERT_TRUE(WriteFile(temp.dataDir() + "Morlavintex.ini",
+                          "[Groups]\nGroup0=alt.test.endless\n[Newsservers]\nServer0=127.0.0.1\nServer0Port=" +
+                              std::to_string(fake.port()) + "\n[Advanced]\nRetentionDays=0\n"));
+    const pid_t program = StartFirst();
+    windowId = WindowId();
+    Focus(windowId);
+    EXPECT_EQ(Click(Line("\n" + ReadFile(report), "group 0 at")), 0);
+    ReportWhen("list shows", "alt.test.endless");
+    std::string shown = ScanShownGroup();
+    ASSERT_EQ(Line(shown, "list rows"), "1") << shown;
+
+    EXPECT_EQ(DoubleClick(Line(shown, RowKey(0) + " at")), 0);
+    shown = ReportWhen("read status", kArticleTooLarge);
+    const std::string text = Line(shown, "read text");
+    size_t longest = 0;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find("\\n", start), text.size());
+        longest = std::max(longest, end - start);
+        start = end + 2;
+    }
+    EXPECT_LE(longest, ViewMessageModel::kLineBytes);
+    EXPECT_TRUE(Holds(shown, "read text", "\\nwwww")) << text.substr(0, 2000);
+    EXPECT_TRUE(text.ends_with(std::string("\\n") + ViewMessageModel::kCutNote + "\\n")) << text.substr(text.size() - 200);
+    Screenshot("gui-messages-read-endless");
+
+    EXPECT_EQ(Click(Line(shown, "read reply at")), 0);
+    shown = ReportWhen("post window", "1");
+    EXPECT_TRUE(Holds(shown, "post text", "\\nSubject: Re: Endless\\n")) << Line(shown, "post text").substr(0, 2000);
+    EXPECT_TRUE(Holds(shown, "post text", "\\n> wwww")) << Line(shown, "post text").substr(0, 2000);
+    Screenshot("gui-messages-reply-endless");
+    EXPECT_EQ(Click(Line(shown, "post close at")), 0);
+    shown = ReportWhen("post window", "0");
+    EXPECT_EQ(Click(Line(shown, "read close at")), 0);
+    ReportWhen("read window", "0");
     ExitWithKey(program, windowId);
 }

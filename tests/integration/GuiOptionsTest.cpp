@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <sstream>
@@ -141,6 +142,34 @@ TEST_F(GuiOptions, ServerAddedListRetrievedGroupSubscribed) {
     EXPECT_NE(saved.find("Server0=127.0.0.1"), std::string::npos) << saved;
     EXPECT_NE(saved.find("Group0=" + std::string(kGroup)), std::string::npos) << saved;
     EXPECT_TRUE(FileExists(downloads + "/" + kGroup)) << "the group's folder was made when it was ticked";
+    Exit();
+}
+
+// A server whose group list never ends: the count climbs while the sheet stays usable, Cancel
+// closes the sheet at once (the retrieval ends on its own), and the sheet opens again.
+TEST_F(GuiOptions, CancelDuringAListWithoutEnd) {
+    FakeNntpServer fake;
+    FakeConnectionScript endless;
+    endless.listNeverEnds = true;
+    fake.SetDefaultScript(endless);
+    std::string shown = StartAndOpenOptions("[Newsservers]\nServer0=127.0.0.1\nServer0Port=" +
+                                            std::to_string(fake.port()) + "\n");
+    shown = ShowPage(shown, 1);
+    EXPECT_EQ(Click(Line(shown, "options retrieve at")), 0);
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::string count = Line(shown = Shown(), "options count");
+        return !count.empty() && std::isdigit(static_cast<unsigned char>(count[0])) && std::stol(count) >= 20000;
+    })) << shown;
+    EXPECT_EQ(Line(shown, "options retrieving"), "1");
+    Screenshot("gui-options-endless-list");
+
+    EXPECT_EQ(Click(Line(shown, "options cancel at")), 0);
+    ReportWhen("options", "closed");
+    shown = OpenOptions();
+    shown = ShowPage(shown, 1);
+    EXPECT_EQ(Line(shown, "options retrieving"), "0");
+    EXPECT_EQ(Click(Line(shown, "options cancel at")), 0);
+    ReportWhen("options", "closed");
     Exit();
 }
 

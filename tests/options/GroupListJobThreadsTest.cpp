@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
 
 #include "GroupListFixture.h"
+#include "app/FinishingThreads.h"
+#include "options/GroupsPageModel.h"
 
 namespace {
 class GroupListJobThreads : public GroupListFixture {
@@ -118,4 +121,43 @@ TEST_F(GroupListJobThreads, StopDuringAConnectEndsTheWalk) {
     job.Join();
     EXPECT_EQ(done.get_future().get().result, GroupListOutcome::Result::Stopped);
     EXPECT_EQ(next.Connections(), 0);
+}
+
+// The page's Cancel returns while the worker still waits for the database (as on a long commit),
+// and nothing of the worker reaches the page afterwards: it ends on its own among the finishing
+// threads, and the close joins it.
+TEST_F(GroupListJobThreads, CancelReturnsAtOnceAndTheWorkerEndsOnItsOwn) {
+    FakeConnectionScript endless;
+    endless.listNeverEnds = true;
+    endless.lineIntervalMs = 1;
+    server.QueueScript(endless);
+    FinishingThreads finishing;
+    auto page = std::make_unique<GroupsPageModel>(store, nullptr, "", false, GroupsPageModel::Use::Full, &finishing);
+    ASSERT_TRUE(page->Init({}));
+    std::atomic<bool> cancelled{false};
+    std::atomic<int> heardAfterCancel{0};
+    ASSERT_TRUE(page->StartRetrieval(
+        servers, ConnectWithoutLogIn, [&](const GroupListProgress&) { heardAfterCancel += cancelled ? 1 : 0; },
+        [&](const GroupListOutcome&) { heardAfterCancel += cancelled ? 1 : 0; }));
+    ASSERT_TRUE(WaitForRow("alt.endless.1"));
+
+    // Another user of the database holds it: the worker waits at its next statement.
+    const std::shared_ptr<SqlDatabase> database = store->Database();
+    ASSERT_TRUE(database);
+    std::promise<void> holding, release;
+    std::thread busy([&, released = release.get_future()] {
+        std::lock_guard guard(database->lock);
+        holding.set_value();
+        released.wait_for(std::chrono::seconds(10));  // only keeps a waiting Cancel from hanging
+    });
+    holding.get_future().wait();
+    page->Cancel();
+    cancelled = true;
+    page.reset();  // the page goes with its window
+    EXPECT_EQ(finishing.Count(), 1u) << "Cancel waited for the worker";
+    release.set_value();
+    busy.join();
+    EXPECT_TRUE(finishing.JoinBy(std::chrono::steady_clock::now() + std::chrono::minutes(1)));
+    EXPECT_EQ(finishing.Count(), 0u);
+    EXPECT_EQ(heardAfterCancel, 0);
 }

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <limits>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -155,6 +158,84 @@ TEST_F(GroupListRetrievalTest, DropMidListKeepsTheRowsAndTheSubscriptions) {
     Group sub;
     ASSERT_EQ(store->GetByName("alt.sub", &sub), 1);
     EXPECT_EQ(sub.amount, 10) << "a group the server did not list keeps its own numbers";
+}
+
+// Lists that never end stop at the limits, with the incomplete-list warning; the rows read
+// so far stay, and the subscriptions are marked again.
+TEST_F(GroupListRetrievalTest, ListsWithoutEndStopAtTheLimits) {
+    FakeConnectionScript endlessGroups, endlessLine;
+    endlessGroups.listNeverEnds = true;
+    endlessLine.listLineNeverEnds = true;
+    const struct {
+        const char* name;
+        FakeConnectionScript script;
+        GroupListRetrieval::Limits limits;
+        int64_t stored;
+        const char* message;
+    } cases[] = {
+        {"groups for ever", endlessGroups, {1000, int64_t{1} << 30}, 1000,
+         "The group list is incomplete: 127.0.0.1 listed more than 1000 groups or 1024 MB, and the rest was not "
+         "read.\n1000 groups were stored."},
+        {"a line for ever", endlessLine, {1000, int64_t{4} << 20}, 0,
+         "The group list is incomplete: 127.0.0.1 listed more than 1000 groups or 4 MB, and the rest was not "
+         "read.\n0 groups were stored."},
+    };
+    for (const auto& c : cases) {
+        server.QueueScript(c.script);
+        GroupListRetrieval retrieval(store, ConnectWithoutLogIn, c.limits);
+        auto run = std::async(std::launch::async, [&] { return retrieval.Run(servers, {Subscribed("alt.sub", "/d/", 1)}, {}); });
+        if (run.wait_for(std::chrono::minutes(1)) != std::future_status::ready) {
+            ADD_FAILURE() << c.name << ": the list is still being read";
+            retrieval.Stop();
+        }
+        const GroupListOutcome outcome = run.get();
+        EXPECT_EQ(outcome.result, Result::Incomplete) << c.name;
+        EXPECT_EQ(outcome.stored, c.stored) << c.name;
+        EXPECT_EQ(outcome.messageKind, MessageKind::Warning) << c.name;
+        EXPECT_EQ(outcome.message, c.message) << c.name;
+        EXPECT_EQ(store->Count(), c.stored + 1) << c.name;
+        Group sub;
+        ASSERT_EQ(store->GetByName("alt.sub", &sub), 1) << c.name;
+        EXPECT_EQ(sub.state, 1) << c.name;
+    }
+}
+
+// A row that cannot be written (the database may not grow any more, as on a full disk) ends the
+// retrieval there with a message; the connection goes, and the rest of the list is not read.
+TEST_F(GroupListRetrievalTest, AFailedWriteEndsTheRetrievalWithAMessage) {
+    FakeConnectionScript slowList;
+    slowList.listNeverEnds = true;
+    slowList.lineIntervalMs = 1;
+    server.QueueScript(slowList);
+    GroupListRetrieval retrieval(store, ConnectWithoutLogIn);
+    auto run = std::async(std::launch::async, [&] { return retrieval.Run(servers, {}, {}); });
+    Group row;
+    for (int i = 0; i < 6000 && !store->GetByName("alt.endless.1", &row); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::shared_ptr<SqlDatabase> database = store->Database();
+    ASSERT_TRUE(database);
+    int64_t pages = 0;
+    {
+        std::lock_guard guard(database->lock);
+        sqlite3_stmt* count = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(database->handle, "PRAGMA page_count", -1, &count, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+        pages = sqlite3_column_int64(count, 0);
+        sqlite3_finalize(count);
+        database->Execute("PRAGMA max_page_count = " + std::to_string(pages));
+    }
+    if (run.wait_for(std::chrono::minutes(1)) != std::future_status::ready) {
+        ADD_FAILURE() << "the list is still being read";
+        retrieval.Stop();
+    }
+    const GroupListOutcome outcome = run.get();
+    EXPECT_EQ(outcome.result, Result::StoreFailed);
+    EXPECT_EQ(outcome.messageKind, MessageKind::Error);
+    EXPECT_EQ(outcome.message, "The group list could not be stored: a row could not be written (is the disk full?).\n" +
+                                   outcome.countText + " groups were stored.");
+    EXPECT_GT(outcome.stored, 0);
+    EXPECT_TRUE(messages.contains("SQL error: "));
+    EXPECT_TRUE(server.WaitForSessionsToEnd());
 }
 
 TEST_F(GroupListRetrievalTest, NoConnectionLeavesTheStoreAlone) {

@@ -14,11 +14,14 @@
 
 #include "net/TlsContext.h"
 #include "options/DeadlineLookup.h"
+#include "options/GroupListRetrieval.h"
 #include "options/ServerCandidates.h"
 #include "options/ServerDetection.h"
 #include "options/StopSignal.h"
+#include "store/Groups.h"
 #include "store/ProcessSettings.h"
 #include "support/FakeNntpServer.h"
+#include "support/MessageCapture.h"
 #include "support/TempDataDir.h"
 #include "support/TestCertificates.h"
 
@@ -74,7 +77,7 @@ ServerDetection::Config ConfigFor(const FakeNntpServer& server, PageRecorder& pa
     ServerDetection::Config config;
     config.plainPort = server.port();
     config.tlsPort = server.port();
-    config.typedHostOnly = true;
+    config.guesses.emplace();  // the typed host only
     config.pause = [&page](std::chrono::milliseconds duration) { page.Add(page.pauses, duration); };
     return config;
 }
@@ -215,6 +218,78 @@ TEST(ServerDetection, AuthorizationRequiredAsksForALoginAndSendsNone) {
     EXPECT_EQ(detection.Servers()[0].password, "s3cret-typed-password");
     EXPECT_FALSE(AnyAuthinfo(server));
     for (const std::string& status : page.statuses) EXPECT_EQ(status.find("s3cret"), std::string::npos) << status;
+}
+
+// The typed host (127.0.0.9) stays silent and a guessed one (127.0.0.1, on the same port)
+// answers: the search names the guess and records nothing, so the wizard's group list logs in
+// nowhere; confirming the guess (a search from its name, the page's login boxes emptied with
+// it) records it without a login. A guess that wants a login is not taken on the typed host's.
+TEST(ServerDetection, AGuessedHostNeverGetsTheLoginTypedForAnother) {
+    TempDataDir data;
+    MessageCapture messages;
+    FakeNntpServer::Options guessOptions;
+    FakeNntpServer::Options wantingLogin;
+    wantingLogin.user = "joe";
+    wantingLogin.password = "s3cret-typed-password";
+    const struct {
+        const char* name;
+        FakeNntpServer::Options guess;
+        bool found;
+    } cases[] = {
+        {"the guess answers the probe", guessOptions, true},
+        {"the guess wants a login", wantingLogin, false},
+    };
+    for (const auto& c : cases) {
+        FakeNntpServer guessed(c.guess);
+        guessed.AddGroup("alt.binaries.guessed");
+        FakeNntpServer::Options silentOptions;
+        silentOptions.address = "127.0.0.9";
+        silentOptions.port = guessed.port();
+        FakeNntpServer silent(silentOptions);
+        FakeConnectionScript noGreeting;
+        noGreeting.greeting = std::nullopt;
+        silent.SetDefaultScript(noGreeting);
+
+        PageRecorder page;
+        ServerDetection::Config config = ConfigFor(guessed, page);
+        config.guesses = std::vector<std::string>{"127.0.0.1"};
+        config.limits.reply = 300ms;
+        ServerDetection detection(config, page.Events());
+        ASSERT_TRUE(detection.Start(Typed("127.0.0.9", "joe"), ServerDetection::Purpose::Next)) << c.name;
+        const ServerDetection::Outcome outcome = page.WaitForOutcome(1);
+        EXPECT_EQ(outcome.found, c.found) << c.name;
+        EXPECT_EQ(outcome.guessed, c.found) << c.name;
+        EXPECT_EQ(page.LastStatus(), c.found ? "Newsserver detected: 127.0.0.1. Click next to use it."
+                                             : ServerDetection::kNotFound)
+            << c.name;
+        EXPECT_EQ(page.loginRequests, c.found ? 0 : 1) << c.name;
+        EXPECT_TRUE(detection.Servers().empty()) << c.name;
+
+        // The wizard's group list from what the page recorded.
+        auto store = std::make_shared<Groups>();
+        GroupListRetrieval retrieval(store, GroupListRetrieval::ConnectAndLogIn);
+        EXPECT_EQ(retrieval.Run(ServerList(detection.Servers()), {}, nullptr).result,
+                  GroupListOutcome::Result::NoServer)
+            << c.name;
+
+        if (c.found) {
+            // Next again, with the guess in the host box and the login boxes empty.
+            ASSERT_TRUE(detection.Start(Typed("127.0.0.1"), ServerDetection::Purpose::Next));
+            const ServerDetection::Outcome confirmed = page.WaitForOutcome(2);
+            EXPECT_TRUE(confirmed.found);
+            EXPECT_FALSE(confirmed.guessed);
+            EXPECT_EQ(page.LastStatus(), ServerDetection::kFound);
+            ASSERT_EQ(detection.Servers().size(), 1u);
+            EXPECT_EQ(detection.Servers()[0].host, "127.0.0.1");
+            EXPECT_EQ(detection.Servers()[0].user, "");
+            EXPECT_EQ(detection.Servers()[0].password, "");
+            GroupListRetrieval confirmedList(store, GroupListRetrieval::ConnectAndLogIn);
+            EXPECT_EQ(confirmedList.Run(ServerList(detection.Servers()), {}, nullptr).result,
+                      GroupListOutcome::Result::Complete);
+        }
+        EXPECT_FALSE(AnyAuthinfo(guessed)) << c.name;
+        EXPECT_FALSE(AnyAuthinfo(silent)) << c.name;
+    }
 }
 
 TEST(ServerDetection, LimitsAreTheirOwnWhateverTheSocketTimeout) {

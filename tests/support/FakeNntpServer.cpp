@@ -32,6 +32,7 @@ FakeNntpServer::FakeNntpServer(Options settings) : options(std::move(settings)) 
     setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in address{};
     address.sin_family = AF_INET;
+    address.sin_port = htons(options.port);
     if (inet_pton(AF_INET, options.address.c_str(), &address.sin_addr) != 1)
         throw std::runtime_error("FakeNntpServer: bad address " + options.address);
     socklen_t size = sizeof address;

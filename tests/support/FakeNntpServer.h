@@ -3,8 +3,8 @@
 // connection follows a script (taken in order from the queued scripts, else the default one):
 // its greeting, login replies, fixed replies per command, slow replies, a break in the middle of
 // a body, a silent peer, and the ways a broken or hostile server stalls or floods a client (a
-// reply dripped a byte at a time, bodies and listings a line at a time, a body that never ends,
-// a listing that runs past the group or below the range asked for). It serves groups (GROUP,
+// reply dripped a byte at a time, bodies and listings a line at a time, a body or group list that
+// never ends, a listing that runs past the group or below the range asked for). It serves groups (GROUP,
 // XOVER, LIST), articles (BODY, ARTICLE, by message id or by number in the selected group) and
 // takes POSTs. Every command line received is recorded per connection.
 #include <atomic>
@@ -49,8 +49,8 @@ struct FakeConnectionScript {
     int64_t breakOverviewAfterLines = -1;  // XOVER: close after sending this many overview lines
 
     // Stalls. dripIntervalMs: the greeting and every reply line go out one byte at a time, this
-    // far apart. lineIntervalMs: article bodies and overview listings go out one line at a time,
-    // this far apart (a connection that never breaks but hardly moves).
+    // far apart. lineIntervalMs: article bodies, overview listings and group lists go out one
+    // line at a time, this far apart (a connection that never breaks but hardly moves).
     int64_t dripIntervalMs = 0;
     int64_t lineIntervalMs = 0;
     // The greeting never ends: after its bytes, "x" for ever, never a line end.
@@ -61,6 +61,11 @@ struct FakeConnectionScript {
     // this many lines numbered below the first article asked for. overviewRepeatsForEver: after
     // them, the numbers asked for again and again, each time with new ids, never the "." line.
     bool endlessBody = false;
+    // LIST floods. listNeverEnds: after the groups' lines, made-up groups ("alt.endless.<n> 2 1
+    // y") for ever, never the "." line. listLineNeverEnds: after the 215 line, one line that
+    // never ends (no LF, ever). Both go a line (or 4 KB) at a time at lineIntervalMs.
+    bool listNeverEnds = false;
+    bool listLineNeverEnds = false;
     int64_t overviewBeyondLast = 0;
     int64_t overviewBelowStart = 0;
     bool overviewRepeatsForEver = false;
@@ -90,6 +95,9 @@ class FakeNntpServer {
 public:
     struct Options {
         std::string address = "127.0.0.1";  // any loopback address (127.0.0.0/8)
+        // 0: a free port. Another server's port on another address lets two servers stand for
+        // two host names that a client reaches on one port.
+        uint16_t port = 0;
         bool tls = false;
         CertificatePair certificate;  // for TLS
         std::string user;             // non-empty: AUTHINFO USER/PASS must match before use

@@ -329,6 +329,13 @@ bool FakeNntpSession::SendOverviews(const std::string& range) {
 
 bool FakeNntpSession::SendList() {
     std::string reply = "215 List of newsgroups follows\r\n";
+    if (script.listLineNeverEnds) {
+        if (!Send(reply)) return false;
+        const std::string piece(4096, 'x');
+        while (SendLines(piece) && !server.stopping) {
+        }
+        return false;
+    }
     {
         std::lock_guard guard(server.lock);
         for (const auto& [name, data] : server.groups) {
@@ -337,7 +344,11 @@ bool FakeNntpSession::SendList() {
             reply += name + " " + std::to_string(last) + " " + std::to_string(first) + " y\r\n";
         }
     }
-    return Send(reply + ".\r\n");
+    if (!script.listNeverEnds) return SendLines(reply + ".\r\n");
+    if (!SendLines(reply)) return false;
+    for (int64_t n = 1; !server.stopping; ++n)
+        if (!SendLines("alt.endless." + std::to_string(n) + " 2 1 y\r\n")) return false;
+    return false;
 }
 
 bool FakeNntpSession::TakePost() {
