@@ -132,9 +132,10 @@ std::unique_ptr<CompiledRegex> RegCompiler::Finish(int flags) {
             }
         }
     }
-    auto [choiceIndex, choiceCount] = ChoiceTable(program);
+    ChoicePoints choices = FindChoicePoints(program);
+    SetMembers sets = FindSetMembers(program);
     return std::unique_ptr<CompiledRegex>(new CompiledRegex(std::move(program), firstByte, anchored, mustOffset,
-                                                            mustLength, std::move(choiceIndex), choiceCount));
+                                                            mustLength, std::move(choices), std::move(sets)));
 }
 
 // An expression (paren false) or the inside of a group after its "(": branches separated by
@@ -387,14 +388,14 @@ void RegCompiler::RegOpTail(int node, int target) {
 }  // namespace regprogram
 
 CompiledRegex::CompiledRegex(std::vector<uint8_t> program, uint8_t firstByte, bool anchored, int32_t mustOffset,
-                             int32_t mustLength, std::vector<uint16_t> choiceIndex, int32_t choiceCount)
+                             int32_t mustLength, ChoicePoints choices, SetMembers sets)
     : m_program(std::move(program)),
       m_firstByte(firstByte),
       m_anchored(anchored),
       m_mustOffset(mustOffset),
       m_mustLength(mustLength),
-      m_choiceIndex(std::move(choiceIndex)),
-      m_choiceCount(choiceCount) {}
+      m_choices(std::move(choices)),
+      m_sets(std::move(sets)) {}
 
 std::string_view CompiledRegex::MustString() const {
     if (m_mustOffset < 0) return {};

@@ -8,8 +8,18 @@
 // else (there are no back-references, and every loop consumes at least one byte). So once a
 // choice point has been entered at a position, entering it there again can only fail again:
 // the matcher remembers those (choice, position) pairs and skips them. This keeps the work
-// polynomial for patterns like "(a|aa)*b" without changing which match is found. (A text so
-// long that this memory would pass kMaxTriedBits is matched without it: same result, slower.)
+// polynomial for patterns like "(a|aa)*b" without changing which match is found.
+//
+// A repeat (a star or plus over one simple node) entered at p can end anywhere in the run of
+// bytes that node matches from p, and every entry inside the same run ends at the same place. So
+// the matcher remembers, per repeat and run, the lowest end from which the rest has failed, and
+// the end of the run for each position it has measured; a later entry tries only the ends not
+// tried before. Without this, "(.*)(.*)(.*)x" on a text without x re-tries the rest of the text
+// from every entry, a cube of its length; with it the work grows with the length alone.
+// (A text so long that this memory would pass its bounds is matched without it: same result,
+// slower.)
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "scan/RegExp.h"
@@ -21,13 +31,19 @@ namespace {
 
 // A choice point: where to resume when the path taken from it fails.
 struct Choice {
-    enum Kind : uint8_t { Alternative, Repeat } kind;
-    int node;          // Alternative: the branch node to try next. Repeat: the node after the repetition.
-    size_t base;       // Alternative: the input position. Repeat: where the repetition started.
-    size_t count;      // Repeat: the count being tried
-    size_t minimum;    // Repeat: 0 for a star, 1 for a plus
-    int following;     // Repeat: the first byte of a literal that must follow, or -1
-    size_t trailSize;  // the group marks made before this choice
+    size_t base = 0;       // Alternative: the input position. Repeat: where the repetition started.
+    size_t count = 0;      // Repeat: the count being tried
+    size_t runEnd = 0;     // Repeat: where the run of its simple node ends, so base + the most counts
+    size_t trailSize = 0;  // the group marks made before this choice
+    int node = kNoNode;    // Alternative: the branch node to try next. Repeat: the node after the repetition.
+    int following = -1;    // Repeat: the first byte of a literal that must follow, or -1
+    int repeat = kNoNode;  // Repeat: the star or plus node
+    uint8_t minimum = 0;   // Repeat: 0 for a star, 1 for a plus
+    enum Kind : uint8_t { Alternative, Repeat } kind = Alternative;
+
+    static Choice AlternativeAt(int branch, size_t position, size_t trailSize) {
+        return {.base = position, .trailSize = trailSize, .node = branch, .kind = Alternative};
+    }
 };
 
 // A group mark passed on the current path: slot 1-9 opens, 11-19 closes.
@@ -36,11 +52,24 @@ struct GroupMark {
     size_t position;
 };
 
+// Where one repeat's slots lie in MatchScratch::repeatSlots. A repeat over "." has one slot, since
+// its run always ends at the end of the text; any other has one per text position.
+struct RepeatRow {
+    size_t start;
+    bool perPosition;
+};
+
 // The working memory of one RegExecute, kept per thread between calls to spare allocations.
 struct MatchScratch {
     std::vector<Choice> choices;
     std::vector<GroupMark> trail;
     std::vector<uint64_t> tried;  // one bit per (choice node, position) entered
+    // Per repeat, 0 while unknown, else: at a position inside a run of its simple node, the run's
+    // end; at the end of a run (where the node does not match), 1 + the lowest end from which
+    // the rest of the program has failed, every end above it up to the run's end having failed
+    // too.
+    std::vector<uint32_t> repeatSlots;
+    std::vector<RepeatRow> repeatRows;
 };
 
 thread_local MatchScratch threadScratch;
@@ -56,6 +85,8 @@ void Trim(std::vector<T>& memory) {
 
 // Above this many (choice, position) pairs the matcher does without its memory of failures.
 constexpr size_t kMaxTriedBits = size_t{1} << 26;
+// Above this many repeat slots (4 bytes each) it does without its memory of repeats.
+constexpr size_t kMaxRepeatSlots = size_t{1} << 24;
 
 enum class Outcome { Matched, Failed, Broken };
 
@@ -65,6 +96,8 @@ public:
         : program(regex.Program()),
           choiceIndex(regex.ChoiceIndex()),
           choiceCount(static_cast<size_t>(regex.ChoiceCount())),
+          repeatNodes(regex.RepeatNodes()),
+          sets(regex.Sets()),
           text(reinterpret_cast<const unsigned char*>(text)),
           length(std::strlen(text)),
           scratch(scratch) {
@@ -77,18 +110,29 @@ public:
 private:
     Outcome RegMatch(int node, size_t position, size_t& matchEnd);
     bool Backtrack(int& node, size_t& position);
+    void StartMemory();
     bool FirstEntry(int node, size_t position);
     bool IsMember(int node, unsigned char byte) const;
+    bool SimpleMatches(int operand, unsigned char byte) const;
+    bool RunLength(int node, size_t position, size_t& count);
+    bool MeasureRun(int node, int operand, size_t position, size_t& count);
     bool RegRepeat(int operand, size_t position, size_t& count) const;
-    bool NextCount(Choice& repeat) const;
+    uint32_t* RepeatSlot(int node, size_t position);
+    void RecordFailedFrom(const Choice& repeat, size_t from);
+    bool NextCount(Choice& repeat);
+    bool NextUntriedCount(Choice& repeat);
     void FillGroups(size_t start, size_t matchEnd, RegGroups& groups) const;
 
     const std::vector<uint8_t>& program;
     const std::vector<uint16_t>& choiceIndex;
     const size_t choiceCount;
+    const std::vector<int>& repeatNodes;
+    const SetMembers& sets;
     const unsigned char* const text;
     const size_t length;
     MatchScratch& scratch;
+    bool memoryStarted = false;
+    bool repeatMemory = false;  // scratch.repeatSlots and repeatRows serve this match
 };
 
 // A match at one start position.
@@ -160,7 +204,7 @@ Outcome RegMatcher::RegMatch(int node, size_t position, size_t& matchEnd) {
                 ok = false;
                 break;
             }
-            scratch.choices.push_back({Choice::Alternative, next, position, 0, 0, -1, scratch.trail.size()});
+            scratch.choices.push_back(Choice::AlternativeAt(next, position, scratch.trail.size()));
             node = Operand(node);
             continue;
         case kStar:
@@ -170,10 +214,18 @@ Outcome RegMatcher::RegMatch(int node, size_t position, size_t& matchEnd) {
                 break;
             }
             size_t count = 0;
-            if (!RegRepeat(Operand(node), position, count)) return Outcome::Broken;
+            if (!RunLength(node, position, count)) return Outcome::Broken;
             const int following = next != kNoNode && program[next] == kExactly ? program[Operand(next)] : -1;
-            Choice repeat{Choice::Repeat, next, position, count + 1, op == kPlus ? 1u : 0u, following,
-                          scratch.trail.size()};
+            // The count past the most is where NextCount starts counting down.
+            Choice repeat{.base = position,
+                          .count = count + 1,
+                          .runEnd = position + count,
+                          .trailSize = scratch.trail.size(),
+                          .node = next,
+                          .following = following,
+                          .repeat = node,
+                          .minimum = static_cast<uint8_t>(op == kPlus ? 1 : 0),
+                          .kind = Choice::Repeat};
             if (!NextCount(repeat)) {
                 ok = false;
                 break;
@@ -204,9 +256,7 @@ Outcome RegMatcher::RegMatch(int node, size_t position, size_t& matchEnd) {
 // Resumes at the latest choice point that has a way left; false when none has.
 bool RegMatcher::Backtrack(int& node, size_t& position) {
     auto& choices = scratch.choices;
-    if (!choices.empty() && scratch.tried.empty() && choiceCount > 0 &&
-        choiceCount <= kMaxTriedBits / (length + 1))
-        scratch.tried.assign((choiceCount * (length + 1) + 63) / 64, 0);  // from the first real backtrack on
+    if (!memoryStarted && !choices.empty()) StartMemory();  // from the first real backtrack on
     while (!choices.empty()) {
         Choice& top = choices.back();
         scratch.trail.resize(top.trailSize);
@@ -216,7 +266,7 @@ bool RegMatcher::Backtrack(int& node, size_t& position) {
             choices.pop_back();
             const int after = NextNode(program, branch);
             if (after != kNoNode && program[after] == kBranch)
-                choices.push_back({Choice::Alternative, after, position, 0, 0, -1, scratch.trail.size()});
+                choices.push_back(Choice::AlternativeAt(after, position, scratch.trail.size()));
             node = Operand(branch);
             return true;
         }
@@ -231,6 +281,24 @@ bool RegMatcher::Backtrack(int& node, size_t& position) {
     return false;
 }
 
+// The memory of failures, each part only when it stays within its bound for this text.
+[[gnu::noinline]] void RegMatcher::StartMemory() {
+    memoryStarted = true;
+    if (choiceCount > 0 && choiceCount <= kMaxTriedBits / (length + 1))
+        scratch.tried.assign((choiceCount * (length + 1) + 63) / 64, 0);
+    if (repeatNodes.empty() || length >= UINT32_MAX) return;
+    scratch.repeatRows.clear();
+    size_t slots = 0;
+    for (const int node : repeatNodes) {
+        const bool perPosition = program[Operand(node)] != kAny;
+        scratch.repeatRows.push_back({slots, perPosition});
+        slots += perPosition ? length + 1 : 1;
+    }
+    if (slots > kMaxRepeatSlots) return;
+    scratch.repeatSlots.assign(slots, 0);
+    repeatMemory = true;
+}
+
 // False when the choice node was entered at this position before (in this call): it failed then.
 bool RegMatcher::FirstEntry(int node, size_t position) {
     if (scratch.tried.empty() || choiceIndex[node] == 0) return true;
@@ -242,10 +310,49 @@ bool RegMatcher::FirstEntry(int node, size_t position) {
     return true;
 }
 
-bool RegMatcher::IsMember(int node, unsigned char byte) const {
-    for (const uint8_t* member = program.data() + Operand(node); *member; ++member)
-        if (*member == byte) return true;
-    return false;
+bool RegMatcher::IsMember(int node, unsigned char byte) const { return sets.Has(node, byte); }
+
+bool RegMatcher::SimpleMatches(int operand, unsigned char byte) const {
+    switch (program[operand]) {
+    case kExactly: return byte == program[Operand(operand)];
+    case kAnyOf: return byte != 0 && IsMember(operand, byte);
+    case kAnyBut: return byte != 0 && !IsMember(operand, byte);
+    default: return byte != 0;  // kAny
+    }
+}
+
+// How often the repeat's simple node matches from position on, so how far its run goes.
+bool RegMatcher::RunLength(int node, size_t position, size_t& count) {
+    const int operand = Operand(node);
+    if (repeatMemory && program[operand] != kAny) return MeasureRun(node, operand, position, count);
+    return RegRepeat(operand, position, count);
+}
+
+// RunLength with the memory of repeats: a position inside a run measured before answers at once,
+// and a new measurement stops where it meets one; every position it passes learns the run's end,
+// so each run is walked about once. Kept out of line, off the path of matches that never
+// backtrack.
+[[gnu::noinline]] bool RegMatcher::MeasureRun(int node, int operand, size_t position, size_t& count) {
+    if (program[operand] != kExactly && program[operand] != kAnyOf && program[operand] != kAnyBut) {
+        ReportRegError("internal foulup");
+        return false;
+    }
+    uint32_t* slots = RepeatSlot(node, 0);
+    size_t at = position;
+    size_t end = 0;
+    for (;; ++at) {
+        if (!SimpleMatches(operand, text[at])) {
+            end = at;
+            break;
+        }
+        if (slots[at] != 0) {
+            end = slots[at];
+            break;
+        }
+    }
+    for (size_t inside = position; inside < at; ++inside) slots[inside] = static_cast<uint32_t>(end);
+    count = end - position;
+    return true;
 }
 
 // How often the simple node at operand matches from position on. False for a node that is not
@@ -275,10 +382,27 @@ bool RegMatcher::RegRepeat(int operand, size_t position, size_t& count) const {
     return true;
 }
 
+// The slot of a repeat node for a position (see MatchScratch), or null without the memory of
+// repeats.
+uint32_t* RegMatcher::RepeatSlot(int node, size_t position) {
+    if (!repeatMemory) return nullptr;
+    const RepeatRow& row = scratch.repeatRows[choiceIndex[node] - size_t{1}];
+    return &scratch.repeatSlots[row.start + (row.perPosition ? position : 0)];
+}
+
+// The rest has failed from every end of the repeat's run from `from` up.
+void RegMatcher::RecordFailedFrom(const Choice& repeat, size_t from) {
+    if (from > repeat.runEnd) return;
+    uint32_t* lowest = RepeatSlot(repeat.repeat, repeat.runEnd);
+    if (lowest && (*lowest == 0 || from + 1 < *lowest)) *lowest = static_cast<uint32_t>(from + 1);
+}
+
 // Moves a repetition to the next smaller count worth trying: at least its minimum and, when a
-// literal follows, one after which the input shows that literal's first byte.
-bool RegMatcher::NextCount(Choice& repeat) const {
+// literal follows, one after which the input shows that literal's first byte. The count it had
+// has failed (or is the one past the most, at the start).
+bool RegMatcher::NextCount(Choice& repeat) {
     if (repeat.count <= repeat.minimum) return false;
+    if (repeatMemory) return NextUntriedCount(repeat);
     const size_t from = repeat.base + repeat.minimum;
     const size_t to = repeat.base + repeat.count - 1;  // the highest position left to try
     if (repeat.following < 0) {
@@ -288,6 +412,29 @@ bool RegMatcher::NextCount(Choice& repeat) const {
     const void* found = memrchr(text + from, repeat.following, to - from + 1);
     if (!found) return false;
     repeat.count = static_cast<size_t>(static_cast<const unsigned char*>(found) - text) - repeat.base;
+    return true;
+}
+
+// NextCount with the memory of repeats: records that the count it had has failed, and skips the
+// counts whose ends are known to have failed. Kept out of line, off the path of matches that
+// never backtrack.
+[[gnu::noinline]] bool RegMatcher::NextUntriedCount(Choice& repeat) {
+    size_t failedFrom = repeat.base + repeat.count;
+    RecordFailedFrom(repeat, failedFrom);
+    const uint32_t lowest = *RepeatSlot(repeat.repeat, repeat.runEnd);
+    if (lowest != 0) failedFrom = std::min<size_t>(failedFrom, lowest - 1);
+    const size_t from = repeat.base + repeat.minimum;
+    if (failedFrom <= from) return false;  // what is left from `from` on has failed already
+    size_t to = failedFrom - 1;            // the highest position left to try
+    if (repeat.following >= 0) {
+        const void* found = memrchr(text + from, repeat.following, to - from + 1);
+        if (!found) {
+            RecordFailedFrom(repeat, from);
+            return false;
+        }
+        to = static_cast<size_t>(static_cast<const unsigned char*>(found) - text);
+    }
+    repeat.count = to - repeat.base;
     return true;
 }
 
@@ -342,6 +489,7 @@ int RegExecute(const CompiledRegex* expression, const char* text, RegGroups* gro
             Trim(threadScratch.choices);
             Trim(threadScratch.trail);
             Trim(threadScratch.tried);
+            Trim(threadScratch.repeatSlots);
             threadScratchInUse = false;
         }
     } borrow;

@@ -4,9 +4,9 @@
 // The program is the magic byte, then nodes. A node is an opcode byte and a 16-bit "next"
 // offset, high byte first (0 = no next node), counted forward from the node's first byte, or
 // backward for kBack. Literal and set nodes carry their bytes after that, ended by a zero byte.
+#include <array>
 #include <cstdint>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 namespace regprogram {
@@ -51,9 +51,28 @@ inline const char* OperandText(const std::vector<uint8_t>& program, int node) {
 
 inline bool HasOperandBytes(uint8_t op) { return op == kAnyOf || op == kAnyBut || op == kExactly; }
 
-// The matcher's choice points: per program offset, 1 + the index of the choice node there (a
-// star, a plus, or a branch node that starts a chain of alternatives), 0 elsewhere; and their count.
-std::pair<std::vector<uint16_t>, int32_t> ChoiceTable(const std::vector<uint8_t>& program);
+// The matcher's choice points: the star and plus nodes (the repeats) and the branch nodes that
+// start a chain of alternatives. The repeats come first, so that choice index i < repeats.size()
+// is the repeat at repeats[i].
+struct ChoicePoints {
+    std::vector<uint16_t> index;  // per program offset: 1 + the choice's index there, 0 elsewhere
+    int32_t count = 0;
+    std::vector<int> repeats;  // the repeat nodes, by their choice index
+};
+ChoicePoints FindChoicePoints(const std::vector<uint8_t>& program);
+
+// The members of each set node (any of, any but) as 256 bits, so that testing a byte is one
+// lookup instead of a walk along the operand.
+struct SetMembers {
+    std::vector<uint16_t> index;  // per program offset: 1 + the set's number there, 0 elsewhere
+    std::vector<std::array<uint64_t, 4>> bits;
+
+    bool Has(int node, unsigned char byte) const {
+        const std::array<uint64_t, 4>& set = bits[index[static_cast<size_t>(node)] - size_t{1}];
+        return (set[byte >> 6] >> (byte & 63)) & 1;
+    }
+};
+SetMembers FindSetMembers(const std::vector<uint8_t>& program);
 
 // Sends a message to RegErrorHook when one is set.
 void ReportRegError(const char* message);
