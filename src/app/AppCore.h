@@ -20,6 +20,7 @@
 #include "app/CloseSequence.h"
 #include "app/GrabAndOpen.h"
 #include "app/ShutdownWhenFinished.h"
+#include "app/StoppableWork.h"
 #include "download/DownloadDirectories.h"
 #include "download/DownloadThreads.h"
 #include "download/ListSelection.h"
@@ -43,8 +44,8 @@ class AppCore : public OptionValues, public RunState {
 public:
     // `passwords` keeps the news servers' passwords; null means the desktop's keyring.
     explicit AppCore(UiPort& ui, std::unique_ptr<PasswordStore> passwords = nullptr);
-    // Joins the background work, then stops Autograb and every slot thread and joins them,
-    // before the queue and the log go.
+    // Stops and joins the search, joins the background work, then stops Autograb and every slot
+    // thread and joins them, before the queue and the log go.
     ~AppCore();
     AppCore(const AppCore&) = delete;
     AppCore& operator=(const AppCore&) = delete;
@@ -59,7 +60,7 @@ public:
     void CloseDatabases();
 
     // True while work runs that holds groups or reads the subscribed groups: a slot thread (scan
-    // or download), Autograb, or a job of m_background, waiting or running. Removing or resetting a group,
+    // or download), Autograb, a job of m_background, waiting or running, or a search. Removing or resetting a group,
     // and every other change of the subscribed groups, waits until it is false. Any thread.
     bool WorkIsRunning() const;
 
@@ -169,6 +170,9 @@ public:
     // The window's long work, one job at a time; each job ends with a list refresh. Declared
     // after the queue and the log: its worker ends before they go.
     BackgroundWork m_background{[this] { ui.refreshList(); }};
+    // The Find/Filter search, beside the background work so that neither waits for the other;
+    // Stop and the close end it. Declared after m_background, which its job posts deletions to.
+    StoppableWork m_search;
 
 private:
     // The classes that do the work, in the order they need each other. `rows` runs the slots'

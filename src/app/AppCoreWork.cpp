@@ -3,5 +3,5 @@
 #include "app/AppCore.h"
 
 bool AppCore::WorkIsRunning() const {
-    return m_slotThreads.AnyBusy() || m_autograbRunning.load() != 0 || m_background.Busy();
+    return m_slotThreads.AnyBusy() || m_autograbRunning.load() != 0 || m_background.Busy() || m_search.Busy();
 }
