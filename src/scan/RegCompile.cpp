@@ -107,7 +107,8 @@ bool RegCompiler::RunPass(bool sizingPass, int& flags) {
 
 // The shortcuts of a one-branch expression: a first byte from a leading literal, the anchor from
 // a leading "^", and, when the branch starts with something that can repeat, the longest literal
-// on its main chain (the later one of equally long ones).
+// on its main chain (the later one of equally long ones). The bytes any match can begin with are
+// found by the compiled form itself.
 std::unique_ptr<CompiledRegex> RegCompiler::Finish(int flags) {
     uint8_t firstByte = 0;
     bool anchored = false;
@@ -395,7 +396,9 @@ CompiledRegex::CompiledRegex(std::vector<uint8_t> program, uint8_t firstByte, bo
       m_mustOffset(mustOffset),
       m_mustLength(mustLength),
       m_choices(std::move(choices)),
-      m_sets(std::move(sets)) {}
+      m_sets(std::move(sets)) {
+    m_knowsStartBytes = FindStartBytes(m_program, m_startBytes);
+}
 
 std::string_view CompiledRegex::MustString() const {
     if (m_mustOffset < 0) return {};

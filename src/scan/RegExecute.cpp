@@ -16,8 +16,8 @@
 // the end of the run for each position it has measured; a later entry tries only the ends not
 // tried before. Without this, "(.*)(.*)(.*)x" on a text without x re-tries the rest of the text
 // from every entry, a cube of its length; with it the work grows with the length alone.
-// (A text so long that this memory would pass its bounds is matched without it: same result,
-// slower.)
+// The memory starts once a match has backtracked a few times. (A text so long that this memory
+// would pass its bounds is matched without it: same result, slower.)
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -52,13 +52,6 @@ struct GroupMark {
     size_t position;
 };
 
-// Where one repeat's slots lie in MatchScratch::repeatSlots. A repeat over "." has one slot, since
-// its run always ends at the end of the text; any other has one per text position.
-struct RepeatRow {
-    size_t start;
-    bool perPosition;
-};
-
 // The working memory of one RegExecute, kept per thread between calls to spare allocations.
 struct MatchScratch {
     std::vector<Choice> choices;
@@ -68,8 +61,7 @@ struct MatchScratch {
     // end; at the end of a run (where the node does not match), 1 + the lowest end from which
     // the rest of the program has failed, every end above it up to the run's end having failed
     // too.
-    std::vector<uint32_t> repeatSlots;
-    std::vector<RepeatRow> repeatRows;
+    std::vector<uint32_t> repeatSlots;  // laid out as ChoicePoints::repeats says
 };
 
 thread_local MatchScratch threadScratch;
@@ -87,6 +79,9 @@ void Trim(std::vector<T>& memory) {
 constexpr size_t kMaxTriedBits = size_t{1} << 26;
 // Above this many repeat slots (4 bytes each) it does without its memory of repeats.
 constexpr size_t kMaxRepeatSlots = size_t{1} << 24;
+// The memory of failures starts with the backtrack after these, so that the many subjects that
+// are settled in a few backtracks never pay for it; what was tried before may be tried once more.
+constexpr int kBacktracksWithoutMemory = 16;
 
 enum class Outcome { Matched, Failed, Broken };
 
@@ -96,13 +91,21 @@ public:
         : program(regex.Program()),
           choiceIndex(regex.ChoiceIndex()),
           choiceCount(static_cast<size_t>(regex.ChoiceCount())),
-          repeatNodes(regex.RepeatNodes()),
+          choices(regex.Choices()),
           sets(regex.Sets()),
           text(reinterpret_cast<const unsigned char*>(text)),
           length(std::strlen(text)),
           scratch(scratch) {
         scratch.tried.clear();
     }
+    // The memory of failures grows with the text: a thread keeps little of it for the next match.
+    ~RegMatcher() {
+        if (!memoryStarted) return;
+        Trim(scratch.tried);
+        Trim(scratch.repeatSlots);
+    }
+    RegMatcher(const RegMatcher&) = delete;
+    RegMatcher& operator=(const RegMatcher&) = delete;
 
     size_t Length() const { return length; }
     Outcome RegTry(size_t start, RegGroups* groups);
@@ -118,7 +121,6 @@ private:
     bool MeasureRun(int node, int operand, size_t position, size_t& count);
     bool RegRepeat(int operand, size_t position, size_t& count) const;
     uint32_t* RepeatSlot(int node, size_t position);
-    void RecordFailedFrom(const Choice& repeat, size_t from);
     bool NextCount(Choice& repeat);
     bool NextUntriedCount(Choice& repeat);
     void FillGroups(size_t start, size_t matchEnd, RegGroups& groups) const;
@@ -126,13 +128,14 @@ private:
     const std::vector<uint8_t>& program;
     const std::vector<uint16_t>& choiceIndex;
     const size_t choiceCount;
-    const std::vector<int>& repeatNodes;
+    const ChoicePoints& choices;
     const SetMembers& sets;
     const unsigned char* const text;
     const size_t length;
     MatchScratch& scratch;
     bool memoryStarted = false;
-    bool repeatMemory = false;  // scratch.repeatSlots and repeatRows serve this match
+    bool repeatMemory = false;  // scratch.repeatSlots serves this match
+    int backtracks = 0;         // until the memory starts
 };
 
 // A match at one start position.
@@ -256,7 +259,7 @@ Outcome RegMatcher::RegMatch(int node, size_t position, size_t& matchEnd) {
 // Resumes at the latest choice point that has a way left; false when none has.
 bool RegMatcher::Backtrack(int& node, size_t& position) {
     auto& choices = scratch.choices;
-    if (!memoryStarted && !choices.empty()) StartMemory();  // from the first real backtrack on
+    if (!memoryStarted && !choices.empty() && ++backtracks > kBacktracksWithoutMemory) StartMemory();
     while (!choices.empty()) {
         Choice& top = choices.back();
         scratch.trail.resize(top.trailSize);
@@ -286,16 +289,10 @@ bool RegMatcher::Backtrack(int& node, size_t& position) {
     memoryStarted = true;
     if (choiceCount > 0 && choiceCount <= kMaxTriedBits / (length + 1))
         scratch.tried.assign((choiceCount * (length + 1) + 63) / 64, 0);
-    if (repeatNodes.empty() || length >= UINT32_MAX) return;
-    scratch.repeatRows.clear();
-    size_t slots = 0;
-    for (const int node : repeatNodes) {
-        const bool perPosition = program[Operand(node)] != kAny;
-        scratch.repeatRows.push_back({slots, perPosition});
-        slots += perPosition ? length + 1 : 1;
-    }
-    if (slots > kMaxRepeatSlots) return;
-    scratch.repeatSlots.assign(slots, 0);
+    if (choices.repeats.empty() || length >= UINT32_MAX) return;
+    const size_t rows = static_cast<size_t>(choices.perPositionRepeats);
+    if (rows > (kMaxRepeatSlots - static_cast<size_t>(choices.singleSlotRepeats)) / (length + 1)) return;
+    scratch.repeatSlots.assign(rows * (length + 1) + static_cast<size_t>(choices.singleSlotRepeats), 0);
     repeatMemory = true;
 }
 
@@ -386,15 +383,10 @@ bool RegMatcher::RegRepeat(int operand, size_t position, size_t& count) const {
 // repeats.
 uint32_t* RegMatcher::RepeatSlot(int node, size_t position) {
     if (!repeatMemory) return nullptr;
-    const RepeatRow& row = scratch.repeatRows[choiceIndex[node] - size_t{1}];
-    return &scratch.repeatSlots[row.start + (row.perPosition ? position : 0)];
-}
-
-// The rest has failed from every end of the repeat's run from `from` up.
-void RegMatcher::RecordFailedFrom(const Choice& repeat, size_t from) {
-    if (from > repeat.runEnd) return;
-    uint32_t* lowest = RepeatSlot(repeat.repeat, repeat.runEnd);
-    if (lowest && (*lowest == 0 || from + 1 < *lowest)) *lowest = static_cast<uint32_t>(from + 1);
+    const RepeatLayout& layout = choices.repeats[choiceIndex[node] - size_t{1}];
+    const size_t before = static_cast<size_t>(layout.before);
+    if (layout.perPosition) return &scratch.repeatSlots[before * (length + 1) + position];
+    return &scratch.repeatSlots[static_cast<size_t>(choices.perPositionRepeats) * (length + 1) + before];
 }
 
 // Moves a repetition to the next smaller count worth trying: at least its minimum and, when a
@@ -419,17 +411,22 @@ bool RegMatcher::NextCount(Choice& repeat) {
 // counts whose ends are known to have failed. Kept out of line, off the path of matches that
 // never backtrack.
 [[gnu::noinline]] bool RegMatcher::NextUntriedCount(Choice& repeat) {
-    size_t failedFrom = repeat.base + repeat.count;
-    RecordFailedFrom(repeat, failedFrom);
-    const uint32_t lowest = *RepeatSlot(repeat.repeat, repeat.runEnd);
-    if (lowest != 0) failedFrom = std::min<size_t>(failedFrom, lowest - 1);
+    uint32_t& lowestFailed = *RepeatSlot(repeat.repeat, repeat.runEnd);  // 1 + that end, 0: none
+    // The rest has failed from every end of the run from `from` up.
+    const auto failedFrom = [&lowestFailed, &repeat](size_t from) {
+        if (from <= repeat.runEnd && (lowestFailed == 0 || from + 1 < lowestFailed))
+            lowestFailed = static_cast<uint32_t>(from + 1);
+    };
+    failedFrom(repeat.base + repeat.count);
+    const size_t untried = lowestFailed != 0 ? std::min<size_t>(repeat.base + repeat.count, lowestFailed - 1)
+                                             : repeat.base + repeat.count;  // every end below is untried
     const size_t from = repeat.base + repeat.minimum;
-    if (failedFrom <= from) return false;  // what is left from `from` on has failed already
-    size_t to = failedFrom - 1;            // the highest position left to try
+    if (untried <= from) return false;  // what is left from `from` on has failed already
+    size_t to = untried - 1;            // the highest position left to try
     if (repeat.following >= 0) {
         const void* found = memrchr(text + from, repeat.following, to - from + 1);
         if (!found) {
-            RecordFailedFrom(repeat, from);
+            failedFrom(from);
             return false;
         }
         to = static_cast<size_t>(static_cast<const unsigned char*>(found) - text);
@@ -455,6 +452,15 @@ int Search(const CompiledRegex& regex, const char* text, RegGroups* groups, Matc
         for (const char* at = text; (at = static_cast<const char*>(std::memchr(at, first, length - (at - text))));
              ++at) {
             const Outcome outcome = matcher.RegTry(static_cast<size_t>(at - text), groups);
+            if (outcome != Outcome::Failed) return outcome == Outcome::Matched;
+        }
+        return 0;
+    }
+    if (regex.KnowsStartBytes()) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+        for (size_t start = 0; start < length; ++start) {
+            if (!regex.MayStartWith(bytes[start])) continue;
+            const Outcome outcome = matcher.RegTry(start, groups);
             if (outcome != Outcome::Failed) return outcome == Outcome::Matched;
         }
         return 0;
@@ -488,8 +494,6 @@ int RegExecute(const CompiledRegex* expression, const char* text, RegGroups* gro
         ~Borrow() {
             Trim(threadScratch.choices);
             Trim(threadScratch.trail);
-            Trim(threadScratch.tried);
-            Trim(threadScratch.repeatSlots);
             threadScratchInUse = false;
         }
     } borrow;

@@ -178,6 +178,33 @@ TEST_F(RegExp, ShortcutsOfTheCompiledForm) {
     }
 }
 
+TEST_F(RegExp, BytesAMatchCanBeginWith) {
+    struct Case {
+        const char* pattern;
+        std::string starts;  // empty: any position may begin a match
+        std::string never;   // bytes no match begins with
+    };
+    const Case cases[] = {
+        {"[0-9]+/[0-9]+", "0123456789", "/a "},
+        {"720p.*x264|1080p.*h264", "71", "0x8"},
+        {"a?b*(c|d+)?e", "abcde", "f"},
+        {"[^a-y]z", "z{ ", "am"},
+        {"(x)|.", "", ""},      // "." begins with any byte
+        {"a*", "", ""},         // may be empty
+        {"b|^a", "", ""},       // "^" begins nowhere but at the start
+        {"(a|b)?$", "", ""},    // "$" begins at the end
+    };
+    for (const auto& c : cases) {
+        const auto regex = RegCompile(c.pattern);
+        ASSERT_NE(regex, nullptr) << c.pattern;
+        EXPECT_EQ(regex->KnowsStartBytes(), !c.starts.empty()) << c.pattern;
+        if (!regex->KnowsStartBytes()) continue;
+        for (const unsigned char byte : c.starts) EXPECT_TRUE(regex->MayStartWith(byte)) << c.pattern << " " << byte;
+        for (const unsigned char byte : c.never) EXPECT_FALSE(regex->MayStartWith(byte)) << c.pattern << " " << byte;
+        EXPECT_FALSE(regex->MayStartWith(0)) << c.pattern;
+    }
+}
+
 TEST_F(RegExp, LongLoopsNeedNoDeepStack) {
     // A match that walks a loop 200000 times: the backtracking state lives on the heap.
     std::string text;
