@@ -22,8 +22,11 @@ bool CFindCommands::Enabled(int) const { return true; }
 void CFindCommands::OnFind(wxCommandEvent&) {
     auto* dialog = new CFindFilter(&frame, search.m_findText, search.m_findAction, search.m_findRegex != 0);
     dialog->canFind = [this] { return !search.Searching(); };
-    dialog->closing = [this, dialog] {
-        if (search.Searching() && searchingDialog == dialog) search.Stop();
+    // Closing the dialog whose Find Next started the running search stops it.
+    dialog->closing = [self = std::weak_ptr<CFindCommands*>(alive), dialog] {
+        const auto commands = self.lock();
+        if (commands && (*commands)->search.Searching() && (*commands)->searchingDialog == dialog)
+            (*commands)->search.Stop();
     };
     m_pFindFilter = dialog;
     ++dialogsOpened;
