@@ -98,12 +98,6 @@ public:
           scratch(scratch) {
         scratch.tried.clear();
     }
-    // The memory of failures grows with the text: a thread keeps little of it for the next match.
-    ~RegMatcher() {
-        if (!memoryStarted) return;
-        Trim(scratch.tried);
-        Trim(scratch.repeatSlots);
-    }
     RegMatcher(const RegMatcher&) = delete;
     RegMatcher& operator=(const RegMatcher&) = delete;
 
@@ -494,6 +488,8 @@ int RegExecute(const CompiledRegex* expression, const char* text, RegGroups* gro
         ~Borrow() {
             Trim(threadScratch.choices);
             Trim(threadScratch.trail);
+            Trim(threadScratch.tried);
+            Trim(threadScratch.repeatSlots);
             threadScratchInUse = false;
         }
     } borrow;
