@@ -26,13 +26,44 @@ constexpr int kPosterColumn = 2;
 static_assert(std::string_view(kAttachmentColumns).starts_with("Id,filename,email,"),
               "the column numbers above follow the stored fields' column order");
 
-// One listed row as the search reads it, copied out of the page so that it is matched after the
-// database lock is given up.
-struct ReadRow {
-    int64_t row = 0;
-    std::string id;
-    std::string subject;
-    std::string poster;
+// The rows of one page as the search reads them, copied out of the database into one buffer so
+// that they are matched after its lock is given up. Each text is followed by a zero byte, for the
+// expression engine.
+class PageCopy {
+public:
+    void Clear() {
+        rows.clear();
+        texts.clear();
+    }
+    void Add(int64_t row, const SqlStatement& columns) {
+        rows.push_back({row, Append(columns.ColumnView(kIdColumn)), Append(columns.ColumnView(kSubjectColumn)),
+                        Append(columns.ColumnView(kPosterColumn))});
+    }
+    size_t Size() const { return rows.size(); }
+    int64_t Row(size_t i) const { return rows[i].row; }
+    std::string_view Id(size_t i) const { return Text(rows[i].id); }
+    std::string_view Subject(size_t i) const { return Text(rows[i].subject); }
+    std::string_view Poster(size_t i) const { return Text(rows[i].poster); }
+
+private:
+    struct Span {
+        size_t offset;
+        size_t size;
+    };
+    struct CopiedRow {
+        int64_t row;
+        Span id, subject, poster;
+    };
+    Span Append(std::string_view text) {
+        const Span span{texts.size(), text.size()};
+        texts.append(text);
+        texts.push_back('\0');
+        return span;
+    }
+    std::string_view Text(Span span) const { return std::string_view(texts.data() + span.offset, span.size); }
+
+    std::vector<CopiedRow> rows;
+    std::string texts;
 };
 
 bool Stopped(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
@@ -62,56 +93,51 @@ FindResult RunFind(Group& rows, const FindRequest& request, int64_t startRow, bo
         return result;
     }
 
-    // Acts on one row as the action says; false when the search ends there.
-    const auto act = [&](ReadRow& read) {
-        const bool hit = matcher.Matches(read.subject, read.poster);
+    // Acts on row i of the page as the action says; false when the search ends there.
+    PageCopy page;
+    const auto act = [&](size_t i) {
+        const bool hit = matcher.Matches(page.Subject(i), page.Poster(i));
         result.matched = result.matched || hit;
         switch (request.action) {
         case FindAction::FindNext:
             if (hit) {
-                result.selectRows.push_back(read.row);
-                result.nextStartRow = read.row;
+                result.selectRows.push_back(page.Row(i));
+                result.nextStartRow = page.Row(i);
                 return false;
             }
             break;
         case FindAction::SelectAll:
-            if (hit) result.selectRows.push_back(read.row);
+            if (hit) result.selectRows.push_back(page.Row(i));
             break;
         case FindAction::RemoveAll:
-            if (hit) result.deleteIds.push_back(std::move(read.id));
+            if (hit) result.deleteIds.emplace_back(page.Id(i));
             break;
         case FindAction::KeepAll:
             if (!hit) {
-                Log("Removeat: %lld\n", static_cast<long long>(read.row));
-                result.deleteIds.push_back(std::move(read.id));
+                Log("Removeat: %lld\n", static_cast<long long>(page.Row(i)));
+                result.deleteIds.emplace_back(page.Id(i));
             }
             break;
         }
         return true;
     };
 
-    std::vector<ReadRow> page(static_cast<size_t>(kPageRows));
-    size_t pageSize = 0;
-    const ListPages::Visit copy = [&](int64_t r, const SqlStatement& columns) {
-        ReadRow& read = page[pageSize++];
-        read.row = r;
-        read.id = columns.ColumnText(kIdColumn);
-        read.subject = columns.ColumnText(kSubjectColumn);
-        read.poster = columns.ColumnText(kPosterColumn);
+    const ListPages::Visit copy = [&page](int64_t r, const SqlStatement& columns) {
+        page.Add(r, columns);
         return true;
     };
     ListPages pages(rows, start, step < 0, kPageRows);
     for (bool more = true; more;) {
-        pageSize = 0;
+        page.Clear();
         more = pages.Next(copy);
-        for (size_t i = 0; i < pageSize; ++i) {
+        for (size_t i = 0; i < page.Size(); ++i) {
             if (Stopped(stop)) {
                 FindResult stopped;
                 stopped.stopped = true;
                 stopped.nextStartRow = start;
                 return stopped;
             }
-            if (!act(page[i])) return result;
+            if (!act(i)) return result;
         }
     }
     // The search ran off an end of the list: the next one begins at the other end, the first row
