@@ -1,5 +1,5 @@
-// Micro-benchmarks of the scan's per-line work: the regular-expression engine, the header
-// filter and the parsing of overview lines. Figures are per second on one core
+// Micro-benchmarks of the scan's per-line work: the header filter and the parsing of overview
+// lines (the regular-expression engine has regex_bench). Figures are per second on one core
 // (items_per_second).
 #include <benchmark/benchmark.h>
 
@@ -9,86 +9,10 @@
 
 #include "scan/HeaderFilter.h"
 #include "scan/OverviewLine.h"
-#include "scan/RegExp.h"
 #include "support/OverviewGenerator.h"
+#include "support/SampleHeaders.h"
 
 namespace {
-
-// Subjects and posters as binary groups carry them, built from pieces by a fixed pseudo-random
-// sequence and cut or padded to the given length.
-class SampleHeaders {
-public:
-    explicit SampleHeaders(uint32_t seed) : state(seed) {}
-
-    std::string Subject(size_t length) {
-        static const char* const pieces[] = {
-            "[12345]-[FULL]-", "[#a.b.teevee@EFNet]-", "[ Some.Show.S01E05.720p.HDTV.x264-GRP ]-", "[03/42] - ",
-            "\"some.show.part03.rar\" ", "yEnc ", "Holiday Pictures ", "\"IMG_2041.jpg\" ", "Linux.ISO.Collection ",
-            "Documentary.2019.1080p.WEB.h264 ", "\"album.cd1.par2\" ", "(1/50)", "[REQ] ", "Various - Hits ",
-        };
-        return Build(pieces, std::size(pieces), length);
-    }
-
-    std::string Poster(size_t length) {
-        static const char* const pieces[] = {
-            "Poster Name ", "<poster@example.com> ", "Anonymous ", "<nobody@news.example.net> ", "Uploader ",
-            "(Binary Bot) ", "fred ", "<fred@example.org> ",
-        };
-        return Build(pieces, std::size(pieces), length);
-    }
-
-private:
-    std::string Build(const char* const* pieces, size_t count, size_t length) {
-        std::string text;
-        while (text.size() < length) text += pieces[Next() % count];
-        text.resize(length);
-        return text;
-    }
-    uint32_t Next() {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    }
-    uint32_t state;
-};
-
-std::vector<std::string> Subjects(size_t count, size_t length, bool lowerCase) {
-    SampleHeaders headers(7);
-    std::vector<std::string> subjects;
-    for (size_t i = 0; i < count; ++i) {
-        std::string subject = headers.Subject(length);
-        if (lowerCase)
-            for (char& c : subject) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        subjects.push_back(std::move(subject));
-    }
-    return subjects;
-}
-
-// --- regular-expression engine ---
-
-void MatchEach(benchmark::State& state, const char* pattern) {
-    const auto subjects = Subjects(1024, 100, true);
-    const auto regex = RegCompile(pattern);
-    if (!regex) {
-        state.SkipWithError("the pattern does not compile");
-        return;
-    }
-    size_t next = 0;
-    int64_t matches = 0;
-    for (auto _ : state) {
-        matches += RegExecute(regex.get(), subjects[next].c_str());
-        next = (next + 1) % subjects.size();
-    }
-    state.SetItemsProcessed(state.iterations());
-    state.counters["matched"] = benchmark::Counter(static_cast<double>(matches) / static_cast<double>(state.iterations()));
-}
-
-// A pattern with a first byte: only positions holding that byte are tried.
-void BM_RegexFirstByte(benchmark::State& state) { MatchEach(state, "s([0-9]+)e([0-9]+)"); }
-BENCHMARK(BM_RegexFirstByte);
-
-// A pattern that can start anywhere and backtracks over two greedy loops.
-void BM_RegexDotStar(benchmark::State& state) { MatchEach(state, ".*x.*y"); }
-BENCHMARK(BM_RegexDotStar);
 
 // --- header filter ---
 

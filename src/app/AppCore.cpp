@@ -32,6 +32,7 @@ AppCore::AppCore(UiPort& port, std::unique_ptr<PasswordStore> passwords)
 }
 
 AppCore::~AppCore() {
+    m_search.Join();      // it may post to the background work
     m_background.Join();  // a job may start slot threads: it ends first
     // So does Autograb; from the close's stop on, it can start nothing more.
     SetStopFlagsForClose(false);

@@ -21,6 +21,7 @@
 #include "app/FinishingThreads.h"
 #include "app/GrabAndOpen.h"
 #include "app/ShutdownWhenFinished.h"
+#include "app/StoppableWork.h"
 #include "download/DownloadDirectories.h"
 #include "download/DownloadThreads.h"
 #include "download/ListSelection.h"
@@ -45,8 +46,8 @@ class AppCore : public OptionValues, public RunState {
 public:
     // `passwords` keeps the news servers' passwords; null means the desktop's keyring.
     explicit AppCore(UiPort& ui, std::unique_ptr<PasswordStore> passwords = nullptr);
-    // Joins the background work, then stops Autograb and every slot thread and joins them,
-    // before the queue and the log go.
+    // Stops and joins the search, joins the background work, then stops Autograb and every slot
+    // thread and joins them, before the queue and the log go.
     ~AppCore();
     AppCore(const AppCore&) = delete;
     AppCore& operator=(const AppCore&) = delete;
@@ -61,7 +62,7 @@ public:
     void CloseDatabases();
 
     // True while work runs that holds groups or reads the subscribed groups: a slot thread (scan
-    // or download), Autograb, or a job of m_background, waiting or running. Removing or resetting a group,
+    // or download), Autograb, a job of m_background, waiting or running, or a search. Removing or resetting a group,
     // and every other change of the subscribed groups, waits until it is false. Any thread.
     bool WorkIsRunning() const;
     // What the close asks about: a slot thread at its work (one past its last task, which only
@@ -184,6 +185,9 @@ public:
     // Workers that were stopped and finish on their own (a group-list retrieval whose page was
     // cancelled): joined at the close.
     FinishingThreads m_finishingThreads;
+    // The Find/Filter search, beside the background work so that neither waits for the other;
+    // Stop and the close end it. Declared after m_background, which its job posts deletions to.
+    StoppableWork m_search;
 
 private:
     // ImportNZB of the kept path as background work; the path is no longer kept once it has run.

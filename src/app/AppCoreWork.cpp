@@ -2,7 +2,9 @@
 // subscribed groups share; AnyTaskRunning: the close's.
 #include "app/AppCore.h"
 
-bool AppCore::WorkIsRunning() const { return m_slotThreads.AnyBusy() || AnyTaskRunning(); }
+bool AppCore::WorkIsRunning() const {
+    return m_slotThreads.AnyBusy() || m_search.Busy() || AnyTaskRunning();
+}
 
 bool AppCore::AnyTaskRunning() const {
     return m_slotThreads.AnyWorking() || m_autograbRunning.load() != 0 || m_background.Busy();

@@ -7,8 +7,10 @@
 namespace {
 using Clock = CloseSequence::Clock;
 
-// Waits for the running job by the deadline, then joins the worker. False when it still runs.
-bool JoinBackgroundWork(BackgroundWork& work, Clock::time_point deadline) {
+// Waits for the running job (of the background work or the search) by the deadline, then joins
+// its thread. False when it still runs.
+template <typename Work>
+bool JoinWork(Work& work, Clock::time_point deadline) {
     const auto left = std::max(deadline - Clock::now(), Clock::duration::zero());
     if (!work.WaitIdle(std::chrono::ceil<std::chrono::milliseconds>(left))) return false;
     work.Join();
@@ -38,14 +40,17 @@ CloseSequence::Steps CoreCloseSteps(AppCore& core) {
     steps.anyTaskRunning = [&core] { return core.AnyTaskRunning(); };
     steps.openPauseGate = [&core] { core.m_paused.Resume(); };
     steps.stopSlots = [&core](bool keepRowsInHand) {
+        core.m_search.Close();     // the search ends at its next row
         core.m_background.Stop();  // the jobs that wait are dropped; the running one ends
         core.SetStopFlagsForClose(keepRowsInHand);
     };
     steps.shutDownSockets = [&core] { core.ShutDownSockets(); };
     steps.joinThreads = [&core](Clock::time_point deadline) {
-        // Autograb starts slot threads: it ends before they are waited for.
-        return JoinBackgroundWork(core.m_background, deadline) && JoinAutograb(core, deadline) &&
-               JoinSlotThreads(core.m_slotThreads, deadline) && core.m_finishingThreads.JoinBy(deadline);
+        // The search posts to the background work, and Autograb starts slot threads: each ends
+        // before what it feeds is waited for.
+        return JoinWork(core.m_search, deadline) && JoinWork(core.m_background, deadline) &&
+               JoinAutograb(core, deadline) && JoinSlotThreads(core.m_slotThreads, deadline) &&
+               core.m_finishingThreads.JoinBy(deadline);
     };
     steps.clearLogOnExit = [&core] { return core.m_ClearLogOnExit != 0; };
     steps.clearLog = [&core] { core.m_log->ResetDatabase(); };

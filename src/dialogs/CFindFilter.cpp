@@ -94,7 +94,10 @@ void CFindFilter::OnRegularExpression(wxCommandEvent&) {
 
 void CFindFilter::OnCancel(wxCommandEvent&) { Close(); }
 
-void CFindFilter::OnCloseWindow(wxCloseEvent&) { Destroy(); }
+void CFindFilter::OnCloseWindow(wxCloseEvent&) {
+    if (closing) closing();
+    Destroy();
+}
 
 std::string CFindFilter::Report() const {
     const auto centre = [](const wxWindow* window) {

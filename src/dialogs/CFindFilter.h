@@ -3,7 +3,7 @@
 // the search text, "Match &whole word only", "Match &case", the direction, the action list and
 // "Regular &expression" (which disables whole word). Each "&Find Next" sends its owner a
 // CFindEvent carrying the search as a FindRequest; the owner runs it. Cancel or closing the
-// dialog destroys it.
+// dialog tells the owner (which stops the search the dialog started) and destroys it.
 //
 // UI thread only.
 #include <wx/checkbox.h>
@@ -38,6 +38,8 @@ public:
 
     // Set by the owner: false while a search is still being carried out (Find Next waits).
     std::function<bool()> canFind;
+    // Set by the owner: called when Cancel or the window's close ends the dialog.
+    std::function<void()> closing;
 
     // What the dialog shows, for the program's UI report (GUI tests).
     std::string Report() const;

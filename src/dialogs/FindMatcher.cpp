@@ -17,17 +17,14 @@ bool FindMatcher::Prepare(const FindRequest& request) {
     return true;
 }
 
-bool FindMatcher::Matches(const std::string& subject, const std::string& poster) {
+bool FindMatcher::Matches(std::string_view subject, std::string_view poster) {
     if (broken) return false;
     return Contains(subject) || Contains(poster);
 }
 
-bool FindMatcher::Contains(const std::string& text) {
-    const char* searched = text.c_str();
-    if (!matchCase) {
-        LowerAsciiInto(lowered, text);
-        searched = lowered.c_str();
-    }
+bool FindMatcher::Contains(std::string_view text) {
+    const char* searched = text.data();  // zero-terminated
+    if (!matchCase) searched = LowerAsciiInto(lowered, text).data();
     if (expression) return RegExecute(expression.get(), searched) != 0;
     return std::string_view(searched, text.size()).find(needle) != std::string_view::npos;
 }

@@ -23,11 +23,12 @@ public:
     // the matcher matches nothing.
     bool Prepare(const FindRequest& request);
 
-    // subject and poster as stored (zero-terminated for the expression engine).
-    bool Matches(const std::string& subject, const std::string& poster);
+    // subject and poster as stored, each followed by a zero byte (the expression engine reads up
+    // to it).
+    bool Matches(std::string_view subject, std::string_view poster);
 
 private:
-    bool Contains(const std::string& text);
+    bool Contains(std::string_view text);
 
     std::string needle;
     bool matchCase = false;

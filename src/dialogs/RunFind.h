@@ -8,6 +8,11 @@
 // Any one thread at a time per search (the window's thread, or a worker it hands the search to).
 // Messages go through ShowMessage: the engine's error for an expression that does not compile
 // ("Regular expression:..."), and "Not found!" when a search ran and no row matched.
+//
+// The rows are matched outside the database lock, so a slow expression holds up nobody else
+// who reads or writes the group (the list, an NZB import into the queue, a scan). A stop flag,
+// tested before each row, ends the search early.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +37,10 @@ struct FindResult {
     // False when the expression did not compile: no row was read, nothing is to be selected or
     // deleted, and nextStartRow is the start row as the search had moved it.
     bool searched = true;
+    // The search was told to stop before its end: as when it did not compile, nothing is to be
+    // selected or deleted, and nextStartRow is the start row as the search had moved it; no
+    // message was shown.
+    bool stopped = false;
 };
 
 // Runs one Find Next on the rows the group lists.
@@ -40,5 +49,7 @@ struct FindResult {
 // A start row outside the list (-1 after a click on no row, or past the end of a list that has
 // shrunk) starts the search at the end it runs from: the first row going down, the last going up.
 // SelectAll, RemoveAll and KeepAll always search the whole list from the first row down.
-// Without a database the group lists no row, so the search finds nothing.
-FindResult RunFind(Group& rows, const FindRequest& request, int64_t startRow, bool startSelected);
+// Without a database the group lists no row, so the search finds nothing. With `stop`, the
+// search ends stopped at the first row it reaches once the flag is set.
+FindResult RunFind(Group& rows, const FindRequest& request, int64_t startRow, bool startSelected,
+                   const std::atomic<bool>* stop = nullptr);

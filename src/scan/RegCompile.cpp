@@ -107,7 +107,8 @@ bool RegCompiler::RunPass(bool sizingPass, int& flags) {
 
 // The shortcuts of a one-branch expression: a first byte from a leading literal, the anchor from
 // a leading "^", and, when the branch starts with something that can repeat, the longest literal
-// on its main chain (the later one of equally long ones).
+// on its main chain (the later one of equally long ones). The bytes any match can begin with are
+// found by the compiled form itself.
 std::unique_ptr<CompiledRegex> RegCompiler::Finish(int flags) {
     uint8_t firstByte = 0;
     bool anchored = false;
@@ -132,9 +133,10 @@ std::unique_ptr<CompiledRegex> RegCompiler::Finish(int flags) {
             }
         }
     }
-    auto [choiceIndex, choiceCount] = ChoiceTable(program);
+    ChoicePoints choices = FindChoicePoints(program);
+    SetMembers sets = FindSetMembers(program);
     return std::unique_ptr<CompiledRegex>(new CompiledRegex(std::move(program), firstByte, anchored, mustOffset,
-                                                            mustLength, std::move(choiceIndex), choiceCount));
+                                                            mustLength, std::move(choices), std::move(sets)));
 }
 
 // An expression (paren false) or the inside of a group after its "(": branches separated by
@@ -387,14 +389,16 @@ void RegCompiler::RegOpTail(int node, int target) {
 }  // namespace regprogram
 
 CompiledRegex::CompiledRegex(std::vector<uint8_t> program, uint8_t firstByte, bool anchored, int32_t mustOffset,
-                             int32_t mustLength, std::vector<uint16_t> choiceIndex, int32_t choiceCount)
+                             int32_t mustLength, ChoicePoints choices, SetMembers sets)
     : m_program(std::move(program)),
       m_firstByte(firstByte),
       m_anchored(anchored),
       m_mustOffset(mustOffset),
       m_mustLength(mustLength),
-      m_choiceIndex(std::move(choiceIndex)),
-      m_choiceCount(choiceCount) {}
+      m_choices(std::move(choices)),
+      m_sets(std::move(sets)) {
+    m_knowsStartBytes = FindStartBytes(m_program, m_startBytes);
+}
 
 std::string_view CompiledRegex::MustString() const {
     if (m_mustOffset < 0) return {};

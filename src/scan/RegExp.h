@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "scan/RegProgram.h"
+
 namespace regprogram {
 class RegCompiler;
 }
@@ -33,24 +35,34 @@ public:
     bool Anchored() const { return m_anchored; }
     // A literal run that every match contains (empty when there is none).
     std::string_view MustString() const;
+    // Whether the bytes a match can begin with are known; then a match can begin only at a
+    // position whose byte MayStartWith.
+    bool KnowsStartBytes() const { return m_knowsStartBytes; }
+    bool MayStartWith(unsigned char byte) const { return regprogram::InSet(m_startBytes, byte); }
     const std::vector<uint8_t>& Program() const { return m_program; }
     // For the matcher's memory of failed positions: per program offset, 1 + the index of the
     // choice node there (a branch with alternatives, a star or a plus), 0 elsewhere.
-    const std::vector<uint16_t>& ChoiceIndex() const { return m_choiceIndex; }
-    int32_t ChoiceCount() const { return m_choiceCount; }
+    const std::vector<uint16_t>& ChoiceIndex() const { return m_choices.index; }
+    int32_t ChoiceCount() const { return m_choices.count; }
+    // The star and plus nodes, by their choice index, and their kinds of memory.
+    const regprogram::ChoicePoints& Choices() const { return m_choices; }
+    // The member bytes of the set nodes.
+    const regprogram::SetMembers& Sets() const { return m_sets; }
 
 private:
     friend class regprogram::RegCompiler;
     CompiledRegex(std::vector<uint8_t> program, uint8_t firstByte, bool anchored, int32_t mustOffset,
-                  int32_t mustLength, std::vector<uint16_t> choiceIndex, int32_t choiceCount);
+                  int32_t mustLength, regprogram::ChoicePoints choices, regprogram::SetMembers sets);
 
     std::vector<uint8_t> m_program;
     uint8_t m_firstByte;
     bool m_anchored;
     int32_t m_mustOffset;  // into m_program; -1 when there is no must string
     int32_t m_mustLength;
-    std::vector<uint16_t> m_choiceIndex;
-    int32_t m_choiceCount;
+    bool m_knowsStartBytes = false;
+    regprogram::ByteSet m_startBytes{};
+    regprogram::ChoicePoints m_choices;
+    regprogram::SetMembers m_sets;
 };
 
 // Where a successful match lies, as byte offsets into the text: entry 0 the whole match,

@@ -90,11 +90,13 @@ int32_t SqlStatement::ColumnInt(int column) const { return hasRow ? sqlite3_colu
 
 int64_t SqlStatement::ColumnInt64(int column) const { return hasRow ? sqlite3_column_int64(stmt, column) : 0; }
 
-std::string SqlStatement::ColumnText(int column) const {
+std::string SqlStatement::ColumnText(int column) const { return std::string(ColumnView(column)); }
+
+std::string_view SqlStatement::ColumnView(int column) const {
     if (!hasRow) return {};
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
     if (!text) return {};
-    return std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
+    return std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
 }
 
 bool SqlStatement::ColumnIsNull(int column) const {

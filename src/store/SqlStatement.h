@@ -59,6 +59,9 @@ public:
     int32_t ColumnInt(int column) const;
     int64_t ColumnInt64(int column) const;
     std::string ColumnText(int column) const;
+    // The column's text where the statement holds it, without a copy: valid until the next step
+    // or the statement's end.
+    std::string_view ColumnView(int column) const;
     bool ColumnIsNull(int column) const;
 
 private:

@@ -22,6 +22,12 @@ bool CFindCommands::Enabled(int) const { return true; }
 void CFindCommands::OnFind(wxCommandEvent&) {
     auto* dialog = new CFindFilter(&frame, search.m_findText, search.m_findAction, search.m_findRegex != 0);
     dialog->canFind = [this] { return !search.Searching(); };
+    // Closing the dialog whose Find Next started the running search stops it.
+    dialog->closing = [self = std::weak_ptr<CFindCommands*>(alive), dialog] {
+        const auto commands = self.lock();
+        if (commands && (*commands)->search.Searching() && (*commands)->searchingDialog == dialog)
+            (*commands)->search.Stop();
+    };
     m_pFindFilter = dialog;
     ++dialogsOpened;
     dialog->Show();
@@ -44,11 +50,14 @@ void CFindCommands::OnFindReplace(CFindEvent& event) {
             if (const auto commands = self.lock()) (*commands)->Apply(group, result);
         });
     });
-    if (started) wxBeginBusyCursor();  // the wait cursor until the result is applied
+    if (!started) return;
+    searchingDialog = event.GetEventObject();
+    wxBeginBusyCursor();  // the wait cursor until the result is applied
 }
 
 void CFindCommands::Apply(const std::shared_ptr<Group>& group, const FindResult& result) {
     search.Applied();
+    searchingDialog = nullptr;
     wxEndBusyCursor();
     if (articles.ShownGroup() != group) return;  // the list shows another group by now
     articles.Freeze();
@@ -69,6 +78,7 @@ std::string CFindCommands::Report() const {
     std::string report = "find dialogs opened: " + std::to_string(dialogsOpened) + "\n";
     report += "find dialog open: " + std::to_string(m_pFindFilter ? 1 : 0) + "\n";
     report += "find start row: " + std::to_string(articles.FindStartRow()) + "\n";
+    report += "find searching: " + std::to_string(search.Searching() ? 1 : 0) + "\n";
     std::string selected;
     long row = -1;
     for (int shown = 0; shown < 40 && (row = articles.GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) >= 0; ++shown)

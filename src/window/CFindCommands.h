@@ -2,8 +2,9 @@
 // Find/Filter on the main window: the Find command opens a new Find/Filter dialog (every command
 // one more; the newest is m_pFindFilter) starting from the last search's settings, and each
 // "&Find Next" of any of them runs one search (OnFindReplace) on the group the article list
-// shows. The search runs as background work (FindCommand); its result is applied to the list
-// in one go, with the list's painting held back meanwhile.
+// shows. The search runs on a thread of its own (FindCommand); its result is applied to the list
+// in one go, with the list's painting held back meanwhile. Cancel on the dialog whose Find Next
+// started the running search, or closing that dialog, stops the search; so does Stop (AppCore).
 //
 // UI thread only.
 #include <wx/frame.h>
@@ -40,6 +41,7 @@ private:
     CMorlavintexView& articles;
     FindCommand search;
     wxWeakRef<CFindFilter> m_pFindFilter;  // the newest dialog; null once it is closed
+    const wxObject* searchingDialog = nullptr;  // the dialog that started the running search
     int dialogsOpened = 0;
     // Expires with this object: a search's result that comes back later is dropped.
     const std::shared_ptr<CFindCommands*> alive = std::make_shared<CFindCommands*>(this);

@@ -60,8 +60,8 @@ bool CTransferCommands::Handles(int command) {
 
 bool CTransferCommands::Enabled(int command) const {
     switch (command) {
-    case Cmd::Pause:
-    case Cmd::Stop: return control.AnySlotBusy();
+    case Cmd::Pause: return control.AnySlotBusy();
+    case Cmd::Stop: return control.AnySlotBusy() || core.m_search.Busy();
     case Cmd::RemoveFromQueue: return queueCommands.RemoveFromQueueAllowed(articles.ShownGroup());
     case Cmd::MoveToTopInQueue: return ListShowsQueue();
     default: return true;
@@ -98,6 +98,7 @@ void CTransferCommands::StopTimers() {
 void CTransferCommands::OnPause(wxCommandEvent&) { control.OnPause(); }
 
 void CTransferCommands::OnStop(wxCommandEvent&) {
+    core.m_search.Stop();
     control.OnStop();
     if (onTick) onTick();
 }

@@ -5,7 +5,8 @@
 // remaining work and the tray's state; it stops itself once no slot is busy) and the Grab At
 // check (every second while a Grab At waits). What they decide lives in the display-free
 // classes TransferStatistics, TransferControl, QueueCommands, GrabAtSchedule and GrabAtModel;
-// this class keeps the dialogs, the timers and the status panes.
+// this class keeps the dialogs, the timers and the status panes. Stop also stops a running
+// Find/Filter search, and is offered while one runs.
 //
 // UI thread only.
 #include <wx/frame.h>

@@ -1,5 +1,7 @@
 #include "window/FindCommand.h"
 
+#include <utility>
+
 #include "app/AppCore.h"
 #include "store/Group.h"
 
@@ -11,10 +13,26 @@ bool FindCommand::Search(std::shared_ptr<Group> group, const FindRequest& reques
     m_findText = request.text;
     m_findAction = static_cast<int>(request.action);
     m_findRegex = request.regex ? 1 : 0;
-    searching = core.m_background.Post(group, [group, request, startRow, startSelected, done = std::move(done)] {
-        FindResult result = RunFind(*group, request, startRow, startSelected);
-        if (!result.deleteIds.empty()) group->DeleteByIds(result.deleteIds);
-        if (done) done(result);
+    searching = core.m_search.Start([&background = core.m_background, group, request, startRow, startSelected,
+                                     done = std::move(done)](const std::atomic<bool>& stop) {
+        FindResult result = RunFind(*group, request, startRow, startSelected, &stop);
+        if (result.deleteIds.empty()) {
+            if (done) done(result);
+            return;
+        }
+        // The group counts as busy until the rows have gone, so the list reads its row cache
+        // meanwhile instead of waiting for the deletion's lock.
+        auto deletion = [group, result, done] {
+            group->DeleteByIds(result.deleteIds);
+            if (done) done(result);
+        };
+        if (background.Post(group, std::move(deletion))) return;
+        FindResult undone;  // closing: nothing was deleted
+        undone.stopped = true;
+        undone.nextStartRow = result.nextStartRow;
+        if (done) done(undone);
     });
     return searching;
 }
+
+void FindCommand::Stop() { core.m_search.Stop(); }

@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <memory>
+#include <thread>
 
 #include "app/AppCore.h"
 #include "app/CoreCloseSteps.h"
@@ -217,4 +219,24 @@ TEST_F(CoreCloseStepsThreads, ASlotPastItsLastTaskIsNotAskedAbout) {
     EXPECT_TRUE(core->WorkIsRunning());  // its connection is still open: the groups wait for it
     release.set_value();
     core->m_slotThreads.JoinAll();
+}
+
+// A running Find search is told to stop by the close, which waits for its end before it closes
+// the databases the search reads; no search starts after the close.
+TEST_F(CoreCloseStepsThreads, StopsARunningSearchAndWaitsForIt) {
+    std::promise<void> started;
+    std::atomic<bool> queueOpenAtEnd{false};
+    ASSERT_TRUE(core->m_search.Start([&](const std::atomic<bool>& stop) {
+        started.set_value();
+        while (!stop.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));  // row after row
+        queueOpenAtEnd = core->m_queue->IsOpen();
+    }));
+    started.get_future().wait();
+
+    CloseSequence closing(CoreCloseSteps(*core));
+    EXPECT_EQ(closing.Run(true), CloseSequence::Outcome::Closed);
+    EXPECT_TRUE(queueOpenAtEnd);
+    EXPECT_FALSE(core->m_search.Busy());
+    EXPECT_FALSE(core->m_queue->IsOpen());
+    EXPECT_FALSE(core->m_search.Start([](const std::atomic<bool>&) {}));
 }

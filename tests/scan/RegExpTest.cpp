@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <utility>
@@ -31,6 +32,18 @@ struct MatchCase {
     bool match;
     std::vector<Span> groups;  // from group 0 on; the groups after these must be unset
 };
+
+// The pattern compiles, and matches the text (or not) with the groups given.
+void ExpectMatch(const MatchCase& c) {
+    const auto regex = RegCompile(c.pattern.c_str());
+    ASSERT_NE(regex, nullptr);
+    RegGroups groups;
+    EXPECT_EQ(RegExecute(regex.get(), c.text.c_str(), &groups), c.match ? 1 : 0);
+    for (size_t i = 0; i < groups.start.size(); ++i) {
+        const Span expected = i < c.groups.size() ? c.groups[i] : kUnset;
+        EXPECT_EQ(Span(groups.start[i], groups.end[i]), expected) << "group " << i;
+    }
+}
 
 }  // namespace
 
@@ -81,14 +94,7 @@ TEST_F(RegExp, MatchesAndGroups) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("pattern \"" + c.pattern + "\" text \"" + c.text + "\"");
-        const auto regex = RegCompile(c.pattern.c_str());
-        ASSERT_NE(regex, nullptr);
-        RegGroups groups;
-        EXPECT_EQ(RegExecute(regex.get(), c.text.c_str(), &groups), c.match ? 1 : 0);
-        for (size_t i = 0; i < groups.start.size(); ++i) {
-            const Span expected = i < c.groups.size() ? c.groups[i] : kUnset;
-            EXPECT_EQ(Span(groups.start[i], groups.end[i]), expected) << "group " << i;
-        }
+        ExpectMatch(c);
     }
     EXPECT_TRUE(reported.empty());
 }
@@ -172,6 +178,33 @@ TEST_F(RegExp, ShortcutsOfTheCompiledForm) {
     }
 }
 
+TEST_F(RegExp, BytesAMatchCanBeginWith) {
+    struct Case {
+        const char* pattern;
+        std::string starts;  // empty: any position may begin a match
+        std::string never;   // bytes no match begins with
+    };
+    const Case cases[] = {
+        {"[0-9]+/[0-9]+", "0123456789", "/a "},
+        {"720p.*x264|1080p.*h264", "71", "0x8"},
+        {"a?b*(c|d+)?e", "abcde", "f"},
+        {"[^a-y]z", "z{ ", "am"},
+        {"(x)|.", "", ""},      // "." begins with any byte
+        {"a*", "", ""},         // may be empty
+        {"b|^a", "", ""},       // "^" begins nowhere but at the start
+        {"(a|b)?$", "", ""},    // "$" begins at the end
+    };
+    for (const auto& c : cases) {
+        const auto regex = RegCompile(c.pattern);
+        ASSERT_NE(regex, nullptr) << c.pattern;
+        EXPECT_EQ(regex->KnowsStartBytes(), !c.starts.empty()) << c.pattern;
+        if (!regex->KnowsStartBytes()) continue;
+        for (const unsigned char byte : c.starts) EXPECT_TRUE(regex->MayStartWith(byte)) << c.pattern << " " << byte;
+        for (const unsigned char byte : c.never) EXPECT_FALSE(regex->MayStartWith(byte)) << c.pattern << " " << byte;
+        EXPECT_FALSE(regex->MayStartWith(0)) << c.pattern;
+    }
+}
+
 TEST_F(RegExp, LongLoopsNeedNoDeepStack) {
     // A match that walks a loop 200000 times: the backtracking state lives on the heap.
     std::string text;
@@ -195,6 +228,33 @@ TEST_F(RegExp, AmbiguousLoopsFailWithoutExponentialWork) {
     EXPECT_EQ(RegExecute(regex.get(), text.c_str(), &groups), 1);
     EXPECT_EQ(Span(groups.start[0], groups.end[0]), Span(5001, 5002));
     EXPECT_EQ(Span(groups.start[1], groups.end[1]), kUnset);
+}
+
+TEST_F(RegExp, NestedLoopsOverALongTextTakeMomentsNotMinutes) {
+    // Each loop can end anywhere in a 20,000-byte subject; matched by trying the rest of the
+    // pattern again from every end, each of these takes seconds to minutes, so the whole table
+    // is bound loosely, as a hang. The groups show the same match is found as by plain
+    // backtracking.
+    std::string subject;
+    while (subject.size() < 20000) subject += "[01/42] - \"some.show.s01e05.720p.part03.rar\" yenc (1/50) ";
+    subject.resize(20000);
+    const auto n = static_cast<std::ptrdiff_t>(subject.size());
+    const MatchCase cases[] = {
+        {"(.*)(.*)(.*)[=]", subject, false, {}},
+        {"(.*)(.*)(.*)(.*)(.*)(.*)(.*)(.*)(.*)[=]", subject, false, {}},
+        {"([^=]*)([^=]*)([^=]*)[=]", subject, false, {}},
+        {"( |  |[a-z]|[a-z][a-z])*[=]", subject, false, {}},
+        {"(.*)(.*)(.*)[=]", subject + "=", true, {{0, n + 1}, {0, n}, {n, n}, {n, n}}},
+        {"([^=]*)([^=]*)[=]", "=" + subject + "=", true, {{0, 1}, {0, 0}, {0, 0}}},
+        {"([a-z]+[0-9]*|[^a-z])*[=]", subject + " s01=", true, {{0, n + 5}, {n + 1, n + 4}}},
+    };
+    const auto started = std::chrono::steady_clock::now();
+    for (const auto& c : cases) {
+        SCOPED_TRACE("pattern \"" + c.pattern + "\"");
+        ExpectMatch(c);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    EXPECT_TRUE(reported.empty());
 }
 
 TEST_F(RegExp, ErrorReportLogsAndShowsTheMessage) {

@@ -6,6 +6,7 @@
 #include "store/AttachmentColumns.h"
 #include "store/Group.h"
 #include "store/SqlTransaction.h"
+#include "support/SampleHeaders.h"
 
 namespace {
 class RowWriter {
@@ -76,12 +77,18 @@ int64_t FillLargeGroup(Group& group, const LargeGroupShape& shape) {
     // Posts are spread evenly among the lone files.
     const int64_t postEvery = shape.posts > 0 ? std::max<int64_t>(listed / shape.posts, 1) : 0;
     int64_t lone = 0, posts = 0;
+    SampleHeaders padding(5);
     for (int64_t row = 0; row < listed; ++row) {
         ++order;
         const bool post = posts < shape.posts && (lone >= shape.loneFiles || (postEvery && row % postEvery == 0));
         if (!post) {
             const std::string key = "file" + std::to_string(lone++);
-            if (!writer.Write(File(key, "\"picture_" + key + ".jpg\" yEnc (1/1)", date++, order))) return -1;
+            std::string subject = "\"picture_" + key + ".jpg\" yEnc (1/1)";
+            if (shape.subjectBytes > subject.size() + 1) {
+                subject += ' ';
+                subject.append(padding.Subject(shape.subjectBytes - subject.size()));
+            }
+            if (!writer.Write(File(key, subject, date++, order))) return -1;
             continue;
         }
         const std::string key = "\"archive_" + std::to_string(posts++) + ".part.rar\" yEnc (/)";

@@ -2,6 +2,7 @@
 // Large groups for benchmarks and the million-row window check: rows written straight into an
 // open group's database in one transaction, far faster than storing scanned articles one by
 // one. Free of any test framework.
+#include <cstddef>
 #include <cstdint>
 
 class Group;
@@ -12,6 +13,7 @@ struct LargeGroupShape {
     int filesPerPost = 5;
     int partsPerFile = 0;       // article rows per file (0: none)
     int64_t firstDate = 1'700'000'000;
+    size_t subjectBytes = 0;    // lone files' subjects lengthened to this with sample subject text
 };
 
 // Appends the rows to the open group (its list order follows the order written). Returns the
