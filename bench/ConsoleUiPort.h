@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "store/UiPort.h"
+#include "uiport/UiPort.h"
 
 class ConsoleUiPort : public UiPort {
 public:

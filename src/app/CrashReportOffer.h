@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "store/UiPort.h"
+#include "uiport/UiPort.h"
 
 class CrashReportOffer {
 public:

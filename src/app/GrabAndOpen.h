@@ -12,9 +12,9 @@
 
 #include "app/BackgroundWork.h"
 #include "download/DownloadThreads.h"
-#include "download/SlotHandle.h"
 #include "nzb/NzbImport.h"
-#include "store/UiPort.h"
+#include "slots/SlotHandle.h"
+#include "uiport/UiPort.h"
 
 class GrabAndOpen {
 public:

@@ -15,7 +15,7 @@
 
 #include "app/CloseSequence.h"
 #include "app/CommandRunner.h"
-#include "store/UiPort.h"
+#include "uiport/UiPort.h"
 
 class ShutdownWhenFinished {
 public:

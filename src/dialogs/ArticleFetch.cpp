@@ -2,9 +2,9 @@
 
 #include "dialogs/CancelToken.h"
 #include "dialogs/MessageDialogTexts.h"
-#include "download/StatusText.h"
 #include "net/ReplyCode.h"
 #include "net/skstream.h"
+#include "slots/StatusText.h"
 #include "store/Log.h"
 
 namespace {

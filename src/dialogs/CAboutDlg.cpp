@@ -10,9 +10,9 @@
 #include "app/DesktopOpener.h"
 #include "dialogs/CHtmlCtrl.h"
 #include "store/BuildNumber.h"
-#include "window/CToolbarArt.h"
-#include "window/CReportCentre.h"
-#include "window/CWxText.h"
+#include "widgets/CReportCentre.h"
+#include "widgets/CToolbarArt.h"
+#include "widgets/CWxText.h"
 
 namespace {
 constexpr const char* kHomePageCaption = "Get the latest version of Morlavintex at its home page";

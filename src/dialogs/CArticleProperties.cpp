@@ -5,8 +5,8 @@
 #include "dialogs/CPartsList.h"
 #include "dialogs/MessageDialogTexts.h"
 #include "store/Log.h"
-#include "window/CWxText.h"
-#include "window/MainMenu.h"
+#include "widgets/CWxText.h"
+#include "widgets/CommandIds.h"
 
 namespace {
 // The places of the children in dialog units, in a client area of 296 x 268: the list over the

@@ -5,7 +5,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "window/CWxText.h"
+#include "widgets/CWxText.h"
 
 wxDEFINE_EVENT(EVT_FIND_FILTER, CFindEvent);
 

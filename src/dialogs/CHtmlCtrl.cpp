@@ -2,7 +2,7 @@
 
 #include "app/DesktopOpener.h"
 #include "store/Log.h"
-#include "window/CWxText.h"
+#include "widgets/CWxText.h"
 
 CHtmlCtrl::CHtmlCtrl(wxWindow* parent, const AboutBanner& banner, std::function<void()> newVersion)
     : wxHtmlWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHW_SCROLLBAR_AUTO | wxBORDER_NONE),

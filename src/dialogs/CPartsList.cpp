@@ -1,7 +1,7 @@
 #include "dialogs/CPartsList.h"
 
 #include "dialogs/ArticlePropertiesModel.h"
-#include "window/CWxText.h"
+#include "widgets/CWxText.h"
 
 CPartsList::CPartsList(wxWindow* parent, const ArticlePropertiesModel& partsModel, const wxPoint& position,
                        const wxSize& size)

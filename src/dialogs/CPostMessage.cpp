@@ -4,8 +4,8 @@
 
 #include "dialogs/ArticleText.h"
 #include "dialogs/CMessageLayout.h"
-#include "window/CWindowPoints.h"
-#include "window/CWxText.h"
+#include "widgets/CWindowPoints.h"
+#include "widgets/CWxText.h"
 
 namespace {
 constexpr int kTickMs = 200;

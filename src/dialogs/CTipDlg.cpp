@@ -10,9 +10,9 @@
 #include <wx/stattext.h>
 
 #include "EmbeddedImages.h"
-#include "window/CToolbarArt.h"
-#include "window/CReportCentre.h"
-#include "window/CWxText.h"
+#include "widgets/CReportCentre.h"
+#include "widgets/CToolbarArt.h"
+#include "widgets/CWxText.h"
 
 namespace {
 // The white tip area: the bulb in its top left corner, the heading beside it, the tip below.

@@ -1,8 +1,8 @@
 #include "dialogs/CViewMessage.h"
 
 #include "dialogs/CMessageLayout.h"
-#include "window/CWindowPoints.h"
-#include "window/CWxText.h"
+#include "widgets/CWindowPoints.h"
+#include "widgets/CWxText.h"
 
 CViewMessage::CViewMessage(wxWindow* parent, ArticleConnect connect)
     : wxDialog(parent, wxID_ANY, "Read Message", wxDefaultPosition, wxDefaultSize,

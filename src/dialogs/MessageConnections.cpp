@@ -1,10 +1,10 @@
 #include "dialogs/MessageConnections.h"
 
 #include "dialogs/CancelToken.h"
-#include "download/SlotHandle.h"
-#include "download/StatusText.h"
 #include "net/ConnectToServer.h"
 #include "net/skstream.h"
+#include "slots/SlotHandle.h"
+#include "slots/StatusText.h"
 
 std::unique_ptr<skstream> ConnectForMessage(const Newsserver& server, StatusText& status, CancelToken& cancel) {
     std::string error;

@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "dialogs/PostArticle.h"
-#include "download/StatusText.h"
+#include "slots/StatusText.h"
 
 class CancelToken;
 

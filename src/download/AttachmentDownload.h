@@ -20,10 +20,10 @@
 
 #include "download/Decoder.h"
 #include "download/PartLines.h"
-#include "download/PartServerTime.h"
-#include "download/SlotHandle.h"
 #include "net/LineBlock.h"
 #include "net/skstream.h"
+#include "slots/PartServerTime.h"
+#include "slots/SlotHandle.h"
 #include "store/Attachment.h"
 #include "store/PartialFiles.h"
 

@@ -1,6 +1,6 @@
 #include "download/DownloadThreads.h"
 
-#include "download/SlotHandle.h"
+#include "slots/SlotHandle.h"
 
 namespace {
 constexpr int64_t kPauseBeforeThreadEnd = 200;

@@ -4,13 +4,13 @@
 //
 // The hub owns one; any thread may start threads. Each thread makes its slot's handle and runs
 // the loop on it.
-#include "download/DownloadDirectories.h"
 #include "download/QueueLoop.h"
 #include "download/QueueRows.h"
-#include "download/RunState.h"
-#include "download/SlotThreadParam.h"
+#include "slots/DownloadDirectories.h"
+#include "slots/RunState.h"
+#include "slots/SlotThreadParam.h"
 #include "store/OptionValues.h"
-#include "store/UiPort.h"
+#include "uiport/UiPort.h"
 
 class DownloadThreads {
 public:

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "download/DownloadDirectories.h"
+#include "slots/DownloadDirectories.h"
 #include "store/Attachment.h"
 #include "store/Group.h"
 

@@ -12,12 +12,12 @@
 #include <string>
 
 #include "download/AttachmentDownload.h"
-#include "download/DownloadDirectories.h"
-#include "download/OpenAfterSet.h"
 #include "download/QueueRows.h"
-#include "download/SlotHandle.h"
 #include "net/skstream.h"
-#include "store/UiPort.h"
+#include "slots/DownloadDirectories.h"
+#include "slots/OpenAfterSet.h"
+#include "slots/SlotHandle.h"
+#include "uiport/UiPort.h"
 
 class QueueLoop {
 public:

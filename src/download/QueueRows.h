@@ -10,13 +10,13 @@
 #include <memory>
 #include <mutex>
 
-#include "download/DownloadDirectories.h"
-#include "download/ListSelection.h"
 #include "download/LogMover.h"
-#include "download/OpenAfterSet.h"
+#include "slots/DownloadDirectories.h"
+#include "slots/ListSelection.h"
+#include "slots/OpenAfterSet.h"
 #include "store/Group.h"
 #include "store/PartialFiles.h"
-#include "store/UiPort.h"
+#include "uiport/UiPort.h"
 
 class QueueRows {
 public:

@@ -9,7 +9,7 @@
 #include <array>
 #include <string>
 
-#include "download/RunState.h"
+#include "slots/RunState.h"
 
 class TransferControl {
 public:

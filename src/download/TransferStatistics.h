@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
-#include "download/RunState.h"
+#include "slots/RunState.h"
 #include "store/Group.h"
-#include "store/UiPort.h"
+#include "uiport/UiPort.h"
 
 class TransferStatistics {
 public:

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "download/DownloadDirectories.h"
+#include "slots/DownloadDirectories.h"
 #include "store/Group.h"
-#include "store/UiPort.h"
+#include "uiport/UiPort.h"
 
 class NzbImport {
 public:

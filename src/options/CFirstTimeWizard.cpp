@@ -7,8 +7,8 @@
 #include "options/CWizard3.h"
 #include "options/CWizard4.h"
 #include "options/CWizard6.h"
-#include "window/CReportCentre.h"
-#include "window/CWxText.h"
+#include "widgets/CReportCentre.h"
+#include "widgets/CWxText.h"
 
 CFirstTimeWizard::CFirstTimeWizard(wxWindow* parent, OptionsCommands& commands, std::string base,
                                    std::function<void()> groupsChanged)

@@ -1,7 +1,7 @@
 #include "options/CGroupsPageList.h"
 
 #include "options/GroupsPageModel.h"
-#include "window/CWxText.h"
+#include "widgets/CWxText.h"
 
 CGroupsPageList::CGroupsPageList(wxWindow* parent, GroupsPageModel& pageModel)
     : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,

@@ -7,9 +7,9 @@
 #include <wx/valtext.h>
 
 #include "options/PageRefusal.h"
-#include "window/CMessageBox.h"
-#include "window/CScreenPoints.h"
-#include "window/CWxText.h"
+#include "widgets/CMessageBox.h"
+#include "widgets/CScreenPoints.h"
+#include "widgets/CWxText.h"
 
 COptionsPage1::COptionsPage1(wxWindow* parent, std::vector<Newsserver> servers)
     : wxPanel(parent), editor(std::move(servers)) {

@@ -8,9 +8,9 @@
 #include "options/CGroupsPageList.h"
 #include "options/OptionsCommands.h"
 #include "store/Log.h"
-#include "window/CMessageBox.h"
-#include "window/CScreenPoints.h"
-#include "window/CWxText.h"
+#include "widgets/CMessageBox.h"
+#include "widgets/CScreenPoints.h"
+#include "widgets/CWxText.h"
 
 COptionsPage2::COptionsPage2(wxWindow* parent, OptionsCommands& optionsCommands, GroupsPageModel::Use pageUse,
                              ServerSource serverSource)

@@ -5,8 +5,8 @@
 #include <wx/stattext.h>
 
 #include "options/UserInfoPageModel.h"
-#include "window/CScreenPoints.h"
-#include "window/CWxText.h"
+#include "widgets/CScreenPoints.h"
+#include "widgets/CWxText.h"
 
 COptionsPage3::COptionsPage3(wxWindow* parent, UserInfoPageModel& pageModel) : wxPanel(parent), model(pageModel) {
     auto* box = new wxStaticBoxSizer(wxHORIZONTAL, this, UserInfoPageModel::kGroupBoxText);

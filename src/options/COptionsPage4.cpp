@@ -5,8 +5,8 @@
 #include <wx/stattext.h>
 
 #include "options/FilterPageModel.h"
-#include "window/CScreenPoints.h"
-#include "window/CWxText.h"
+#include "widgets/CScreenPoints.h"
+#include "widgets/CWxText.h"
 
 COptionsPage4::COptionsPage4(wxWindow* parent, FilterPageModel& pageModel) : wxPanel(parent), model(pageModel) {
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, "");

@@ -5,8 +5,8 @@
 #include <wx/sizer.h>
 
 #include "options/AdvancedSettingsModel.h"
-#include "window/CScreenPoints.h"
-#include "window/CWxText.h"
+#include "widgets/CScreenPoints.h"
+#include "widgets/CWxText.h"
 
 namespace {
 wxString NameOf(size_t item) { return wxString::Format("%zu", item); }

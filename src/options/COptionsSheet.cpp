@@ -10,8 +10,8 @@
 #include "options/COptionsPage5.h"
 #include "options/OptionsCommands.h"
 #include "options/OptionsSheet.h"
-#include "window/CMessageBox.h"
-#include "window/CScreenPoints.h"
+#include "widgets/CMessageBox.h"
+#include "widgets/CScreenPoints.h"
 
 COptionsSheet::COptionsSheet(wxWindow* parent, OptionsSheet& optionsSheet, OptionsCommands& optionsCommands, int startPage)
     : sheet(optionsSheet), commands(optionsCommands) {

@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "options/FirstTimeWizard.h"
-#include "window/CReportCentre.h"
-#include "window/CWxText.h"
+#include "widgets/CReportCentre.h"
+#include "widgets/CWxText.h"
 
 namespace {
 ServerDetection::Config DetectionConfig() {

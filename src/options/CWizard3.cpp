@@ -4,11 +4,11 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "window/CMessageBox.h"
 #include "options/FirstTimeWizard.h"
 #include "options/OptionsCommands.h"
-#include "window/CReportCentre.h"
-#include "window/CWxText.h"
+#include "widgets/CMessageBox.h"
+#include "widgets/CReportCentre.h"
+#include "widgets/CWxText.h"
 
 CWizard3::CWizard3(wxWizard* parent, OptionsCommands& optionsCommands, ServerSource serverSource)
     : wxWizardPageSimple(parent), commands(optionsCommands), servers(std::move(serverSource)) {

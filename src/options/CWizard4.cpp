@@ -6,7 +6,7 @@
 
 #include "options/COptionsPage2.h"
 #include "options/OptionsCommands.h"
-#include "window/CReportCentre.h"
+#include "widgets/CReportCentre.h"
 
 CWizard4::CWizard4(wxWizard* parent, OptionsCommands& optionsCommands, FirstTimeWizard& wizardModel,
                    std::function<void()> changed)

@@ -5,7 +5,7 @@
 #include <wx/stattext.h>
 
 #include "EmbeddedImages.h"
-#include "window/CToolbarArt.h"
+#include "widgets/CToolbarArt.h"
 
 void CWizardPageText(wxWindow* page, const char* heading, std::initializer_list<const char*> paragraphs) {
     auto* icon = new wxStaticBitmap(

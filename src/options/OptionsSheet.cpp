@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "download/SlotThreads.h"
+#include "slots/SlotThreads.h"
 #include "store/Log.h"
 #include "store/OptionValues.h"
 

@@ -18,13 +18,13 @@
 #include <thread>
 #include <vector>
 
-#include "download/DownloadDirectories.h"
-#include "download/ListSelection.h"
-#include "download/RunState.h"
 #include "scan/GroupScan.h"
+#include "slots/DownloadDirectories.h"
+#include "slots/ListSelection.h"
+#include "slots/RunState.h"
 #include "store/Group.h"
 #include "store/OptionValues.h"
-#include "store/UiPort.h"
+#include "uiport/UiPort.h"
 
 class Autograb {
 public:

@@ -3,11 +3,11 @@
 #include <ctime>
 #include <optional>
 
-#include "download/SlotHandle.h"
 #include "scan/HeaderFilter.h"
 #include "scan/Retention.h"
 #include "scan/ScanServerList.h"
 #include "scan/ServerScan.h"
+#include "slots/SlotHandle.h"
 #include "store/Log.h"
 #include "store/SqlStatement.h"
 

@@ -11,12 +11,12 @@
 #include <memory>
 #include <vector>
 
-#include "download/DownloadDirectories.h"
-#include "download/RunState.h"
-#include "download/SlotThreadParam.h"
+#include "slots/DownloadDirectories.h"
+#include "slots/RunState.h"
+#include "slots/SlotThreadParam.h"
 #include "store/Group.h"
 #include "store/OptionValues.h"
-#include "store/UiPort.h"
+#include "uiport/UiPort.h"
 
 // What a scan start began: holds on the scan threads it started, for a caller that waits for the
 // scan's end (Autograb), and whether the scan waits in the queue as a scan task instead.

@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "download/RunState.h"
 #include "scan/OverviewLine.h"
+#include "slots/RunState.h"
 #include "store/Group.h"
 #include "store/SqlDatabase.h"
 

@@ -6,7 +6,7 @@
 // Runs on a scan thread, for the server index it took from the scan's shared list (or, when the
 // connect moves on from it, the server connected to). It reaches the slot only through its
 // handle: status text, progress, byte counter, connect, stop, pause and speed limit.
-#include "download/SlotHandle.h"
+#include "slots/SlotHandle.h"
 
 class Group;
 class HeaderFilter;

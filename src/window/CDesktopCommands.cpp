@@ -15,8 +15,8 @@
 #include "store/BuildNumber.h"
 #include "store/DataDir.h"
 #include "store/Log.h"
+#include "widgets/CWxText.h"
 #include "window/CSystemTray.h"
-#include "window/CWxText.h"
 #include "window/MainMenu.h"
 
 CDesktopCommands::CDesktopCommands(wxFrame& owner, AppCore& appCore, UiPort& uiPort)

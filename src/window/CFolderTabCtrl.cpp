@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "window/CWxText.h"
+#include "widgets/CWxText.h"
 
 CFolderTabCtrl::CFolderTabCtrl(wxWindow* parent, wxWindowID id, TabChanged changed)
     : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE),

@@ -4,9 +4,9 @@
 #include <wx/time.h>
 
 #include "app/AppCore.h"
+#include "widgets/CWxText.h"
 #include "window/CListRows.h"
 #include "window/CMenus.h"
-#include "window/CWxText.h"
 #include "window/ListColumns.h"
 #include "window/MainMenu.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "window/CWxText.h"
+#include "widgets/CWxText.h"
 #include "window/StatusPanes.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <wx/toplevel.h>
 
-#include "window/CWxText.h"
+#include "widgets/CWxText.h"
 #include "window/PopupMenus.h"
 
 namespace {

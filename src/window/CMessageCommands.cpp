@@ -13,9 +13,9 @@
 #include "dialogs/MessageDialogTexts.h"
 #include "store/Group.h"
 #include "store/Log.h"
+#include "widgets/CWxText.h"
 #include "window/CMorlavintexView.h"
 #include "window/CViewCommands.h"
-#include "window/CWxText.h"
 #include "window/MainMenu.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "dialogs/CPartsList.h"
 #include "dialogs/CPostMessage.h"
 #include "dialogs/CViewMessage.h"
+#include "widgets/CWxText.h"
 #include "window/CMessageCommands.h"
-#include "window/CWxText.h"
 
 namespace {
 constexpr long kPartRowsReported = 20;

@@ -17,10 +17,10 @@
 #include "store/Log.h"
 #include "store/MessageSink.h"
 #include "store/OptionsFile.h"
+#include "widgets/CWxText.h"
 #include "window/ApplicationEntry.h"
 #include "window/CDesktopCommands.h"
 #include "window/CMainFrame.h"
-#include "window/CWxText.h"
 
 // Claims the single instance before the window toolkit starts: a later start needs no display
 // to hand its file over, and never touches the data folder.

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "download/ListSelection.h"
+#include "slots/ListSelection.h"
 #include "window/ArticleListModel.h"
 #include "window/ListCommands.h"
 #include "window/TabTopRows.h"

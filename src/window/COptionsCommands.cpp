@@ -8,12 +8,12 @@
 #include "options/OptionsSheet.h"
 #include "store/Group.h"
 #include "store/Log.h"
+#include "widgets/CMessageBox.h"
+#include "widgets/CWxText.h"
 #include "window/CGroupsView.h"
 #include "window/CMainFrame.h"
-#include "window/CMessageBox.h"
 #include "window/CMorlavintexView.h"
 #include "window/CViewCommands.h"
-#include "window/CWxText.h"
 #include "window/MainMenu.h"
 
 COptionsCommands::COptionsCommands(CMainFrame& mainFrame, AppCore& appCore)

@@ -2,8 +2,8 @@
 
 #include <wx/sizer.h>
 
-#include "window/CToolbarArt.h"
-#include "window/CWxText.h"
+#include "widgets/CToolbarArt.h"
+#include "widgets/CWxText.h"
 
 CSlotBar::CSlotBar(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
     auto* grid = new wxFlexGridSizer(4, wxSize(2, 2));

@@ -7,7 +7,7 @@
 
 #include "app/AppCore.h"
 #include "store/Log.h"
-#include "window/CWxText.h"
+#include "widgets/CWxText.h"
 #include "window/SpeedLimit.h"
 
 CSpeedBar::CSpeedBar(wxWindow* parent, AppCore& appCore) : wxPanel(parent, wxID_ANY), core(appCore) {

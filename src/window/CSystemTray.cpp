@@ -3,8 +3,8 @@
 #include <wx/menu.h>
 
 #include "EmbeddedImages.h"
-#include "window/CToolbarArt.h"
-#include "window/CWxText.h"
+#include "widgets/CToolbarArt.h"
+#include "widgets/CWxText.h"
 
 namespace {
 // The menu's own ids: the menu belongs to the icon, which receives its commands.

@@ -10,9 +10,9 @@
 #include "dialogs/CGrabAtDialog.h"
 #include "dialogs/GrabAtModel.h"
 #include "store/Log.h"
+#include "widgets/CWxText.h"
 #include "window/CMainStatusBar.h"
 #include "window/CMorlavintexView.h"
-#include "window/CWxText.h"
 #include "window/MainMenu.h"
 #include "window/StatusPanes.h"
 

@@ -4,9 +4,9 @@
 
 #include "app/AppCore.h"
 #include "dialogs/CGrabAtDialog.h"
+#include "widgets/CWxText.h"
 #include "window/CMainStatusBar.h"
 #include "window/CTransferCommands.h"
-#include "window/CWxText.h"
 #include "window/MainMenu.h"
 #include "window/StatusPanes.h"
 

@@ -4,10 +4,10 @@
 #include <wx/msgdlg.h>
 #include <wx/thread.h>
 
+#include "widgets/CMessageBox.h"
+#include "widgets/CWxText.h"
 #include "window/CDesktopCommands.h"
 #include "window/CMainFrame.h"
-#include "window/CMessageBox.h"
-#include "window/CWxText.h"
 
 CWxUiPort::CWxUiPort(wxEvtHandler& handler) : uiThread(handler) {}
 

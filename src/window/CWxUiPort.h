@@ -12,7 +12,7 @@
 #include <functional>
 #include <mutex>
 
-#include "store/UiPort.h"
+#include "uiport/UiPort.h"
 #include "window/OpenMessages.h"
 #include "window/PendingQuestions.h"
 

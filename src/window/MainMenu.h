@@ -10,58 +10,7 @@
 #include <string>
 #include <vector>
 
-// Command ids. They stay below the toolkit's limit for menu ids (32767) and clear of its own
-// range (4999 to 5999) and of the ids of the bars' controls (up to 1319).
-namespace Cmd {
-enum : int {
-    TipOfTheDay = 7,
-    EditGroups = 2771,
-    BrowseDir = 2772,
-    ClearLog = 2774,
-    ClearQueue = 2775,
-    CollapseSelected = 2776,
-    CollapseAll = 2777,
-    CopySubjects = 2778,
-    EnqueueOnly = 2779,
-    ExpandSelected = 2780,
-    ExpandAll = 2781,
-    OpenNzbFile = 2782,
-    Options = 2783,
-    SaveSelectionAsNzb = 2784,
-    FirstTimeWizard = 2786,
-    Grab = 2787,
-    GrabAndOpen = 2788,
-    JumpToUrl = 2789,
-    ViewList = 2790,
-    ViewLog = 2791,
-    MoveToTopInQueue = 2793,
-    Pause = 2794,
-    PostMessage = 2795,
-    Properties = 2796,
-    ViewQueue = 2797,
-    RemoveFromList = 2799,
-    RemoveGroup = 2800,
-    RemoveFromQueue = 2801,
-    ResetGroup = 2802,
-    Scan = 2803,
-    SelectAll = 2804,
-    Stop = 2815,
-    AutograbAll = 2816,
-    NextTab = 2817,
-    VersionHistory = 2820,
-    ViewSpeed = 2822,
-    ViewThreads = 2824,
-    ReadMessage = 2825,
-    SetDir = 2826,
-    GrabAt = 2828,
-    Find = 2830,
-    About = 2831,
-    Exit = 2832,
-    Help = 2833,
-    ViewToolbar = 2834,
-    ViewStatusBar = 2835,
-};
-}  // namespace Cmd
+#include "widgets/CommandIds.h"
 
 struct MenuEntry {
     int command = 0;  // 0: a separator

@@ -10,7 +10,7 @@
 #include <map>
 #include <mutex>
 
-#include "store/UiPort.h"
+#include "uiport/UiPort.h"
 
 class PendingQuestions {
 public:

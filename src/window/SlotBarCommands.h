@@ -5,7 +5,7 @@
 // UI thread (the controls' handlers).
 #include <functional>
 
-#include "download/RunState.h"
+#include "slots/RunState.h"
 
 class SlotBarCommands {
 public:

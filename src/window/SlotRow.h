@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "download/RunState.h"
+#include "slots/RunState.h"
 
 struct SlotRow {
     // The gauge's scale: a row's progress is shown as a position from 0 to kGaugeRange, however

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/BackgroundWork.h"
-#include "download/SlotThreads.h"
+#include "slots/SlotThreads.h"
 #include "store/Group.h"
 #include "store/ThreadSignalStack.h"
 

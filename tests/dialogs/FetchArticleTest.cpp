@@ -8,8 +8,8 @@
 
 #include "dialogs/ArticleFetch.h"
 #include "dialogs/CancelToken.h"
-#include "download/StatusText.h"
 #include "net/skstream.h"
+#include "slots/StatusText.h"
 #include "support/FakeNntpServer.h"
 #include "support/FakeServerList.h"
 #include "support/PlainConnect.h"

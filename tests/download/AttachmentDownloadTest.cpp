@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/AppCore.h"
-#include "download/SlotSpeedLimit.h"
+#include "slots/SlotSpeedLimit.h"
 #include "support/FakeNntpServer.h"
 #include "support/MemoryPasswordStore.h"
 #include "support/RecordingUiPort.h"

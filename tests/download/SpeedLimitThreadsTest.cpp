@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "DownloadFixture.h"
-#include "download/SlotSpeedLimit.h"
-#include "download/SpeedBudget.h"
+#include "slots/SlotSpeedLimit.h"
+#include "slots/SpeedBudget.h"
 #include "support/OverviewGenerator.h"
 
 namespace {

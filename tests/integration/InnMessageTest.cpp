@@ -14,8 +14,8 @@
 #include "dialogs/DisplayText.h"
 #include "dialogs/PostArticle.h"
 #include "dialogs/ReplyBuilder.h"
-#include "download/StatusText.h"
 #include "net/skstream.h"
+#include "slots/StatusText.h"
 #include "support/PlainConnect.h"
 
 namespace {

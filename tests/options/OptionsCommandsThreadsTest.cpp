@@ -6,17 +6,17 @@
 #include <future>
 #include <thread>
 
+#include "app/CoreFixture.h"
 #include "store/DataDir.h"
-#include "store/OptionsFile.h"
 #include "store/OpenGroups.h"
+#include "store/OptionsFile.h"
 #include "support/MemoryPasswordStore.h"
-#include "window/CommandFixture.h"
 
 namespace {
-class OptionsCommandsThreads : public CommandTest {
+class OptionsCommandsThreads : public CoreTest {
 protected:
     void SetUp() override {
-        CommandTest::SetUp();
+        CoreTest::SetUp();
         base = dir.root() + "/downloads";
         core.m_BaseDir = base;
     }

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "download/RunState.h"
-#include "download/SlotThreads.h"
+#include "slots/RunState.h"
+#include "slots/SlotThreads.h"
 #include "store/IniFile.h"
 #include "store/OptionValues.h"
 #include "store/OptionsFile.h"

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "ScanFixture.h"
-#include "download/SlotSpeedLimit.h"
 #include "scan/HeaderFilter.h"
 #include "scan/RegExp.h"
 #include "scan/ScanServerList.h"
+#include "slots/SlotSpeedLimit.h"
 #include "support/OverviewGenerator.h"
 
 namespace {

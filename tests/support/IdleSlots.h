@@ -2,7 +2,7 @@
 // Waiting for the work that a test or bench program started on the slots to end.
 #include <chrono>
 
-#include "download/RunState.h"
+#include "slots/RunState.h"
 
 // Waits until no slot thread is left, then joins the watcher. False when a slot was still busy
 // after `limit`.

@@ -1,9 +1,9 @@
 #include "support/PlainConnect.h"
 
 #include "dialogs/CancelToken.h"
-#include "download/StatusText.h"
 #include "net/ReplyCode.h"
 #include "net/skstream.h"
+#include "slots/StatusText.h"
 
 std::unique_ptr<skstream> PlainConnect(const Newsserver& server, StatusText& status, CancelToken& cancel) {
     auto stream = std::make_unique<skstream>();

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "store/UiPort.h"
+#include "uiport/UiPort.h"
 
 class RecordingUiPort : public UiPort {
 public:

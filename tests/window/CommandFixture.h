@@ -1,34 +1,12 @@
 #pragma once
-// A fixture for the window's display-free commands: AppCore with a recording UiPort, its queue
-// and log open, in a private data folder; background work waited for.
-#include <chrono>
+// A fixture for the window's display-free commands: the hub's fixture, with selections of rows.
 #include <initializer_list>
-#include <memory>
 
-#include "app/AppCore.h"
-#include "store/GroupRowsFixture.h"
-#include "support/MemoryPasswordStore.h"
-#include "support/RecordingUiPort.h"
+#include "app/CoreFixture.h"
 #include "window/RowRuns.h"
 
-class CommandTest : public GroupRows {
+class CommandTest : public CoreTest {
 protected:
-    void SetUp() override {
-        GroupRows::SetUp();
-        ASSERT_EQ(core.OpenQueueAndLog(), 1);
-    }
-    void TearDown() override {
-        core.m_background.Join();
-        core.StopAndJoin();
-        GroupRows::TearDown();
-    }
-    void WaitForWork() { ASSERT_TRUE(core.m_background.WaitIdle(std::chrono::seconds(30))); }
-    // A subscribed newsgroup, open.
-    std::shared_ptr<Group> Subscribed(const std::string& name) {
-        auto group = Newsgroup(name);
-        core.m_subscribedGroups.push_back(group);
-        return group;
-    }
     // The rows given, as a selection.
     static RowRuns Rows(std::initializer_list<int64_t> rows) {
         RowRuns runs;
@@ -40,7 +18,4 @@ protected:
         runs.AddRun(0, group.Count());
         return runs;
     }
-
-    RecordingUiPort ui;
-    AppCore core{ui, std::make_unique<MemoryPasswordStore>()};
 };

@@ -15,7 +15,7 @@
 #include "dialogs/MessageDialogTexts.h"
 #include "dialogs/PostJob.h"
 #include "dialogs/WaitFor.h"
-#include "download/StatusText.h"
+#include "slots/StatusText.h"
 #include "store/ProcessSettings.h"
 #include "support/FakeNntpServer.h"
 #include "support/FakeServerList.h"
