@@ -135,7 +135,7 @@ TEST(StartupSequence, StartDialogsWaitUntilTheWindowIsShown) {
         ASSERT_TRUE(startup.Start(""));
     }
     EXPECT_EQ(recorder.calls,
-              (Calls{"dataFolder", "settings", "databases", "resume", "tls", "window", "register", "wait"}));
+              (Calls{"dataFolder", "settings", "databases", "resume", "tls", "window", "resumeImports", "register", "wait"}));
     ASSERT_TRUE(dialogs);
     dialogs();
     EXPECT_EQ(Calls(recorder.calls.end() - 3, recorder.calls.end()), (Calls{"crash", "wizard", "tip"}));
