@@ -174,7 +174,7 @@ TEST_F(GuiDesktop, StartUpDialogsOpenAboveTheWindowWithTheKeyboard) {
             EXPECT_TRUE(WaitUntil([&] { return WindowIds(expected.title, 0).empty(); })) << expected.title;
         }
         EXPECT_TRUE(WaitUntil([&] { return FileExists(report); })) << ReadFile(output);
-        EXPECT_EQ(Click(Line("\n" + ReadFile(report), "file menu at")), 0);
+        EXPECT_EQ(Click(Line(SettledReport(), "file menu at")), 0);
         EXPECT_EQ(Keys({"Up", "Return"}), 0);  // the menu's last item: Exit
         const int exitCode = WaitForExit(program, std::chrono::seconds(20));
         if (exitCode < 0) kill(program, SIGKILL);

@@ -82,7 +82,7 @@ TEST_F(GuiFind, SelectAllMatchingThenAutograbAll) {
 
     const pid_t program = StartFirst();
     const std::string windowId = WindowId();
-    std::string shown = "\n" + ReadFile(report);
+    std::string shown = SettledReport();
     EXPECT_EQ(Line(shown, "autograb enabled"), "1");
     EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
 
@@ -176,7 +176,7 @@ TEST_F(GuiFind, CancelAndStopEndALongSearch) {
     }
     const pid_t program = StartFirst();
     const std::string windowId = WindowId();
-    std::string shown = "\n" + ReadFile(report);
+    std::string shown = SettledReport();
     EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
     EXPECT_EQ(Click(Line(shown, "group 0 at")), 0);
     shown = ReportWhen("list shows", hostile);

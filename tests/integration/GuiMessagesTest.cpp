@@ -57,7 +57,7 @@ protected:
         return program;
     }
     std::string SelectGroup() {
-        EXPECT_EQ(Click(Line("\n" + ReadFile(report), "group 0 at")), 0);
+        EXPECT_EQ(Click(Line(SettledReport(), "group 0 at")), 0);
         return ReportWhen("list shows", kGroup);
     }
     // Scans the group and lists this run's two rows: the text (textRow) and the file (fileRow).
@@ -298,7 +298,7 @@ TEST_F(GuiMessages, ReadingAnArticleWithoutEnd) {
     const pid_t program = StartFirst();
     windowId = WindowId();
     Focus(windowId);
-    EXPECT_EQ(Click(Line("\n" + ReadFile(report), "group 0 at")), 0);
+    EXPECT_EQ(Click(Line(SettledReport(), "group 0 at")), 0);
     ReportWhen("list shows", "alt.test.endless");
     std::string shown = ScanShownGroup();
     ASSERT_EQ(Line(shown, "list rows"), "1") << shown;

@@ -158,6 +158,19 @@ std::string GuiProgramTest::ReportNow() {
     return "\n" + ReadFile(report);
 }
 
+std::string GuiProgramTest::SettledReport() {
+    std::string last = ReportNow();
+    std::string shown;
+    EXPECT_TRUE(WaitUntil([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        shown = ReportNow();
+        const bool settled = Line(shown, "window") == Line(last, "window");
+        last = shown;
+        return settled;
+    })) << "the window keeps moving";
+    return last;
+}
+
 std::string GuiProgramTest::WindowId(const std::string& title) {
     const std::string found = temp.root() + "/window-id";
     // A window that goes while xdotool looks at it (a dialog that closes, under a window manager

@@ -82,6 +82,9 @@ protected:
     pid_t StartFirst(std::vector<std::string> arguments = {});
     // What the window shows now: a later start without a file makes it write its report anew.
     std::string ReportNow();
+    // A report taken once the window manager has done placing the main window (two reports in a
+    // row show it at the same place), for screen points to click.
+    std::string SettledReport();
     // The main window's X id.
     std::string WindowId(const std::string& title = "^Morlavintex$");
     int Xdotool(std::vector<std::string> arguments);

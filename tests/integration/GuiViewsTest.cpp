@@ -54,7 +54,7 @@ TEST_F(GuiViews, SelectScanExpandGrabThroughQueueAndLog) {
 
     const pid_t program = StartFirst();
     const std::string windowId = WindowId();
-    std::string shown = "\n" + ReadFile(report);
+    std::string shown = SettledReport();
     ASSERT_EQ(Line(shown, "groups"), "1");
     EXPECT_EQ(Line(shown, "group 0"), std::string(kGroup) + " | Never...");
     EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
@@ -144,7 +144,7 @@ TEST_F(GuiMillionRows, OpenScrollAndSortWhileTheWindowAnswers) {
 
     const pid_t program = StartFirst();
     const std::string windowId = WindowId();
-    std::string shown = "\n" + ReadFile(report);
+    std::string shown = SettledReport();
     EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
     EXPECT_EQ(Click(Line(shown, "group 0 at")), 0);
     EXPECT_TRUE(WaitUntil([&] { return Line(shown = ReportNow(), "list rows") == "1000000"; })) << shown;
