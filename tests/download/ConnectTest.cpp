@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/AppCore.h"
+#include "net/SelectGroup.h"
+#include "slots/RunState.h"
+#include "slots/SlotHandle.h"
+#include "store/OptionValues.h"
 #include "store/ProcessSettings.h"
 #include "support/FakeNntpServer.h"
 #include "support/RecordingUiPort.h"
@@ -34,6 +37,17 @@ std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> pa
     return all;
 }
 
+// What a slot's connect reads (the settings and the slot table) and the window it tells.
+struct SlotParts {
+    std::unique_ptr<skstream> Connect(int slot, StatusText* status) {
+        return SlotHandle(run, options, ui, slot).Connect(status);
+    }
+
+    RecordingUiPort ui;
+    OptionValues options;
+    RunState run{[this] { ui.slotsChanged(); }};
+};
+
 struct ConnectCase {
     const char* name;
     std::vector<Role> servers;
@@ -51,7 +65,7 @@ struct ConnectCase {
 
 class ConnectFixture {
 public:
-    explicit ConnectFixture(const ConnectCase& c) : core(ui) {
+    explicit ConnectFixture(const ConnectCase& c) {
         ServerList list;
         for (size_t i = 0; i < c.servers.size(); ++i) {
             FakeNntpServer::Options options;
@@ -83,20 +97,19 @@ public:
             entry.port = servers.back()->port();
             list.push_back(entry);
         }
-        core.SetServers(list);
-        core.m_ConnectionRetries = c.retries;
-        core.m_running = c.running ? 1 : 0;
-        core.m_slotEnabled[0] = 1;
-        core.m_slotServer[0] = c.start;
-        core.SetWaitHook([this, stop = c.stopInFirstWait](int slot, int64_t ms) {
+        slots.options.SetServers(list);
+        slots.options.m_ConnectionRetries = c.retries;
+        slots.run.m_running = c.running ? 1 : 0;
+        slots.run.m_slotEnabled[0] = 1;
+        slots.run.m_slotServer[0] = c.start;
+        slots.run.SetWaitHook([this, stop = c.stopInFirstWait](int slot, int64_t ms) {
             waits.push_back(ms);
-            if (stop) core.RequestStop(slot);
+            if (stop) slots.run.RequestStop(slot);
         });
         status.SetObserver([this](const std::string& text) { statuses.push_back(text); });
     }
 
-    RecordingUiPort ui;
-    AppCore core;
+    SlotParts slots;
     std::vector<std::unique_ptr<FakeNntpServer>> servers;
     StatusText status;
     std::vector<std::string> statuses;
@@ -143,7 +156,7 @@ TEST(Connect, Table) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ConnectFixture fixture(c);
-        auto stream = fixture.core.Connect(0, c.withStatus ? &fixture.status : nullptr);
+        auto stream = fixture.slots.Connect(0, c.withStatus ? &fixture.status : nullptr);
         if (c.connectedTo < 0) {
             EXPECT_EQ(stream, nullptr);
         } else {
@@ -153,7 +166,7 @@ TEST(Connect, Table) {
             EXPECT_EQ(stream->GetLine(1000), "411 No such group alt.probe\r");
         }
         stream.reset();
-        EXPECT_EQ(fixture.core.m_slotServer[0].load(), c.finalIndex);
+        EXPECT_EQ(fixture.slots.run.m_slotServer[0].load(), c.finalIndex);
         for (size_t i = 0; i < c.attempts.size(); ++i)
             EXPECT_EQ(fixture.servers[i]->Connections(), c.attempts[i]) << "server " << i;
         if (c.connectedTo >= 0) {
@@ -162,7 +175,7 @@ TEST(Connect, Table) {
         }
         EXPECT_EQ(fixture.statuses, c.statuses);
         EXPECT_EQ(fixture.waits, c.waits);
-        EXPECT_TRUE(fixture.ui.messages().empty());
+        EXPECT_TRUE(fixture.slots.ui.messages().empty());
     }
 }
 
@@ -174,14 +187,13 @@ TEST(Connect, LoginIsSentOnlyForAServerWithAUserName) {
             options.password = "secret";
         }
         FakeNntpServer server(options);
-        RecordingUiPort ui;
-        AppCore core(ui);
-        core.SetServers({Newsserver{options.password, options.user, "127.0.0.1", 0, server.port(), 0}});
-        core.m_running = 1;
-        core.m_slotEnabled[0] = 1;
-        ASSERT_NE(core.Connect(0, &core.m_slotText[0]), nullptr);
-        EXPECT_EQ(core.m_slotText[0].Get(), "127.0.0.1:Connecting...");
-        EXPECT_GT(ui.slotsChangedCount(), 0);
+        SlotParts slots;
+        slots.options.SetServers({Newsserver{options.password, options.user, "127.0.0.1", 0, server.port(), 0}});
+        slots.run.m_running = 1;
+        slots.run.m_slotEnabled[0] = 1;
+        ASSERT_NE(slots.Connect(0, &slots.run.m_slotText[0]), nullptr);
+        EXPECT_EQ(slots.run.m_slotText[0].Get(), "127.0.0.1:Connecting...");
+        EXPECT_GT(slots.ui.slotsChangedCount(), 0);
         ASSERT_TRUE(server.WaitForSessionsToEnd());
         const std::vector<std::string> expected =
             withUser ? std::vector<std::string>{"AUTHINFO USER reader", "AUTHINFO PASS secret", "QUIT"}
@@ -192,11 +204,10 @@ TEST(Connect, LoginIsSentOnlyForAServerWithAUserName) {
 
 TEST(Connect, ALineBreakInTheLoginSendsNothing) {
     FakeNntpServer server;
-    RecordingUiPort ui;
-    AppCore core(ui);
-    core.SetServers({Newsserver{"secret\r\nPOST", "reader", "127.0.0.1", 0, server.port(), 0}});
-    core.m_ConnectionRetries = 1;
-    EXPECT_EQ(core.Connect(0, nullptr), nullptr);
+    SlotParts slots;
+    slots.options.SetServers({Newsserver{"secret\r\nPOST", "reader", "127.0.0.1", 0, server.port(), 0}});
+    slots.options.m_ConnectionRetries = 1;
+    EXPECT_EQ(slots.Connect(0, nullptr), nullptr);
     ASSERT_TRUE(server.WaitForSessionsToEnd());
     const auto commands = server.Commands();
     ASSERT_EQ(commands.size(), 1u);
@@ -204,31 +215,29 @@ TEST(Connect, ALineBreakInTheLoginSendsNothing) {
 }
 
 TEST(Connect, NoActiveServerSaysSo) {
-    RecordingUiPort ui;
-    AppCore core(ui);
-    EXPECT_EQ(core.Connect(0, nullptr), nullptr);
-    EXPECT_EQ(ui.messages(), std::vector<std::string>{"No newsservers selected, go to Options->News Servers!"});
+    SlotParts slots;
+    EXPECT_EQ(slots.Connect(0, nullptr), nullptr);
+    EXPECT_EQ(slots.ui.messages(), std::vector<std::string>{"No newsservers selected, go to Options->News Servers!"});
 }
 
 class SetGroupTest : public testing::Test {
 protected:
-    SetGroupTest() : core(ui) {
+    SetGroupTest() {
         server.AddGroup("alt.binaries.test");
-        core.SetServers({Newsserver{"", "", "127.0.0.1", 0, server.port(), 0}});
+        slots.options.SetServers({Newsserver{"", "", "127.0.0.1", 0, server.port(), 0}});
     }
     ~SetGroupTest() override { SocketTimeout = savedTimeout; }
 
     FakeNntpServer server;
-    RecordingUiPort ui;
-    AppCore core;
+    SlotParts slots;
     int64_t savedTimeout = SocketTimeout;
 };
 
 TEST_F(SetGroupTest, ReplyCodeDecides) {
-    auto stream = core.Connect(0, nullptr);
+    auto stream = slots.Connect(0, nullptr);
     ASSERT_NE(stream, nullptr);
-    EXPECT_EQ(core.SetGroup(*stream, "alt.binaries.test"), 1);
-    EXPECT_EQ(core.SetGroup(*stream, "alt.binaries.none"), 0);  // 411
+    EXPECT_TRUE(SelectGroup(*stream, "alt.binaries.test"));
+    EXPECT_FALSE(SelectGroup(*stream, "alt.binaries.none"));  // 411
 }
 
 TEST_F(SetGroupTest, TimeOutGivesZero) {
@@ -236,17 +245,17 @@ TEST_F(SetGroupTest, TimeOutGivesZero) {
     FakeConnectionScript silentGroup;
     silentGroup.unanswered = {"GROUP"};
     server.QueueScript(silentGroup);
-    auto stream = core.Connect(0, nullptr);
+    auto stream = slots.Connect(0, nullptr);
     ASSERT_NE(stream, nullptr);
-    EXPECT_EQ(core.SetGroup(*stream, "alt.binaries.test"), 0);
+    EXPECT_FALSE(SelectGroup(*stream, "alt.binaries.test"));
 }
 
 TEST_F(SetGroupTest, NameWithALineBreakSendsNothing) {
-    auto stream = core.Connect(0, nullptr);
+    auto stream = slots.Connect(0, nullptr);
     ASSERT_NE(stream, nullptr);
-    EXPECT_EQ(core.SetGroup(*stream, "alt.binaries.test\r"), 0);
-    EXPECT_EQ(core.SetGroup(*stream, std::string("alt.binaries.test\0x", 19)), 0);
-    EXPECT_EQ(core.SetGroup(*stream, "alt.binaries.test\nGROUP alt.binaries.test"), 0);
+    EXPECT_FALSE(SelectGroup(*stream, "alt.binaries.test\r"));
+    EXPECT_FALSE(SelectGroup(*stream, std::string("alt.binaries.test\0x", 19)));
+    EXPECT_FALSE(SelectGroup(*stream, "alt.binaries.test\nGROUP alt.binaries.test"));
     stream.reset();
     ASSERT_TRUE(server.WaitForSessionsToEnd());
     EXPECT_EQ(server.Commands()[0], std::vector<std::string>{"QUIT"});
@@ -262,18 +271,17 @@ TEST(ConnectThreads, StopCutsASilentServerShort) {
     FakeConnectionScript silent;
     silent.greeting.reset();
     server.SetDefaultScript(silent);
-    RecordingUiPort ui;
-    AppCore core(ui);
-    core.SetServers({Newsserver{"", "", "127.0.0.1", 0, server.port(), 0}});
-    core.m_running = 1;
-    core.m_slotEnabled[5] = 1;
+    SlotParts slots;
+    slots.options.SetServers({Newsserver{"", "", "127.0.0.1", 0, server.port(), 0}});
+    slots.run.m_running = 1;
+    slots.run.m_slotEnabled[5] = 1;
     std::unique_ptr<skstream> result;
-    ASSERT_TRUE(core.m_slotThreads.Start(5, [&] { result = core.Connect(5, &core.m_slotText[5]); }));
+    ASSERT_TRUE(slots.run.m_slotThreads.Start(5, [&] { result = slots.Connect(5, &slots.run.m_slotText[5]); }));
     while (server.Connections() == 0) std::this_thread::yield();
-    core.RequestStop(5);
-    ASSERT_TRUE(core.m_slotThreads.WaitAllIdle(std::chrono::seconds(30)));
+    slots.run.RequestStop(5);
+    ASSERT_TRUE(slots.run.m_slotThreads.WaitAllIdle(std::chrono::seconds(30)));
     EXPECT_EQ(result, nullptr);
-    EXPECT_EQ(core.m_slotText[5].Get(), "Stopped.");
+    EXPECT_EQ(slots.run.m_slotText[5].Get(), "Stopped.");
     SocketTimeout = savedTimeout;
 }
 }  // namespace

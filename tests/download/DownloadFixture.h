@@ -1,6 +1,7 @@
 #pragma once
 // A fixture for the queue and download-thread tests: a private data folder with the queue and
-// the log, a fake news server with yEnc posts, a download folder, and waits that never sleep.
+// the log, the slots' work wired as the hub wires it (SlotWork), a fake news server with yEnc
+// posts, a download folder, and waits that never sleep.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,14 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/AppCore.h"
 #include "store/OpenGroups.h"
 #include "support/FakeNntpServer.h"
 #include "support/GroupRows.h"
 #include "support/IdleSlots.h"
-#include "support/MemoryPasswordStore.h"
-#include "support/RecordingUiPort.h"
 #include "support/SampleEncoders.h"
+#include "support/SlotWork.h"
 #include "support/TempDataDir.h"
 
 class DownloadFixture : public testing::Test {
@@ -27,21 +26,21 @@ protected:
         Newsserver entry;
         entry.host = "127.0.0.1";
         entry.port = server.port();
-        core.SetServers({entry});
+        work.options.SetServers({entry});
         server.AddGroup(kGroup);
-        core.m_BaseDir = temp.root() + "/downloads";
-        core.m_AutoCreateDirs = 1;
-        core.SetWaitHook([](int, int64_t) {});
+        work.options.m_BaseDir = temp.root() + "/downloads";
+        work.options.m_AutoCreateDirs = 1;
+        work.run.SetWaitHook([](int, int64_t) {});
         UseSlots(1);
-        EXPECT_EQ(core.OpenQueueAndLog(), 1);
+        EXPECT_EQ(work.OpenQueueAndLog(), 1);
     }
     ~DownloadFixture() override {
-        core.StopAndJoin();
+        work.run.StopAndJoin();
         OpenGroups().Clear();
     }
 
     void UseSlots(int count) {
-        for (int slot = 0; slot < kSlotCount; ++slot) core.m_slotEnabled[slot] = slot < count ? 1 : 0;
+        for (int slot = 0; slot < kSlotCount; ++slot) work.run.m_slotEnabled[slot] = slot < count ? 1 : 0;
     }
 
     // A file of `parts` yEnc parts of `partBytes` bytes posted to the server, as a row of
@@ -84,11 +83,11 @@ protected:
     Attachment Queue(const std::string& name, int parts = 2) {
         Attachment row = Post(name, parts);
         Attachment stored = row;
-        EXPECT_EQ(core.m_queue->AddAttachment(&stored), 1);
+        EXPECT_EQ(work.queue->AddAttachment(&stored), 1);
         return row;
     }
 
-    void WaitForSlots() { ASSERT_TRUE(WaitForIdleSlots(core, std::chrono::seconds(60))) << "the slots did not finish"; }
+    void WaitForSlots() { ASSERT_TRUE(WaitForIdleSlots(work.run, std::chrono::seconds(60))) << "the slots did not finish"; }
 
     std::vector<Attachment> Rows(Group& group) { return ListedRows(group); }
     std::vector<std::string> Ids(Group& group) {
@@ -98,10 +97,10 @@ protected:
     }
     int32_t LoggedState(const std::string& id) {
         Attachment logged;
-        return core.m_log->GetById(id, &logged) ? logged.state : 0;
+        return work.log->GetById(id, &logged) ? logged.state : 0;
     }
     // Where the rows of Post download to.
-    std::string GroupFolder() const { return core.m_BaseDir + "/" + kGroup + "/"; }
+    std::string GroupFolder() const { return work.options.m_BaseDir + "/" + kGroup + "/"; }
     // The file downloaded under the group's folder, or "" when there is none.
     std::string Downloaded(const std::string& name) {
         const std::string path = GroupFolder() + name;
@@ -110,8 +109,30 @@ protected:
 
     TempDataDir temp;
     FakeNntpServer server;
-    RecordingUiPort ui;
-    AppCore core{ui, std::make_unique<MemoryPasswordStore>()};
+    SlotWork work;
     std::map<std::string, std::string> files;
     int64_t articleNumber = 0;
+};
+
+// With a subscribed newsgroup, open, whose rows the tests grab.
+class GrabFixture : public DownloadFixture {
+protected:
+    GrabFixture() {
+        group = std::make_shared<Group>();
+        EXPECT_EQ(group->Open(kGroup), 1);
+        work.options.m_subscribedGroups.push_back(group);
+    }
+
+    // The row stored in the newsgroup with its parts, as the scan leaves it.
+    Attachment Scanned(const std::string& name, int32_t state = STATE_COMPLETE, const std::string& family = {}) {
+        Attachment row = Post(name, 2, state);
+        row.multigroup = family.empty() ? row.Id : family;
+        row.ischild = family.empty() ? 0 : 1;
+        row.visible = family.empty() ? 1 : 0;
+        InsertAttachment(*group, row);
+        for (const MessageVars& part : row.partsArray) EXPECT_EQ(group->AddMessage(&part), 1);
+        return row;
+    }
+
+    std::shared_ptr<Group> group;
 };

@@ -58,7 +58,7 @@ protected:
             first.port = server.port();
             other.host = "127.0.0.2";
             other.port = second.port();
-            core.SetServers({first, other});
+            work.options.SetServers({first, other});
         }
         // The row as an NZB lists it: every part, found or not.
         const auto post = YencPost(data, name, c.partBytes);
@@ -92,8 +92,8 @@ protected:
 TEST_P(HostileServer, EndsByItselfAndLogsDoneOnlyAWholeFile) {
     const HostileCase& c = GetParam();
     SocketTimeout = 1;
-    core.m_ConnectionRetries = 1;
-    core.m_SkipMissing = c.skipMissing;
+    work.options.m_ConnectionRetries = 1;
+    work.options.m_SkipMissing = c.skipMissing;
     if (c.script) {
         FakeConnectionScript script;
         c.script(script);
@@ -102,16 +102,16 @@ TEST_P(HostileServer, EndsByItselfAndLogsDoneOnlyAWholeFile) {
     const std::string data = RandomBytes(c.parts * c.partBytes, 11);
     Attachment row = PostFile(c, data);
     Attachment stored = row;
-    ASSERT_EQ(core.m_queue->AddAttachment(&stored), 1);
+    ASSERT_EQ(work.queue->AddAttachment(&stored), 1);
 
     PeakMemory memory;
-    core.StartDownloadThreads();
+    work.downloads.StartAll();
     WaitForSlots();
     const int64_t memoryGrowth = memory.Growth();
 
     EXPECT_EQ(LoggedState(row.Id), c.logged);
-    EXPECT_TRUE(Rows(*core.m_queue).empty());
-    EXPECT_TRUE(ui.messages().empty()) << ui.messages().front();  // no false "Disk almost full..."
+    EXPECT_TRUE(Rows(*work.queue).empty());
+    EXPECT_TRUE(work.ui.messages().empty()) << work.ui.messages().front();  // no false "Disk almost full..."
     const std::string path = GroupFolder() + "hostile.bin";
     if (!c.gaps) {
         EXPECT_FALSE(FileExists(path));

@@ -23,13 +23,13 @@ TEST_F(QueueEditsThreads, EachRowIsEitherRemovedOrDownloadedNeverLostNorBoth) {
     UseSlots(3);
     std::vector<Attachment> rows;
     for (int i = 0; i < 24; ++i) rows.push_back(Queue("row" + std::to_string(i) + ".bin", 1));
-    core.StartDownloadThreads();
+    work.downloads.StartAll();
     // The user removes whatever the queue lists, again and again, while the slots take rows.
     int64_t removed = 0;
-    while (core.m_slotThreads.AnyBusy()) {
-        const auto listed = Rows(*core.m_queue);
+    while (work.run.m_slotThreads.AnyBusy()) {
+        const auto listed = Rows(*work.queue);
         if (listed.empty()) break;
-        removed += core.RemoveFromQueue(listed).removed;
+        removed += work.edits.Remove(listed).removed;
     }
     WaitForSlots();
 
@@ -50,5 +50,5 @@ TEST_F(QueueEditsThreads, EachRowIsEitherRemovedOrDownloadedNeverLostNorBoth) {
         }
     }
     EXPECT_EQ(loggedAsRemoved, removed);
-    EXPECT_TRUE(Rows(*core.m_queue).empty());
+    EXPECT_TRUE(Rows(*work.queue).empty());
 }

@@ -30,24 +30,24 @@ class QueueThreads : public DownloadFixture {};
 TEST_F(QueueThreads, OneSlotTakesTheRowsInQueueOrderAndLogsThem) {
     std::vector<std::string> ids;
     for (const char* name : {"a.bin", "b.bin", "c.bin", "d.bin", "e.bin"}) ids.push_back(Queue(name).Id);
-    core.StartDownloadThreads();
+    work.downloads.StartAll();
     WaitForSlots();
-    EXPECT_TRUE(Rows(*core.m_queue).empty());
-    EXPECT_EQ(Ids(*core.m_log), ids);
+    EXPECT_TRUE(Rows(*work.queue).empty());
+    EXPECT_EQ(Ids(*work.log), ids);
     for (const auto& [name, data] : files) EXPECT_TRUE(Downloaded(name) == data) << name;
     for (const auto& id : ids) EXPECT_EQ(LoggedState(id), STATE_DOWNLOADED);
-    EXPECT_EQ(core.m_slotText[0].Get(), "Ready...");
-    EXPECT_EQ(core.m_slotRemaining[0].value.load(), 0);
-    EXPECT_EQ(core.m_slotProgressPos[0].load(), 0);
+    EXPECT_EQ(work.run.m_slotText[0].Get(), "Ready...");
+    EXPECT_EQ(work.run.m_slotRemaining[0].value.load(), 0);
+    EXPECT_EQ(work.run.m_slotProgressPos[0].load(), 0);
 }
 
 TEST_F(QueueThreads, ThreeSlotsShareFiveRowsEachTakenOnceInOrder) {
     UseSlots(3);
     const std::vector<std::string> names = {"a.bin", "b.bin", "c.bin", "d.bin", "e.bin"};
     for (const auto& name : names) Queue(name, 3);
-    core.StartDownloadThreads();
+    work.downloads.StartAll();
     WaitForSlots();
-    EXPECT_TRUE(Rows(*core.m_queue).empty());
+    EXPECT_TRUE(Rows(*work.queue).empty());
     std::multiset<std::string> fetched;
     for (const auto& session : server.Commands()) {
         const auto rows = RowsFetched(session);
@@ -57,7 +57,7 @@ TEST_F(QueueThreads, ThreeSlotsShareFiveRowsEachTakenOnceInOrder) {
     }
     EXPECT_EQ(fetched, std::multiset<std::string>(names.begin(), names.end()));
     for (const auto& name : names) EXPECT_TRUE(Downloaded(name) == files[name]) << name;
-    EXPECT_EQ(Rows(*core.m_log).size(), 5u);
+    EXPECT_EQ(Rows(*work.log).size(), 5u);
 }
 
 TEST_F(QueueThreads, OneRowAndThreeSlotsTheOthersEndAtOnce) {
@@ -66,12 +66,12 @@ TEST_F(QueueThreads, OneRowAndThreeSlotsTheOthersEndAtOnce) {
     stalls.unanswered = {"BODY"};
     server.SetDefaultScript(stalls);
     Queue("only.bin");
-    core.StartDownloadThreads();
+    work.downloads.StartAll();
     // Two slots find the queue empty and end while the third waits for its body.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     auto busy = [&] {
         int count = 0;
-        for (int slot = 0; slot < 3; ++slot) count += core.m_slotThreads.IsBusy(slot) ? 1 : 0;
+        for (int slot = 0; slot < 3; ++slot) count += work.run.m_slotThreads.IsBusy(slot) ? 1 : 0;
         return count;
     };
     auto bodyAsked = [&] {
@@ -83,7 +83,7 @@ TEST_F(QueueThreads, OneRowAndThreeSlotsTheOthersEndAtOnce) {
     while (busy() > 1 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     EXPECT_EQ(busy(), 1);
     EXPECT_EQ(server.Connections(), 1);
-    core.StopAll();
+    work.run.StopAll();
     WaitForSlots();
     EXPECT_EQ(busy(), 0);
 }
@@ -102,10 +102,10 @@ TEST_F(QueueThreads, TwoSlotsAndThreeRowsNoRowIsTakenTwiceNorARowInHand) {
     // A row that a slot has in hand: no other slot may take it.
     Attachment inHand = Post("inhand.bin", 3, STATE_DOWNLOADING);
     Attachment stored = inHand;
-    ASSERT_EQ(core.m_queue->AddAttachment(&stored), 1);
+    ASSERT_EQ(work.queue->AddAttachment(&stored), 1);
     const Attachment first = Queue("first.bin", 3);
     const Attachment second = Queue("second.bin", 3);
-    core.StartDownloadThreads();
+    work.downloads.StartAll();
     WaitForSlots();
 
     const std::vector<std::string> bodies = BodiesFetched(server.Commands());
@@ -118,7 +118,7 @@ TEST_F(QueueThreads, TwoSlotsAndThreeRowsNoRowIsTakenTwiceNorARowInHand) {
     EXPECT_EQ(LoggedState(first.Id), STATE_DOWNLOADED);
     EXPECT_EQ(LoggedState(second.Id), STATE_DOWNLOADED);
     EXPECT_EQ(LoggedState(inHand.Id), 0);
-    const auto left = Rows(*core.m_queue);
+    const auto left = Rows(*work.queue);
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(std::make_tuple(left[0].Id, left[0].state), std::make_tuple(inHand.Id, int32_t{STATE_DOWNLOADING}));
     EXPECT_TRUE(Downloaded("first.bin") == files["first.bin"]);
@@ -131,12 +131,12 @@ TEST_F(QueueThreads, TwoSlotsAndThreeRowsNoRowIsTakenTwiceNorARowInHand) {
 // slot could take it too. The slot ends and the row waits.
 TEST_F(QueueThreads, ARowThatCannotBeMarkedTakenIsLeft) {
     const Attachment row = Queue("a.bin");
-    core.m_queue->Database()->Execute("PRAGMA query_only=1");
-    core.StartDownloadThreads();
+    work.queue->Database()->Execute("PRAGMA query_only=1");
+    work.downloads.StartAll();
     WaitForSlots();
-    core.m_queue->Database()->Execute("PRAGMA query_only=0");
+    work.queue->Database()->Execute("PRAGMA query_only=0");
     for (const auto& session : server.Commands()) EXPECT_TRUE(RowsFetched(session).empty());
-    const auto queued = Rows(*core.m_queue);
+    const auto queued = Rows(*work.queue);
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(queued[0].Id, row.Id);
     EXPECT_EQ(queued[0].state, STATE_QUEUED);
@@ -144,45 +144,45 @@ TEST_F(QueueThreads, ARowThatCannotBeMarkedTakenIsLeft) {
 }
 
 TEST_F(QueueThreads, ARowStaysInTheQueueAsDownloadingUntilTheLogHoldsIt) {
-    core.m_CancelledBackInQueue = 0;
+    work.options.m_CancelledBackInQueue = 0;
     FakeConnectionScript stalls;
     stalls.unanswered = {"BODY"};
     server.SetDefaultScript(stalls);
     const Attachment slow = Queue("slow.bin");
     const Attachment next = Queue("next.bin");
-    core.StartDownloadThreads();
+    work.downloads.StartAll();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (core.m_slotText[0].Get().find("slow.bin") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+    while (work.run.m_slotText[0].Get().find("slow.bin") == std::string::npos && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
     std::vector<std::pair<std::string, int32_t>> listed;
-    for (const Attachment& row : Rows(*core.m_queue)) listed.emplace_back(row.Id, row.state);
+    for (const Attachment& row : Rows(*work.queue)) listed.emplace_back(row.Id, row.state);
     EXPECT_EQ(listed, (std::vector<std::pair<std::string, int32_t>>{{slow.Id, STATE_DOWNLOADING},
                                                                      {next.Id, STATE_QUEUED}}));
     EXPECT_EQ(LoggedState(slow.Id), 0);
-    core.StopAll();
+    work.run.StopAll();
     WaitForSlots();
     EXPECT_EQ(LoggedState(slow.Id), STATE_FAILED);
-    EXPECT_EQ(Ids(*core.m_queue), std::vector<std::string>{next.Id});
+    EXPECT_EQ(Ids(*work.queue), std::vector<std::string>{next.Id});
 }
 
 // What a killed run leaves: the row in hand, and the file it claimed (a name of its own beside
 // the user's file) half written. Started again, it writes that file anew.
 TEST_F(QueueThreads, ADownloadCutShortWritesItsPartialFileAgainNotASecondCopy) {
-    core.m_RenameExisting = 1;
+    work.options.m_RenameExisting = 1;
     const std::string folder = GroupFolder();
     std::filesystem::create_directories(folder);
     ASSERT_TRUE(WriteFile(folder + "killed.bin", "the user's own"));
     ASSERT_TRUE(WriteFile(folder + "killed_1.bin", "the first half"));
     Attachment killed = Post("killed.bin", 3, STATE_DOWNLOADING);
     Attachment stored = killed;
-    ASSERT_EQ(core.m_queue->AddAttachment(&stored), 1);
-    ASSERT_EQ(PartialFiles(core.m_queue).Record(killed.Id, folder + "killed_1.bin"), PartialFiles::Claim::Recorded);
+    ASSERT_EQ(work.queue->AddAttachment(&stored), 1);
+    ASSERT_EQ(PartialFiles(work.queue).Record(killed.Id, folder + "killed_1.bin"), PartialFiles::Claim::Recorded);
     // A file whose name the user has taken still gets one of its own.
     ASSERT_TRUE(WriteFile(folder + "other.bin", "the user's other"));
     const Attachment other = Queue("other.bin");
 
-    core.ResumeQueue();
-    core.StartDownloadThreads();
+    work.rows.Resume();
+    work.downloads.StartAll();
     WaitForSlots();
     EXPECT_EQ(FileNamesIn(folder), (std::vector<std::string>{"killed.bin", "killed_1.bin", "other.bin", "other_1.bin"}));
     EXPECT_TRUE(ReadFile(folder + "killed_1.bin") == files["killed.bin"]);
@@ -190,17 +190,17 @@ TEST_F(QueueThreads, ADownloadCutShortWritesItsPartialFileAgainNotASecondCopy) {
     EXPECT_EQ(ReadFile(folder + "killed.bin"), "the user's own");
     EXPECT_EQ(ReadFile(folder + "other.bin"), "the user's other");
     EXPECT_EQ(LoggedState(killed.Id), STATE_DOWNLOADED);
-    EXPECT_EQ(PartialFiles(core.m_queue).Find(killed.Id), std::nullopt);
+    EXPECT_EQ(PartialFiles(work.queue).Find(killed.Id), std::nullopt);
 }
 
 // Two files that decode to one name, on two slots at once: each gets a name of its own.
 TEST_F(QueueThreads, TwoSlotsClaimingOneNameGetTwoFiles) {
-    core.m_RenameExisting = 1;
+    work.options.m_RenameExisting = 1;
     UseSlots(2);
     Attachment one = Post("one", 3, STATE_QUEUED, "same.bin");
     Attachment two = Post("two", 3, STATE_QUEUED, "same.bin");
-    for (Attachment row : {one, two}) ASSERT_EQ(core.m_queue->AddAttachment(&row), 1);
-    core.StartDownloadThreads();
+    for (Attachment row : {one, two}) ASSERT_EQ(work.queue->AddAttachment(&row), 1);
+    work.downloads.StartAll();
     WaitForSlots();
     EXPECT_EQ(FileNamesIn(GroupFolder()), (std::vector<std::string>{"same.bin", "same_1.bin"}));
     const std::set<std::string> written = {Downloaded("same.bin"), Downloaded("same_1.bin")};
@@ -211,20 +211,20 @@ TEST_F(QueueThreads, TwoSlotsClaimingOneNameGetTwoFiles) {
 TEST_F(QueueThreads, SourceRowFollowsAndFailuresAreLoggedAsFailed) {
     auto group = std::make_shared<Group>();
     ASSERT_EQ(group->Open(kGroup), 1);
-    core.m_subscribedGroups.push_back(group);
+    work.options.m_subscribedGroups.push_back(group);
     Attachment good = Queue("good.bin");
     Attachment bad = Post("bad.bin");
     bad.partsArray[0].MessageId = "<gone@test>";
     bad.partsArray.resize(1);
     Attachment stored = bad;
-    core.m_queue->AddAttachment(&stored);
+    work.queue->AddAttachment(&stored);
     for (Attachment row : {good, bad}) {
         row.state = STATE_QUEUED;
         InsertAttachment(*group, row);
     }
-    core.m_ConnectionRetries = 1;
-    core.m_SkipMissing = 0;
-    core.StartDownloadThreads();
+    work.options.m_ConnectionRetries = 1;
+    work.options.m_SkipMissing = 0;
+    work.downloads.StartAll();
     WaitForSlots();
     EXPECT_EQ(LoggedState(good.Id), STATE_DOWNLOADED);
     EXPECT_EQ(LoggedState(bad.Id), STATE_FAILED);
@@ -233,40 +233,40 @@ TEST_F(QueueThreads, SourceRowFollowsAndFailuresAreLoggedAsFailed) {
     EXPECT_EQ(source.state, STATE_DOWNLOADED);
     ASSERT_EQ(group->GetById(bad.Id, &source), 1);
     EXPECT_EQ(source.state, STATE_FAILED);
-    EXPECT_TRUE(Rows(*core.m_queue).empty());
+    EXPECT_TRUE(Rows(*work.queue).empty());
 }
 
 TEST_F(QueueThreads, OnlyAStopByTheUserPutsTheRowBack) {
-    core.m_CancelledBackInQueue = 1;
-    core.m_SkipMissing = 0;
-    core.m_ConnectionRetries = 1;
+    work.options.m_CancelledBackInQueue = 1;
+    work.options.m_SkipMissing = 0;
+    work.options.m_ConnectionRetries = 1;
     // A part missing everywhere: failed and logged, never back in the queue.
     Attachment missing = Post("missing.bin");
     missing.partsArray[1].MessageId = "<gone@test>";
     Attachment stored = missing;
-    core.m_queue->AddAttachment(&stored);
-    core.StartDownloadThreads();
+    work.queue->AddAttachment(&stored);
+    work.downloads.StartAll();
     WaitForSlots();
     EXPECT_EQ(LoggedState(missing.Id), STATE_FAILED);
-    EXPECT_TRUE(Rows(*core.m_queue).empty());
+    EXPECT_TRUE(Rows(*work.queue).empty());
 
     // The slot's kill button while a body is on its way: back in the queue (and logged too).
     FakeConnectionScript stalls;
     stalls.unanswered = {"BODY"};
     server.SetDefaultScript(stalls);
     const Attachment killed = Queue("killed.bin");
-    core.StartDownloadThreads();
+    work.downloads.StartAll();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (core.m_slotText[0].Get().find("killed.bin") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+    while (work.run.m_slotText[0].Get().find("killed.bin") == std::string::npos && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
-    core.RequestStop(0);
+    work.run.RequestStop(0);
     // The loop goes on with the same row, now first in the queue again: stop the run there.
     const auto requeued = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (LoggedState(killed.Id) == 0 && std::chrono::steady_clock::now() < requeued) std::this_thread::yield();
-    core.StopAll();
+    work.run.StopAll();
     WaitForSlots();
     EXPECT_EQ(LoggedState(killed.Id), STATE_FAILED);
-    EXPECT_EQ(Ids(*core.m_queue), std::vector<std::string>{killed.Id});
+    EXPECT_EQ(Ids(*work.queue), std::vector<std::string>{killed.Id});
 }
 
 // A row scanned while its group had no download folder goes where the group's downloads go.
@@ -274,26 +274,26 @@ TEST_F(QueueThreads, RowWithoutAFolderGoesToTheGroupsFolder) {
     Attachment row = Post("nofolder.bin");
     row.dir.clear();
     Attachment stored = row;
-    core.m_queue->AddAttachment(&stored);
-    core.StartDownloadThreads();
+    work.queue->AddAttachment(&stored);
+    work.downloads.StartAll();
     WaitForSlots();
     EXPECT_EQ(LoggedState(row.Id), STATE_DOWNLOADED);
     EXPECT_TRUE(Downloaded("nofolder.bin") == files["nofolder.bin"]);
     Attachment logged;
-    ASSERT_EQ(core.m_log->GetById(row.Id, &logged), 1);
-    EXPECT_EQ(logged.dir, core.GetDownloadDir(kGroup));
+    ASSERT_EQ(work.log->GetById(row.Id, &logged), 1);
+    EXPECT_EQ(logged.dir, work.directories.GetDownloadDir(kGroup));
 }
 
 TEST_F(QueueThreads, LowDiskSpaceWarnsAndGoesOn) {
     Attachment row = Post("huge.bin");
     // Less than five times the file is free where it goes.
     const auto free = static_cast<uint64_t>(row.bytes * 5 - 1);
-    core.SetFreeSpaceReader([free](const std::string&) { return std::optional<uint64_t>(free); });
+    work.directories.SetFreeSpaceReader([free](const std::string&) { return std::optional<uint64_t>(free); });
     Attachment stored = row;
-    core.m_queue->AddAttachment(&stored);
-    core.StartDownloadThreads();
+    work.queue->AddAttachment(&stored);
+    work.downloads.StartAll();
     WaitForSlots();
-    EXPECT_EQ(ui.messages(), std::vector<std::string>{"Disk almost full..."});
+    EXPECT_EQ(work.ui.messages(), std::vector<std::string>{"Disk almost full..."});
     EXPECT_EQ(LoggedState(row.Id), STATE_DOWNLOADED);
 }
 
@@ -301,13 +301,13 @@ TEST_F(QueueThreads, ScanTaskRunsTheScanOnTheSlotAndIsLogged) {
     auto group = std::make_shared<Group>();
     group->SetName(kGroup);
     group->state = 1;
-    core.m_subscribedGroups.push_back(group);
+    work.options.m_subscribedGroups.push_back(group);
     Post("scanned.bin");  // an article for the scan to find
     Attachment task;
     task.state = STATE_SCANTASK;
     task.Id = task.filename = task.newsgroup = kGroup;
-    ASSERT_EQ(core.m_queue->AddAttachment(&task), 1);
-    core.StartDownloadThreads();
+    ASSERT_EQ(work.queue->AddAttachment(&task), 1);
+    work.downloads.StartAll();
     WaitForSlots();
     EXPECT_EQ(LoggedState(kGroup), STATE_SCANTASK);
     bool scanned = false;

@@ -43,9 +43,9 @@ TEST_P(SlowServer, HoldsASlotAFewTimeoutsPerPartAtMost) {
     server.SetDefaultScript(script);
     Attachment row = Post("slow", 1, STATE_QUEUED, {}, c.partBytes);
     Attachment stored = row;
-    ASSERT_EQ(core.m_queue->AddAttachment(&stored), 1);
+    ASSERT_EQ(work.queue->AddAttachment(&stored), 1);
 
-    core.StartDownloadThreads();
+    work.downloads.StartAll();
     WaitForSlots();
     EXPECT_EQ(LoggedState(row.Id), c.logged);
     EXPECT_EQ(server.Connections(), c.connections);

@@ -1,11 +1,14 @@
 // Writing rows as an NZB file, and reading it back with the import.
 #include "nzb/NzbExport.h"
 
-#include "app/AppCore.h"
+#include <mutex>
+
 #include "nzb/NzbContents.h"
+#include "nzb/NzbImport.h"
+#include "slots/DownloadDirectories.h"
 #include "store/GroupRowsFixture.h"
+#include "store/OptionValues.h"
 #include "store/Utf8Text.h"
-#include "support/MemoryPasswordStore.h"
 #include "support/RecordingUiPort.h"
 
 namespace {
@@ -116,9 +119,12 @@ TEST_F(NzbExportTest, TextThatIsNotUtf8OrNotAllowedInXmlStillMakesAValidDocument
 
 TEST_F(NzbExportTest, SavedThenImportedGivesOneQueuedRowPerFileWithTheSameArticles) {
     RecordingUiPort ui;
-    AppCore core{ui, std::make_unique<MemoryPasswordStore>()};
-    core.m_BaseDir = dir.root() + "/news";
-    ASSERT_EQ(core.OpenQueueAndLog(), 1);
+    OptionValues options;
+    options.m_BaseDir = dir.root() + "/news";
+    std::mutex dirLock;
+    DownloadDirectories directories(options, ui, dirLock);
+    const auto queue = Group::MakeReserved("queue");
+    ASSERT_EQ(queue->Open(), 1);
     auto group = Newsgroup();
     StoreParts(*group, "first.bin", {1, 2, 4}, 4, int64_t{3} << 32);  // a date past 2^31
     StoreParts(*group, "second.bin", {1}, 1, 1071674882);
@@ -127,16 +133,16 @@ TEST_F(NzbExportTest, SavedThenImportedGivesOneQueuedRowPerFileWithTheSameArticl
     std::string error;
     ASSERT_TRUE(NzbExport::Save(*group, rows, path, error)) << error;
 
-    core.ImportNZB(path);
+    NzbImport(*queue, directories, ui).Import(path);
     EXPECT_TRUE(ui.messages().empty());
-    ASSERT_EQ(core.m_queue->Count(), 2);
+    ASSERT_EQ(queue->Count(), 2);
     for (const Attachment& original : rows) {
         SCOPED_TRACE(original.Id);
         Attachment stored = original;
         ASSERT_EQ(group->LoadParts(&stored), 1);
         Attachment queued;
-        ASSERT_EQ(core.m_queue->GetById(stored.partsArray.front().MessageId, &queued), 1);
-        ASSERT_EQ(core.m_queue->LoadParts(&queued), 1);
+        ASSERT_EQ(queue->GetById(stored.partsArray.front().MessageId, &queued), 1);
+        ASSERT_EQ(queue->LoadParts(&queued), 1);
         EXPECT_EQ(queued.state, STATE_QUEUED);
         EXPECT_EQ(queued.newsgroup, "alt.binaries.test");
         EXPECT_EQ(queued.date, original.date);

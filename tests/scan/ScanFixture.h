@@ -1,21 +1,24 @@
 #pragma once
-// A fixture for scans against fake news servers on loopback: a private data folder, an AppCore
-// with waits that do not sleep, a group to scan, and helpers that read back what was stored.
+// A fixture for scans against fake news servers on loopback: a private data folder, the slots'
+// work wired as the hub wires it (SlotWork) with waits that do not sleep, a group to scan, and helpers that read back what was stored.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "app/AppCore.h"
 #include "store/OpenGroups.h"
 #include "store/ProcessSettings.h"
 #include "store/SqlStatement.h"
 #include "support/FakeNntpServer.h"
 #include "support/MessageCapture.h"
 #include "support/RecordingUiPort.h"
+#include "support/SampleEncoders.h"
+#include "support/SlotWork.h"
 #include "support/TempDataDir.h"
 
 inline constexpr const char* kScanGroup = "alt.binaries.test";
@@ -29,24 +32,24 @@ class ScanFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         UseMultiGroups = 1;
-        core.SetWaitHook([this](int, int64_t milliseconds) {
+        work.run.SetWaitHook([this](int, int64_t milliseconds) {
             std::lock_guard guard(waitLock);
             waits.push_back(milliseconds);
         });
-        core.m_ConnectionRetries = 1;
-        core.m_RetentionDays = 0;  // the fake articles carry fixed dates
+        work.options.m_ConnectionRetries = 1;
+        work.options.m_RetentionDays = 0;  // the fake articles carry fixed dates
         EnableSlots(1);
         group->SetName(kScanGroup);
         group->SetDownloadDir(data.root() + "/downloads/" + kScanGroup);
-        ASSERT_TRUE(core.OpenQueueAndLog());
+        ASSERT_TRUE(work.OpenQueueAndLog());
     }
     void TearDown() override {
-        core.StopAndJoin();
+        work.run.StopAndJoin();
         OpenGroups().Clear();
     }
 
     void EnableSlots(int count) {
-        for (int slot = 0; slot < kSlotCount; ++slot) core.m_slotEnabled[slot] = slot < count ? 1 : 0;
+        for (int slot = 0; slot < kSlotCount; ++slot) work.run.m_slotEnabled[slot] = slot < count ? 1 : 0;
     }
     // One fake server per entry, all active, in order.
     void UseServers(const std::vector<FakeNntpServer*>& servers) {
@@ -57,13 +60,13 @@ protected:
             entry.port = server->port();
             list.push_back(entry);
         }
-        core.SetServers(list);
+        work.options.SetServers(list);
     }
     // Scans and waits for every scan thread and the watcher to end.
     void Scan(int callerSlot = -1) {
-        core.ScanGroup(group, callerSlot);
-        ASSERT_TRUE(core.m_slotThreads.WaitAllIdle(std::chrono::seconds(120)));
-        core.m_watchThread.Join();
+        work.scan.Start(group, callerSlot);
+        ASSERT_TRUE(work.run.m_slotThreads.WaitAllIdle(std::chrono::seconds(120)));
+        work.run.m_watchThread.Join();
     }
 
     static FakeArticle Article(int64_t number, const std::string& subject, const std::string& id) {
@@ -118,9 +121,88 @@ protected:
 
     TempDataDir data;
     MessageCapture messages;
-    RecordingUiPort ui;
-    AppCore core{ui};
+    SlotWork work;
     std::shared_ptr<Group> group = std::make_shared<Group>();
     std::mutex waitLock;
     std::vector<int64_t> waits;  // the pauses asked for; read after the threads end
+};
+
+// The news server, the posts and the pauses of the Autograb tests, whatever runs Autograb (the
+// slots' parts in tests/scan, the hub in tests/app): a private data folder, a fake server with
+// the groups and their yEnc posts, and Autograb's own pauses recorded while the slots' pass at
+// once.
+class AutograbServer : public ::testing::Test {
+protected:
+    // The settings and the slot table of whatever runs Autograb: the server, a download folder,
+    // two slots, pauses that do not sleep, and missing folders asked about (the user wants to be
+    // asked; a question would be refused).
+    void Configure(OptionValues& options, RunState& run, RecordingUiPort& ui) {
+        Newsserver entry;
+        entry.host = "127.0.0.1";
+        entry.port = server.port();
+        options.SetServers({entry});
+        options.m_BaseDir = BaseDir();
+        options.m_RetentionDays = 0;  // the posts carry a fixed date
+        options.m_ConnectionRetries = 1;
+        options.m_AutoCreateDirs = 0;
+        ui.setAnswer(Answer::No);
+        for (int slot = 0; slot < kSlotCount; ++slot) run.m_slotEnabled[slot] = slot < 2 ? 1 : 0;
+        run.SetWaitHook([this](int slot, int64_t milliseconds) {
+            if (slot >= 0) return;  // the slots' own pauses pass at once
+            std::function<void(int64_t)> hook;
+            {
+                std::lock_guard guard(pauseLock);
+                pauses.push_back(milliseconds);
+                hook = onPause;
+            }
+            if (hook) hook(milliseconds);
+        });
+    }
+
+    // A newsgroup the server carries, to subscribe to.
+    std::shared_ptr<Group> ServedGroup(const std::string& name) {
+        server.AddGroup(name);
+        auto group = std::make_shared<Group>();
+        group->SetName(name);
+        return group;
+    }
+    // A file of two yEnc parts posted to the group; its data are kept under its name.
+    void PostFile(const std::string& groupName, const std::string& fileName) {
+        const std::string data = RandomBytes(3000, static_cast<uint32_t>(files.size() + 7));
+        files[groupName + "/" + fileName] = data;
+        const auto parts = YencPost(data, fileName, 2000);
+        for (size_t i = 0; i < parts.size(); ++i) {
+            FakeArticle article;
+            article.group = groupName;
+            article.number = ++articleNumber;
+            article.subject = "\"" + fileName + "\" yEnc (" + std::to_string(i + 1) + "/" + std::to_string(parts.size()) + ")";
+            article.messageId = "<" + fileName + "." + std::to_string(i + 1) + "@autograb>";
+            article.body = ServerText(parts[i]);
+            server.AddArticle(std::move(article));
+        }
+    }
+
+    std::vector<int64_t> Pauses() {
+        std::lock_guard guard(pauseLock);
+        return pauses;
+    }
+    void OnPause(std::function<void(int64_t)> hook) {
+        std::lock_guard guard(pauseLock);
+        onPause = std::move(hook);
+    }
+    // The download folder (BaseDir) that Configure sets.
+    std::string BaseDir() const { return temp.root() + "/downloads"; }
+    std::string Downloaded(const std::string& groupName, const std::string& fileName) {
+        const std::string path = BaseDir() + "/" + groupName + "/" + fileName;
+        return FileExists(path) ? ReadFile(path) : std::string();
+    }
+
+    TempDataDir temp;
+    MessageCapture messages;
+    FakeNntpServer server;
+    std::map<std::string, std::string> files;
+    int64_t articleNumber = 0;
+    std::mutex pauseLock;
+    std::vector<int64_t> pauses;
+    std::function<void(int64_t)> onPause;
 };

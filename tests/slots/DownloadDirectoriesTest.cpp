@@ -10,9 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/AppCore.h"
 #include "slots/CreateDirectoryRecursive.h"
+#include "slots/DownloadDirectories.h"
 #include "store/OpenGroups.h"
+#include "store/OptionValues.h"
 #include "store/SafeName.h"
 #include "support/EnvOverride.h"
 #include "support/RecordingUiPort.h"
@@ -28,12 +29,14 @@ protected:
         auto group = std::make_shared<Group>();
         group->SetName(name);
         group->SetDownloadDir(dir);
-        core.m_subscribedGroups.push_back(group);
+        options.m_subscribedGroups.push_back(group);
         return group;
     }
     TempDataDir data;
     RecordingUiPort ui;
-    AppCore core{ui};
+    OptionValues options;
+    std::mutex dirLock;
+    DownloadDirectories directories{options, ui, dirLock};
 };
 }  // namespace
 
@@ -60,9 +63,9 @@ TEST_F(DownloadDirectory, GetDownloadDirTable) {
         {"/dl", 0, std::string("bad\nname"), "/dl/"},
     };
     for (const auto& c : cases) {
-        core.m_BaseDir = c.base;
-        core.m_NoAutoSubdir = c.noAutoSubdir;
-        const std::string dir = core.GetDownloadDir(c.name);
+        options.m_BaseDir = c.base;
+        options.m_NoAutoSubdir = c.noAutoSubdir;
+        const std::string dir = directories.GetDownloadDir(c.name);
         EXPECT_EQ(dir, c.expected) << c.name;
         if (c.name.rfind("alt.own", 0) != 0) {
             EXPECT_TRUE(IsPathInside(c.base, dir, true)) << c.name;
@@ -71,43 +74,43 @@ TEST_F(DownloadDirectory, GetDownloadDirTable) {
 }
 
 TEST_F(DownloadDirectory, EmptyBaseMeansTheDesktopDownloadFolder) {
-    core.m_BaseDir.clear();
+    options.m_BaseDir.clear();
     {
         EnvOverride xdg("XDG_DOWNLOAD_DIR", "/home/u/Fetched");
-        EXPECT_EQ(core.GetDownloadDir("alt.test"), "/home/u/Fetched/alt.test/");
+        EXPECT_EQ(directories.GetDownloadDir("alt.test"), "/home/u/Fetched/alt.test/");
     }
     EnvOverride noXdg("XDG_DOWNLOAD_DIR", std::nullopt);
     EnvOverride home("HOME", "/home/u");
-    EXPECT_EQ(core.GetDownloadDir("alt.test"), "/home/u/Downloads/alt.test/");
-    core.m_NoAutoSubdir = 1;
-    EXPECT_EQ(core.GetDownloadDir("alt.test"), "/home/u/Downloads/");
+    EXPECT_EQ(directories.GetDownloadDir("alt.test"), "/home/u/Downloads/alt.test/");
+    options.m_NoAutoSubdir = 1;
+    EXPECT_EQ(directories.GetDownloadDir("alt.test"), "/home/u/Downloads/");
 }
 
 TEST_F(DownloadDirectory, FindGroupPrefersOpenGroupsAndOpensSubscribedOnes) {
     auto subscribed = Subscribe("alt.found", data.root() + "/f");
-    EXPECT_EQ(core.FindGroup("alt.found"), subscribed);
+    EXPECT_EQ(directories.FindGroup("alt.found"), subscribed);
     EXPECT_TRUE(subscribed->IsOpen());
-    EXPECT_EQ(core.FindGroup("alt.missing"), nullptr);
-    EXPECT_EQ(core.FindGroup("ALT.FOUND"), nullptr);  // names compare with case
+    EXPECT_EQ(directories.FindGroup("alt.missing"), nullptr);
+    EXPECT_EQ(directories.FindGroup("ALT.FOUND"), nullptr);  // names compare with case
 }
 
 TEST_F(DownloadDirectory, EnsureDirectoryAsksUnlessAutoCreate) {
     const std::string missing = data.root() + "/a/b/c";
-    core.m_AutoCreateDirs = 0;
+    options.m_AutoCreateDirs = 0;
     ui.setAnswer(Answer::No);
-    EXPECT_EQ(core.EnsureDirectory(missing), 0);
+    EXPECT_EQ(directories.EnsureDirectory(missing), 0);
     EXPECT_EQ(ui.questions(), std::vector<std::string>{"Directory does not exist:\n" + missing + "/\nCreate it?"});
     EXPECT_FALSE(IsDirectory(missing));
 
     ui.setAnswer(Answer::Yes);
-    EXPECT_EQ(core.EnsureDirectory(missing + "///"), 1);
+    EXPECT_EQ(directories.EnsureDirectory(missing + "///"), 1);
     EXPECT_TRUE(IsDirectory(missing));
-    EXPECT_EQ(core.EnsureDirectory(missing), 1);  // exists: no question
+    EXPECT_EQ(directories.EnsureDirectory(missing), 1);  // exists: no question
     EXPECT_EQ(ui.questions().size(), 2u);
 
-    core.m_AutoCreateDirs = 1;
+    options.m_AutoCreateDirs = 1;
     const std::string deep = data.root() + "/x/y/z/";
-    EXPECT_EQ(core.EnsureDirectory(deep), 1);
+    EXPECT_EQ(directories.EnsureDirectory(deep), 1);
     EXPECT_TRUE(IsDirectory(deep));
     EXPECT_EQ(ui.questions().size(), 2u);
 }
@@ -115,16 +118,15 @@ TEST_F(DownloadDirectory, EnsureDirectoryAsksUnlessAutoCreate) {
 // An unattended run (Autograb) makes directories without asking while it lasts, for every
 // caller, and leaves the user's AutoCreateDirs as it was.
 TEST_F(DownloadDirectory, UnattendedRunsMakeDirectoriesWithoutAsking) {
-    core.m_AutoCreateDirs = 0;
+    options.m_AutoCreateDirs = 0;
     ui.setAnswer(Answer::No);
-    DownloadDirectories directories(core, ui, core.m_dirLock);
     directories.BeginUnattended();
     directories.BeginUnattended();
     EXPECT_EQ(directories.EnsureDirectory(data.root() + "/first/"), 1);
     directories.EndUnattended();
     EXPECT_EQ(directories.EnsureDirectory(data.root() + "/second/"), 1);
     EXPECT_TRUE(ui.questions().empty());
-    EXPECT_EQ(core.m_AutoCreateDirs, 0);
+    EXPECT_EQ(options.m_AutoCreateDirs, 0);
     directories.EndUnattended();
     EXPECT_EQ(directories.EnsureDirectory(data.root() + "/third/"), 0);
     EXPECT_EQ(ui.questions().size(), 1u);
@@ -134,7 +136,7 @@ TEST_F(DownloadDirectory, UnattendedRunsMakeDirectoriesWithoutAsking) {
 TEST_F(DownloadDirectory, EnsureDirectoryThatCannotBeMadeSaysSo) {
     ASSERT_TRUE(WriteFile(data.root() + "/file", "x"));
     const std::string impossible = data.root() + "/file/sub";
-    EXPECT_EQ(core.EnsureDirectory(impossible), 0);
+    EXPECT_EQ(directories.EnsureDirectory(impossible), 0);
     EXPECT_EQ(ui.messages(), std::vector<std::string>{"Failed to create: " + impossible + "/"});
 }
 
@@ -190,10 +192,12 @@ bool LockedWithinASecond(std::mutex& lock) {
 // The test's own thread is the UI thread; a missing directory is asked about.
 class EnsureDirectoryThreads : public ::testing::Test {
 protected:
-    EnsureDirectoryThreads() { core.m_AutoCreateDirs = 0; }
+    EnsureDirectoryThreads() { options.m_AutoCreateDirs = 0; }
     TempDataDir data;
     HeldQuestions ui;
-    AppCore core{ui};
+    OptionValues options;
+    std::mutex dirLock;
+    DownloadDirectories directories{options, ui, dirLock};
     const std::string missing = data.root() + "/new/folder/";
 };
 }  // namespace
@@ -201,15 +205,15 @@ protected:
 TEST_F(EnsureDirectoryThreads, SeveralSlotsAskOnceAndNoLockIsHeldWhileWaiting) {
     std::vector<int> results(4, -1);
     std::vector<std::thread> slots;
-    slots.emplace_back([&] { results[0] = core.EnsureDirectory(missing); });
+    slots.emplace_back([&] { results[0] = directories.EnsureDirectory(missing); });
     ui.WaitForQuestion();
-    for (int i = 1; i < 4; ++i) slots.emplace_back([&, i] { results[i] = core.EnsureDirectory(missing); });
+    for (int i = 1; i < 4; ++i) slots.emplace_back([&, i] { results[i] = directories.EnsureDirectory(missing); });
 
     // While the question is open, the directory lock is free and other directories go ahead. The
     // other slots take it for a moment to check and wait, so the lock is tried for up to a second.
-    EXPECT_TRUE(LockedWithinASecond(core.m_dirLock));
-    core.m_dirLock.unlock();
-    EXPECT_EQ(core.EnsureDirectory(data.root()), 1);
+    EXPECT_TRUE(LockedWithinASecond(dirLock));
+    dirLock.unlock();
+    EXPECT_EQ(directories.EnsureDirectory(data.root()), 1);
 
     ui.AnswerAll(Answer::Yes);
     for (auto& slot : slots) slot.join();
@@ -221,7 +225,6 @@ TEST_F(EnsureDirectoryThreads, SeveralSlotsAskOnceAndNoLockIsHeldWhileWaiting) {
 
 // An unattended run does not wait behind the user's open question about the same directory.
 TEST_F(EnsureDirectoryThreads, AnUnattendedCallerDoesNotWaitForAnOpenQuestion) {
-    DownloadDirectories directories(core, ui, core.m_dirLock);
     int workerResult = -1;
     std::thread worker([&] { workerResult = directories.EnsureDirectory(missing); });
     ui.WaitForQuestion();
@@ -240,14 +243,14 @@ TEST_F(EnsureDirectoryThreads, AnUnattendedCallerDoesNotWaitForAnOpenQuestion) {
 
 TEST_F(EnsureDirectoryThreads, TheUiThreadAsksItselfWhileAWorkersQuestionWaitsForItsEventLoop) {
     int workerResult = -1;
-    std::thread worker([&] { workerResult = core.EnsureDirectory(missing); });
+    std::thread worker([&] { workerResult = directories.EnsureDirectory(missing); });
     ui.WaitForQuestion();
 
     // The UI thread (a scan start, Set Dir, the Options) needs the same directory before it gets
     // back to its event loop. A helper stands in for it.
     auto uiCall = std::async(std::launch::async, [&] {
         ui.setUiThread(std::this_thread::get_id());
-        return core.EnsureDirectory(missing);
+        return directories.EnsureDirectory(missing);
     });
     // A guard against the deadlock only: a sound answer comes at once.
     const bool returned = uiCall.wait_for(std::chrono::seconds(120)) == std::future_status::ready;

@@ -4,8 +4,8 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "app/AppCore.h"
-#include "support/RecordingUiPort.h"
+#include "slots/SlotThreads.h"
+#include "slots/WatchThread.h"
 
 namespace {
 // A slot thread that runs until released.
@@ -31,34 +31,34 @@ private:
 }  // namespace
 
 TEST(WatchThreads, WaitsForEverySlotThreadIncludingLaterOnes) {
-    RecordingUiPort ui;
-    AppCore core(ui);
+    SlotThreads slotThreads;
+    WatchThread watchThread;
     Latch first, second;
-    ASSERT_TRUE(core.m_slotThreads.Start(0, [&] { first.Wait(); }));
+    ASSERT_TRUE(slotThreads.Start(0, [&] { first.Wait(); }));
     std::atomic<int> result{-1};
-    auto watch = [&] { result = core.WatchThreadProc(SlotThreadParam{}); };
-    ASSERT_TRUE(core.m_watchThread.Start(watch));
+    auto watch = [&] { result = watchThread.Watch(slotThreads); };
+    ASSERT_TRUE(watchThread.Start(watch));
 
     // A thread started while the watcher runs, with a second start that finds it running.
-    ASSERT_TRUE(core.m_slotThreads.Start(5, [&] { second.Wait(); }));
-    EXPECT_FALSE(core.m_watchThread.Start(watch));
+    ASSERT_TRUE(slotThreads.Start(5, [&] { second.Wait(); }));
+    EXPECT_FALSE(watchThread.Start(watch));
     first.Open();
-    ASSERT_TRUE(core.m_slotThreads.WaitAllIdle(std::chrono::seconds(0)) == false);
-    EXPECT_TRUE(core.m_watchThread.IsRunning());
+    ASSERT_TRUE(slotThreads.WaitAllIdle(std::chrono::seconds(0)) == false);
+    EXPECT_TRUE(watchThread.IsRunning());
     second.Open();
-    core.m_watchThread.Join();
+    watchThread.Join();
     EXPECT_EQ(result.load(), 1);
-    EXPECT_FALSE(core.m_slotThreads.AnyBusy());
-    EXPECT_FALSE(core.m_watchThread.IsRunning());
+    EXPECT_FALSE(slotThreads.AnyBusy());
+    EXPECT_FALSE(watchThread.IsRunning());
 }
 
 TEST(WatchThreads, EndsAtOnceWhenNoSlotIsBusyAndCanStartAgain) {
-    RecordingUiPort ui;
-    AppCore core(ui);
+    SlotThreads slotThreads;
+    WatchThread watchThread;
     std::atomic<int> result{-1};
-    ASSERT_TRUE(core.m_watchThread.Start([&] { result = core.WatchThreadProc(SlotThreadParam{}); }));
-    core.m_watchThread.Join();
+    ASSERT_TRUE(watchThread.Start([&] { result = watchThread.Watch(slotThreads); }));
+    watchThread.Join();
     EXPECT_EQ(result.load(), 0);
-    EXPECT_TRUE(core.m_watchThread.Start([&] { result = core.WatchThreadProc(SlotThreadParam{}); }));
-    core.m_watchThread.Join();
+    EXPECT_TRUE(watchThread.Start([&] { result = watchThread.Watch(slotThreads); }));
+    watchThread.Join();
 }

@@ -1,16 +1,20 @@
 // Importing NZB files into the real queue database.
+#include "nzb/NzbImport.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
-#include "app/AppCore.h"
+#include "slots/DownloadDirectories.h"
+#include "store/Group.h"
 #include "store/OpenGroups.h"
-#include "support/MemoryPasswordStore.h"
+#include "store/OptionValues.h"
 #include "support/RecordingUiPort.h"
 #include "support/TempDataDir.h"
 
@@ -31,13 +35,13 @@ std::string Nzb(const std::string& files) {
     return "<?xml version=\"1.0\"?>\n<nzb xmlns=\"http://www.newzbin.com/DTD/2003/nzb\">\n" + files + "</nzb>\n";
 }
 
-class ImportNZB : public testing::Test {
+class NzbImportTest : public testing::Test {
 protected:
-    ImportNZB() {
-        core.m_BaseDir = temp.root() + "/news";
-        EXPECT_EQ(core.OpenQueueAndLog(), 1);
+    NzbImportTest() {
+        options.m_BaseDir = temp.root() + "/news";
+        EXPECT_EQ(queue->Open(), 1);
     }
-    ~ImportNZB() override { OpenGroups().Clear(); }
+    ~NzbImportTest() override { OpenGroups().Clear(); }
 
     std::string Write(const std::string& name, const std::string& xml) {
         const std::string path = temp.root() + "/" + name;
@@ -46,11 +50,11 @@ protected:
     }
     std::vector<Attachment> Queue() {
         std::vector<Attachment> rows;
-        const int64_t count = core.m_queue->Count();
+        const int64_t count = queue->Count();
         for (int64_t i = 0; i < count; ++i) {
             Attachment row;
-            core.m_queue->GetAt(i, &row, Group::CacheUse::Bypass);
-            core.m_queue->LoadParts(&row);
+            queue->GetAt(i, &row, Group::CacheUse::Bypass);
+            queue->LoadParts(&row);
             rows.push_back(row);
         }
         return rows;
@@ -58,18 +62,22 @@ protected:
 
     TempDataDir temp;
     RecordingUiPort ui;
-    AppCore core{ui, std::make_unique<MemoryPasswordStore>()};
+    OptionValues options;
+    std::mutex dirLock;
+    DownloadDirectories directories{options, ui, dirLock};
+    std::shared_ptr<Group> queue = Group::MakeReserved("queue");
+    NzbImport nzb{*queue, directories, ui};
 };
 
-TEST_F(ImportNZB, OneQueuedRowPerFileWithItsPartsAndFolder) {
-    core.ImportNZB(Write("show.nzb", Nzb(File("show (1/3)", "alt.binaries.x", {"c@x", "a@x", "b@x"}))));
+TEST_F(NzbImportTest, OneQueuedRowPerFileWithItsPartsAndFolder) {
+    nzb.Import(Write("show.nzb", Nzb(File("show (1/3)", "alt.binaries.x", {"c@x", "a@x", "b@x"}))));
     EXPECT_TRUE(ui.messages().empty());
     EXPECT_EQ(ui.selectedTabs(), std::vector<int>{1});
     const auto rows = Queue();
     ASSERT_EQ(rows.size(), 1u);
     const Attachment& row = rows[0];
     EXPECT_EQ(row.state, STATE_QUEUED);
-    EXPECT_EQ(row.dir, core.m_BaseDir + "/alt.binaries.x/show/");
+    EXPECT_EQ(row.dir, options.m_BaseDir + "/alt.binaries.x/show/");
     EXPECT_EQ(row.newsgroup, "alt.binaries.x");
     EXPECT_EQ(row.filename, "show (1/3)");
     EXPECT_EQ(row.Id, "<c@x>");
@@ -81,8 +89,8 @@ TEST_F(ImportNZB, OneQueuedRowPerFileWithItsPartsAndFolder) {
 }
 
 // An NZB file goes in with all its files and their parts in one transaction, never row by row.
-TEST_F(ImportNZB, EachNzbFileIsOneTransaction) {
-    const auto database = core.m_queue->Database();
+TEST_F(NzbImportTest, EachNzbFileIsOneTransaction) {
+    const auto database = queue->Database();
     ASSERT_TRUE(database);
     int commits = 0;
     sqlite3_commit_hook(
@@ -92,25 +100,25 @@ TEST_F(ImportNZB, EachNzbFileIsOneTransaction) {
             return 0;
         },
         &commits);
-    core.ImportNZB(Write("two.nzb", Nzb(File("one", "alt.x", {"1@x", "2@x", "3@x"}) +
+    nzb.Import(Write("two.nzb", Nzb(File("one", "alt.x", {"1@x", "2@x", "3@x"}) +
                                         File("two", "alt.x", {"4@x", "5@x", "6@x", "7@x"}))));
     sqlite3_commit_hook(database->handle, nullptr, nullptr);
     EXPECT_EQ(commits, 1);
     EXPECT_EQ(Queue().size(), 2u);
 }
 
-TEST_F(ImportNZB, ValuesSurviveTheQueue) {
-    core.ImportNZB(Write("values.NZB", Nzb(File("Tom &amp; Jerry", "alt.x", {"a@x"}, "4102444800"))));
+TEST_F(NzbImportTest, ValuesSurviveTheQueue) {
+    nzb.Import(Write("values.NZB", Nzb(File("Tom &amp; Jerry", "alt.x", {"a@x"}, "4102444800"))));
     EXPECT_TRUE(ui.messages().empty());
     const auto rows = Queue();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].filename, "Tom & Jerry");
     EXPECT_EQ(rows[0].date, 4102444800);
-    EXPECT_EQ(rows[0].dir, core.m_BaseDir + "/alt.x/values/");
+    EXPECT_EQ(rows[0].dir, options.m_BaseDir + "/alt.x/values/");
 }
 
-TEST_F(ImportNZB, FileWithoutAGroupStopsAndEarlierFilesStay) {
-    core.ImportNZB(
+TEST_F(NzbImportTest, FileWithoutAGroupStopsAndEarlierFilesStay) {
+    nzb.Import(
         Write("three.nzb", Nzb(File("one", "alt.x", {"1@x"}) + File("two", "", {"2@x"}) + File("three", "alt.x", {"3@x"}))));
     EXPECT_EQ(ui.messages(), std::vector<std::string>{kError});
     EXPECT_EQ(ui.selectedTabs(), std::vector<int>{1});
@@ -119,8 +127,8 @@ TEST_F(ImportNZB, FileWithoutAGroupStopsAndEarlierFilesStay) {
     EXPECT_EQ(rows[0].filename, "one");
 }
 
-TEST_F(ImportNZB, UnsafeIdsAndGroupsAreRejected) {
-    core.ImportNZB(Write("bad.nzb", Nzb(File("s", "alt.x", {"ok@x", "a@x&#13;&#10;QUIT"}) + File("u", "alt.x", {"c@x"}) +
+TEST_F(NzbImportTest, UnsafeIdsAndGroupsAreRejected) {
+    nzb.Import(Write("bad.nzb", Nzb(File("s", "alt.x", {"ok@x", "a@x&#13;&#10;QUIT"}) + File("u", "alt.x", {"c@x"}) +
                                         File("t", "../../etc", {"b@x"}))));
     EXPECT_EQ(ui.messages(), std::vector<std::string>{kError});
     const auto rows = Queue();
@@ -131,8 +139,8 @@ TEST_F(ImportNZB, UnsafeIdsAndGroupsAreRejected) {
 
 // A file with one bad segment among good ones is not queued: with a part cut out it would be
 // downloaded as a shorter file and logged as done. The other files are.
-TEST_F(ImportNZB, AFileWithABadSegmentIsNotQueued) {
-    core.ImportNZB(Write("gap.nzb", Nzb(File("gap", "alt.x", {"1@x", "", "3@x"}) + File("whole", "alt.x", {"4@x"}))));
+TEST_F(NzbImportTest, AFileWithABadSegmentIsNotQueued) {
+    nzb.Import(Write("gap.nzb", Nzb(File("gap", "alt.x", {"1@x", "", "3@x"}) + File("whole", "alt.x", {"4@x"}))));
     EXPECT_EQ(ui.messages(), std::vector<std::string>{kError});
     const auto rows = Queue();
     ASSERT_EQ(rows.size(), 1u);
@@ -143,7 +151,7 @@ TEST_F(ImportNZB, AFileWithABadSegmentIsNotQueued) {
 // Broken and hostile NZB names: each import ends by itself with the error and the Queue tab,
 // and queues nothing. A FIFO would block it for ever and a link to /dev/zero would read until
 // memory runs out; well-formed XML that lists no file is no NZB either.
-TEST_F(ImportNZB, WhatIsNotAnNzbIsAnErrorThatEndsAtOnce) {
+TEST_F(NzbImportTest, WhatIsNotAnNzbIsAnErrorThatEndsAtOnce) {
     const std::string fifo = temp.root() + "/fifo.nzb";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string zero = temp.root() + "/zero.nzb";
@@ -154,36 +162,36 @@ TEST_F(ImportNZB, WhatIsNotAnNzbIsAnErrorThatEndsAtOnce) {
         Write("page.nzb", "<?xml version=\"1.0\"?>\n<html><body>Not found</body></html>\n"),
         Write("empty.nzb", Nzb("")),
     };
-    for (const std::string& path : paths) core.ImportNZB(path);
+    for (const std::string& path : paths) nzb.Import(path);
     EXPECT_EQ(ui.messages(), std::vector<std::string>(std::size(paths), kError));
     EXPECT_EQ(ui.selectedTabs(), std::vector<int>(std::size(paths), 1));
     EXPECT_TRUE(Queue().empty());
 }
 
-TEST_F(ImportNZB, OddNamesStayInsideTheDownloadFolder) {
-    core.ImportNZB(Write("..nzb", Nzb(File("s", "alt.x", {"a@x"}))));
+TEST_F(NzbImportTest, OddNamesStayInsideTheDownloadFolder) {
+    nzb.Import(Write("..nzb", Nzb(File("s", "alt.x", {"a@x"}))));
     const auto rows = Queue();
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].dir, core.m_BaseDir + "/alt.x/nzb/");
+    EXPECT_EQ(rows[0].dir, options.m_BaseDir + "/alt.x/nzb/");
 }
 
 // Files the queue does not take are not imported: the user is told, as for a file that cannot be read.
-TEST_F(ImportNZB, RowsTheQueueCannotStoreAreAnError) {
+TEST_F(NzbImportTest, RowsTheQueueCannotStoreAreAnError) {
     const std::string path = Write("show.nzb", Nzb(File("one", "alt.x", {"a@x"})));
-    core.m_queue->Close();
-    core.ImportNZB(path);
+    queue->Close();
+    nzb.Import(path);
     EXPECT_EQ(ui.messages(), std::vector<std::string>{kError});
     EXPECT_EQ(ui.selectedTabs(), std::vector<int>{1});
 }
 
-TEST_F(ImportNZB, NotAnNzbFile) {
-    core.ImportNZB(Write("notes.txt", Nzb(File("s", "alt.x", {"a@x"}))));
-    core.ImportNZB(temp.root() + "/missing.nzb");
-    core.ImportNZB(Write("broken.nzb", "<nzb><file"));
+TEST_F(NzbImportTest, NotAnNzbFile) {
+    nzb.Import(Write("notes.txt", Nzb(File("s", "alt.x", {"a@x"}))));
+    nzb.Import(temp.root() + "/missing.nzb");
+    nzb.Import(Write("broken.nzb", "<nzb><file"));
     EXPECT_EQ(ui.messages(), (std::vector<std::string>{kError, kError, kError}));
     EXPECT_EQ(ui.selectedTabs(), (std::vector<int>{1, 1, 1}));
     EXPECT_TRUE(Queue().empty());
-    core.ImportNZB("");
+    nzb.Import("");
     EXPECT_EQ(ui.selectedTabs().size(), 3u);
 }
 }  // namespace
