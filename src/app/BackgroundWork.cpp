@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "store/ThreadSignalStack.h"
+#include "threads/ThreadSignalStack.h"
 
 BackgroundWork::BackgroundWork(std::function<void()> whenDone) : done(std::move(whenDone)) {}
 

@@ -4,7 +4,7 @@
 
 #include "dialogs/CancelToken.h"
 #include "dialogs/ViewMessageModel.h"
-#include "store/ThreadSignalStack.h"
+#include "threads/ThreadSignalStack.h"
 
 ArticleFetchJob::ArticleFetchJob(ArticleConnect connectTo, Report reportTo)
     : connect(std::move(connectTo)), report(std::move(reportTo)) {}

@@ -4,7 +4,7 @@
 #include "dialogs/MessageDialogTexts.h"
 #include "net/skstream.h"
 #include "store/Log.h"
-#include "store/ThreadSignalStack.h"
+#include "threads/ThreadSignalStack.h"
 
 PostJob::PostJob(Connect connectTo, Done whenDone) : connect(std::move(connectTo)), done(std::move(whenDone)) {}
 

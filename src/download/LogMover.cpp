@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "store/ThreadSignalStack.h"
+#include "threads/ThreadSignalStack.h"
 
 LogMover::~LogMover() {
     {

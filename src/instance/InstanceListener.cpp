@@ -11,7 +11,7 @@
 
 #include "instance/InstanceHandOver.h"
 #include "store/Log.h"
-#include "store/ThreadSignalStack.h"
+#include "threads/ThreadSignalStack.h"
 
 namespace {
 // A peer that connects and then sends nothing is dropped after this long.

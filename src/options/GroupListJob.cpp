@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/FinishingThreads.h"
-#include "store/ThreadSignalStack.h"
+#include "threads/ThreadSignalStack.h"
 
 GroupListJob::GroupListJob(std::shared_ptr<Groups> groups, GroupListRetrieval::Connector connector,
                            FinishingThreads* finishingThreads)

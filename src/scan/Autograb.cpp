@@ -6,7 +6,7 @@
 #include "store/AttachmentColumns.h"
 #include "store/ListPages.h"
 #include "store/Log.h"
-#include "store/ThreadSignalStack.h"
+#include "threads/ThreadSignalStack.h"
 
 namespace {
 constexpr int64_t kPageRows = 4096;

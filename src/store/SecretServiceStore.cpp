@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "store/Log.h"
-#include "store/ThreadSignalStack.h"
+#include "threads/ThreadSignalStack.h"
 
 namespace {
 const SecretSchema kSchema = {

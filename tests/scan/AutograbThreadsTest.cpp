@@ -16,7 +16,6 @@
 #include "store/IniFile.h"
 #include "store/OpenGroups.h"
 #include "store/OptionsFile.h"
-#include "store/ThreadSignalStack.h"
 #include "support/FakeNntpServer.h"
 #include "support/GroupRows.h"
 #include "support/IdleSlots.h"
@@ -25,6 +24,7 @@
 #include "support/RecordingUiPort.h"
 #include "support/SampleEncoders.h"
 #include "support/TempDataDir.h"
+#include "threads/ThreadSignalStack.h"
 
 namespace {
 using namespace std::chrono_literals;
