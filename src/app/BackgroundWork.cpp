@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "store/ThreadSignalStack.h"
-
 BackgroundWork::BackgroundWork(std::function<void()> whenDone) : done(std::move(whenDone)) {}
 
 BackgroundWork::~BackgroundWork() { Join(); }
@@ -14,10 +12,7 @@ bool BackgroundWork::Post(std::shared_ptr<Group> group, std::function<void()> jo
     ++busyGroups[group.get()];
     ++jobsInHand;
     waiting.push_back({std::move(group), std::move(job)});
-    if (!worker.joinable()) worker = std::thread([this] {
-            ThreadSignalStack::Register();
-            Run();
-        });
+    if (!worker.Running()) worker.Start([this] { Run(); });
     changed.notify_all();
     return true;
 }
@@ -32,10 +27,7 @@ bool BackgroundWork::Busy(const Group* group) const {
     return busyGroups.count(group) != 0;
 }
 
-bool BackgroundWork::OnWorker() const {
-    std::lock_guard guard(lock);
-    return worker.get_id() == std::this_thread::get_id();
-}
+bool BackgroundWork::OnWorker() const { return worker.OnThread(); }
 
 void BackgroundWork::ReleaseGroup(const Group* group) {
     if (--busyGroups[group] == 0) busyGroups.erase(group);
@@ -84,11 +76,5 @@ bool BackgroundWork::WaitIdle(std::chrono::milliseconds limit) {
 
 void BackgroundWork::Join() {
     Stop();
-    std::thread ending;
-    {
-        std::lock_guard guard(lock);
-        if (worker.get_id() == std::this_thread::get_id()) return;
-        ending = std::move(worker);
-    }
-    if (ending.joinable()) ending.join();
+    worker.Join();
 }

@@ -18,7 +18,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
+
+#include "threads/WorkerThread.h"
 
 class Group;
 
@@ -61,5 +62,5 @@ private:
     std::map<const Group*, int> busyGroups;  // jobs waiting or running, per group
     int jobsInHand = 0;                      // jobs waiting or running
     bool stopped = false;
-    std::thread worker;
+    WorkerThread worker;
 };

@@ -20,7 +20,7 @@
 #include <typeinfo>
 
 #include "store/BuildNumber.h"
-#include "store/ThreadSignalStack.h"
+#include "threads/ThreadSignalStack.h"
 
 namespace {
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};

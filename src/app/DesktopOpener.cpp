@@ -1,5 +1,5 @@
 #include "app/DesktopOpener.h"
-#include "store/ThreadSignalStack.h"
+#include "threads/ThreadSignalStack.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

@@ -4,27 +4,24 @@
 
 FinishingThreads::~FinishingThreads() {
     std::lock_guard guard(lock);
-    for (Kept& each : kept) each.thread.join();
+    for (WorkerThread& each : kept) each.Join();
 }
 
-void FinishingThreads::Keep(std::thread thread, std::shared_future<void> ended) {
+void FinishingThreads::Keep(WorkerThread thread) {
     JoinBy(std::chrono::steady_clock::now());  // the ones that have ended meanwhile
     std::lock_guard guard(lock);
-    kept.push_back({std::move(thread), std::move(ended)});
+    kept.push_back(std::move(thread));
 }
 
 bool FinishingThreads::JoinBy(std::chrono::steady_clock::time_point deadline) {
-    std::vector<Kept> waiting;
+    std::vector<WorkerThread> waiting;
     {
         std::lock_guard guard(lock);
         waiting.swap(kept);
     }
-    std::vector<Kept> left;
-    for (Kept& each : waiting) {
-        if (each.ended.wait_until(deadline) == std::future_status::ready)
-            each.thread.join();  // its last act is done: the join is at once
-        else
-            left.push_back(std::move(each));
+    std::vector<WorkerThread> left;
+    for (WorkerThread& each : waiting) {
+        if (!each.JoinBy(deadline)) left.push_back(std::move(each));
     }
     std::lock_guard guard(lock);
     const bool none = left.empty() && kept.empty();

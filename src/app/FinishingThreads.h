@@ -6,10 +6,10 @@
 //
 // Keep and JoinBy: the UI thread. A kept thread touches nothing of its former owner.
 #include <chrono>
-#include <future>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "threads/WorkerThread.h"
 
 class FinishingThreads {
 public:
@@ -19,18 +19,14 @@ public:
     FinishingThreads(const FinishingThreads&) = delete;
     FinishingThreads& operator=(const FinishingThreads&) = delete;
 
-    // Takes `thread`, whose `ended` becomes ready as its last act.
-    void Keep(std::thread thread, std::shared_future<void> ended);
+    // Takes `thread`, running or ended.
+    void Keep(WorkerThread thread);
     // Waits until every kept thread has ended, at most until `deadline`, and joins the ones that
     // have. True when none is left.
     bool JoinBy(std::chrono::steady_clock::time_point deadline);
     size_t Count() const;
 
 private:
-    struct Kept {
-        std::thread thread;
-        std::shared_future<void> ended;
-    };
     mutable std::mutex lock;  // a leaf lock: guards `kept`
-    std::vector<Kept> kept;
+    std::vector<WorkerThread> kept;
 };

@@ -2,52 +2,31 @@
 
 #include <utility>
 
-#include "store/ThreadSignalStack.h"
-
 StoppableWork::~StoppableWork() { Join(); }
 
 bool StoppableWork::Start(Job job) {
     std::lock_guard guard(lock);
-    if (running || closed) return false;
-    // The last job's thread has done its last act under this lock; it only returns now.
-    if (thread.joinable()) thread.join();
+    if (thread.Running() || closed) return false;
     stop.store(false);
-    running = true;
-    thread = std::thread([this, job = std::move(job)] {
-        ThreadSignalStack::Register();
-        job(stop);
-        std::lock_guard done(lock);
-        running = false;
-        ended.notify_all();
-    });
+    thread.Start([this, job = std::move(job)] { job(stop); }, [this] { stop.store(true); });
     return true;
 }
 
-bool StoppableWork::Busy() const {
-    std::lock_guard guard(lock);
-    return running;
-}
+bool StoppableWork::Busy() const { return thread.Running(); }
 
-void StoppableWork::Stop() { stop.store(true); }
+void StoppableWork::Stop() { thread.Stop(WorkerThread::StopReason::Cancelled); }
 
 void StoppableWork::Close() {
     std::lock_guard guard(lock);
     closed = true;
-    stop.store(true);
+    thread.Stop(WorkerThread::StopReason::Closing);
 }
 
 bool StoppableWork::WaitIdle(std::chrono::milliseconds limit) {
-    std::unique_lock guard(lock);
-    return ended.wait_for(guard, limit, [this] { return !running; });
+    return thread.WaitEnded(std::chrono::steady_clock::now() + limit);
 }
 
 void StoppableWork::Join() {
-    std::thread ending;
-    {
-        std::unique_lock guard(lock);
-        closed = true;
-        stop.store(true);
-        ending = std::move(thread);
-    }
-    if (ending.joinable()) ending.join();
+    Close();
+    thread.Join();
 }

@@ -8,10 +8,10 @@
 // Start, Busy, Stop and Close: any thread. WaitIdle and Join: not from the job.
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <thread>
+
+#include "threads/WorkerThread.h"
 
 class StoppableWork {
 public:
@@ -38,10 +38,8 @@ public:
     void Join();
 
 private:
-    mutable std::mutex lock;  // a leaf lock: never held while the job runs
-    std::condition_variable ended;
+    std::mutex lock;  // a leaf lock: never held while the job runs; makes Start and Close one step each
     std::atomic<bool> stop{false};
-    bool running = false;
     bool closed = false;
-    std::thread thread;
+    WorkerThread thread;
 };

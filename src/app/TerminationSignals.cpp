@@ -8,8 +8,6 @@
 #include <cerrno>
 #include <csignal>
 
-#include "app/CrashHandler.h"
-
 namespace {
 constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
@@ -52,7 +50,7 @@ TerminationSignals::TerminationSignals(Request onRequest) : request(std::move(on
     if (!MakePipe(pipeRead, pipeWrite) || !MakePipe(stopRead, stopWrite)) return;
     signalsSeen = 0;
     signalPipe = pipeWrite;
-    watcher = std::thread([this] { Watch(); });
+    watcher.Start([this] { Watch(); }, [this] { WakeWatcher(); });
     struct sigaction action {};
     action.sa_handler = OnTermination;
     action.sa_flags = SA_RESTART;
@@ -63,18 +61,21 @@ TerminationSignals::TerminationSignals(Request onRequest) : request(std::move(on
 }
 
 TerminationSignals::~TerminationSignals() {
-    if (watcher.joinable()) {
+    if (stopWrite >= 0) {
         for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &previous[i], nullptr);
         signalPipe = -1;
-        const char stop = 0;
-        [[maybe_unused]] const ssize_t written = write(stopWrite, &stop, 1);
-        watcher.join();
+        watcher.Stop(WorkerThread::StopReason::Closing);
+        watcher.Join();
     }
     for (int* fd : {&pipeRead, &pipeWrite, &stopRead, &stopWrite}) CloseFd(*fd);
 }
 
+void TerminationSignals::WakeWatcher() {
+    const char stop = 0;
+    [[maybe_unused]] const ssize_t written = write(stopWrite, &stop, 1);
+}
+
 void TerminationSignals::Watch() {
-    CrashHandler::RegisterThread();
     for (;;) {
         pollfd watch[2] = {{pipeRead, POLLIN, 0}, {stopRead, POLLIN, 0}};
         if (poll(watch, 2, -1) < 0) {

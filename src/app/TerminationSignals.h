@@ -7,7 +7,8 @@
 //
 // One object at a time; made and destroyed on the UI thread.
 #include <functional>
-#include <thread>
+
+#include "threads/WorkerThread.h"
 
 class TerminationSignals {
 public:
@@ -26,6 +27,8 @@ public:
 
 private:
     void Watch();
+    // The watcher's stop: wakes its poll.
+    void WakeWatcher();
 
     Request request;
     int pipeRead = -1;
@@ -33,5 +36,5 @@ private:
     int stopRead = -1;
     int stopWrite = -1;
     bool installed = false;
-    std::thread watcher;
+    WorkerThread watcher;  // started once both pipes are made
 };

@@ -1,10 +1,21 @@
 #include "dialogs/ArticleFetchJob.h"
 
-#include <algorithm>
+#include <memory>
 
 #include "dialogs/CancelToken.h"
 #include "dialogs/ViewMessageModel.h"
-#include "store/ThreadSignalStack.h"
+
+namespace {
+// Every fetch is told to stop: their sockets are shut down.
+void CancelAll(std::list<WorkerThread>& workers) {
+    for (WorkerThread& worker : workers) worker.Stop(WorkerThread::StopReason::Cancelled);
+}
+
+// Joins the fetch threads whose fetch has ended.
+void JoinEnded(std::list<WorkerThread>& workers) {
+    std::erase_if(workers, [](WorkerThread& worker) { return worker.JoinBy(std::chrono::steady_clock::now()); });
+}
+}  // namespace
 
 ArticleFetchJob::ArticleFetchJob(ArticleConnect connectTo, Report reportTo)
     : connect(std::move(connectTo)), report(std::move(reportTo)) {}
@@ -13,28 +24,18 @@ ArticleFetchJob::~ArticleFetchJob() { Stop(); }
 
 uint64_t ArticleFetchJob::Start(ArticleRequest request, ServerListSnapshot servers, size_t firstServer) {
     std::lock_guard guard(lock);
-    for (Worker& worker : workers) worker.cancel->Cancel();
+    CancelAll(workers);
     // Fetches that have ended are joined now; cancelled ones that still run are joined later,
     // so that a new fetch never waits for an old one.
-    std::erase_if(workers, [](Worker& worker) {
-        if (!worker.done->load()) return false;
-        worker.thread.join();
-        return true;
-    });
+    JoinEnded(workers);
     const uint64_t fetch = current.fetch_add(1) + 1;
-    Worker worker{{}, std::make_shared<CancelToken>(), std::make_shared<std::atomic<bool>>(false)};
+    auto cancel = std::make_shared<CancelToken>();
     if (!servers) servers = std::make_shared<const ServerList>();
-    worker.thread = std::thread([this, fetch, request = std::move(request), servers, firstServer,
-                                 cancel = worker.cancel, done = worker.done] {
-        ThreadSignalStack::Register();
-        Run(fetch, request, *servers, firstServer, *cancel);
-        {
-            std::lock_guard guard(lock);
-            done->store(true);
-        }
-        ended.notify_all();
-    });
-    workers.push_back(std::move(worker));
+    workers.emplace_back().Start(
+        [this, fetch, request = std::move(request), servers, firstServer, cancel] {
+            Run(fetch, request, *servers, firstServer, *cancel);
+        },
+        [cancel] { cancel->Cancel(); });
     return fetch;
 }
 
@@ -53,28 +54,23 @@ void ArticleFetchJob::Deliver(Event event) {
 
 void ArticleFetchJob::Cancel() {
     std::lock_guard guard(lock);
-    for (Worker& worker : workers) worker.cancel->Cancel();
+    CancelAll(workers);
 }
 
 bool ArticleFetchJob::JoinBy(std::chrono::steady_clock::time_point deadline) {
-    std::unique_lock guard(lock);
-    const bool allEnded = ended.wait_until(guard, deadline, [this] {
-        return std::all_of(workers.begin(), workers.end(), [](const Worker& worker) { return worker.done->load(); });
-    });
-    std::erase_if(workers, [](Worker& worker) {
-        if (!worker.done->load()) return false;
-        worker.thread.join();  // it has set its flag: nothing of it takes the lock again
-        return true;
-    });
+    std::lock_guard guard(lock);
+    bool allEnded = true;
+    for (const WorkerThread& worker : workers) allEnded = worker.WaitEnded(deadline) && allEnded;
+    JoinEnded(workers);
     return allEnded;
 }
 
 void ArticleFetchJob::Stop() {
-    std::vector<Worker> stopping;
+    std::list<WorkerThread> stopping;
     {
         std::lock_guard guard(lock);
-        for (Worker& worker : workers) worker.cancel->Cancel();
+        CancelAll(workers);
         stopping.swap(workers);
     }
-    for (Worker& worker : stopping) worker.thread.join();
+    for (WorkerThread& worker : stopping) worker.Join();
 }

@@ -11,15 +11,13 @@
 // with the other sockets, JoinBy with the other threads.
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <memory>
+#include <list>
 #include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "dialogs/ArticleFetch.h"
+#include "threads/WorkerThread.h"
 
 class ArticleFetchJob {
 public:
@@ -48,11 +46,6 @@ public:
     void Stop();
 
 private:
-    struct Worker {
-        std::thread thread;
-        std::shared_ptr<CancelToken> cancel;
-        std::shared_ptr<std::atomic<bool>> done;
-    };
     void Run(uint64_t fetch, const ArticleRequest& request, const ServerList& servers, size_t firstServer,
              CancelToken& cancel);
     void Deliver(Event event);
@@ -60,7 +53,6 @@ private:
     const ArticleConnect connect;
     const Report report;
     std::atomic<uint64_t> current{0};
-    std::mutex lock;  // guards workers and their done flags' changes
-    std::condition_variable ended;  // a fetch thread has set its done flag
-    std::vector<Worker> workers;
+    std::mutex lock;  // guards workers; a fetch thread never takes it
+    std::list<WorkerThread> workers;  // one per fetch not yet joined
 };

@@ -4,7 +4,6 @@
 
 #include <mutex>
 
-#include "app/CrashHandler.h"
 #include "store/BuildNumber.h"
 
 namespace {
@@ -86,14 +85,16 @@ BannerFetch::Result BannerFetch::Fetch(const std::string& url, const Options& op
     return result;
 }
 
-BannerFetch::BannerFetch(std::string url, Options options, std::function<void(Result)> done)
-    : worker([this, url = std::move(url), options = std::move(options), done = std::move(done)] {
-          CrashHandler::RegisterThread();
-          Result result = Fetch(url, options, &cancelled);
-          if (!cancelled.load() && done) done(std::move(result));
-      }) {}
+BannerFetch::BannerFetch(std::string url, Options options, std::function<void(Result)> done) {
+    worker.Start(
+        [this, url = std::move(url), options = std::move(options), done = std::move(done)] {
+            Result result = Fetch(url, options, &cancelled);
+            if (!cancelled.load() && done) done(std::move(result));
+        },
+        [this] { cancelled = true; });
+}
 
 BannerFetch::~BannerFetch() {
-    cancelled = true;
-    if (worker.joinable()) worker.join();
+    worker.Stop(WorkerThread::StopReason::Closing);
+    worker.Join();
 }

@@ -10,7 +10,8 @@
 #include <cstddef>
 #include <functional>
 #include <string>
-#include <thread>
+
+#include "threads/WorkerThread.h"
 
 class BannerFetch {
 public:
@@ -38,5 +39,5 @@ public:
 
 private:
     std::atomic<bool> cancelled{false};
-    std::thread worker;
+    WorkerThread worker;
 };

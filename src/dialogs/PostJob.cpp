@@ -4,25 +4,16 @@
 #include "dialogs/MessageDialogTexts.h"
 #include "net/skstream.h"
 #include "store/Log.h"
-#include "store/ThreadSignalStack.h"
 
 PostJob::PostJob(Connect connectTo, Done whenDone) : connect(std::move(connectTo)), done(std::move(whenDone)) {}
 
 PostJob::~PostJob() { Stop(); }
 
 bool PostJob::Start(std::string wireArticle) {
-    if (busy.exchange(true)) return false;
-    if (thread.joinable()) thread.join();  // the last post has ended: its thread is on its way out
-    cancel = std::make_shared<CancelToken>();
-    thread = std::thread([this, article = std::move(wireArticle), token = cancel] {
-        ThreadSignalStack::Register();
-        Run(article, *token);
-        {
-            std::lock_guard guard(endLock);
-            busy.store(false);
-        }
-        ended.notify_all();
-    });
+    if (thread.Running()) return false;
+    auto cancel = std::make_shared<CancelToken>();
+    thread.Start([this, article = std::move(wireArticle), cancel] { Run(article, *cancel); },
+                 [cancel] { cancel->Cancel(); });
     return true;
 }
 
@@ -37,20 +28,11 @@ void PostJob::Run(const std::string& wireArticle, CancelToken& token) {
     if (done) done(outcome);
 }
 
-void PostJob::Cancel() {
-    if (cancel) cancel->Cancel();
-}
+void PostJob::Cancel() { thread.Stop(WorkerThread::StopReason::Cancelled); }
 
-bool PostJob::JoinBy(std::chrono::steady_clock::time_point deadline) {
-    {
-        std::unique_lock guard(endLock);
-        if (!ended.wait_until(guard, deadline, [this] { return !busy.load(); })) return false;
-    }
-    if (thread.joinable()) thread.join();
-    return true;
-}
+bool PostJob::JoinBy(std::chrono::steady_clock::time_point deadline) { return thread.JoinBy(deadline); }
 
 void PostJob::Stop() {
     Cancel();
-    if (thread.joinable()) thread.join();
+    thread.Join();
 }

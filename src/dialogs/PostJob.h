@@ -8,17 +8,14 @@
 // Threads: Start, Busy, Status, Cancel, JoinBy and Stop on the UI thread; connect and done on
 // the posting thread. The window's close stops a post in two steps: Cancel with the other
 // sockets, JoinBy with the other threads.
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "dialogs/PostArticle.h"
 #include "slots/StatusText.h"
+#include "threads/WorkerThread.h"
 
 class CancelToken;
 
@@ -37,7 +34,7 @@ public:
 
     // Posts `wireArticle` (ArticleText's wire form). False, and nothing started, while busy.
     bool Start(std::string wireArticle);
-    bool Busy() const { return busy.load(); }
+    bool Busy() const { return thread.Running(); }
     // The status line: Connect's progress texts, then "Posting...". Empty before the first post.
     std::string Status() const { return status.Get(); }
     // Cancels a post under way (its socket is shut down) without waiting for it.
@@ -52,10 +49,6 @@ private:
 
     const Connect connect;
     const Done done;
-    std::atomic<bool> busy{false};
-    std::mutex endLock;  // a leaf lock: the thread's end, for JoinBy
-    std::condition_variable ended;
     StatusText status;
-    std::shared_ptr<CancelToken> cancel;
-    std::thread thread;
+    WorkerThread thread;
 };

@@ -2,25 +2,24 @@
 
 #include <utility>
 
-#include "store/ThreadSignalStack.h"
-
 LogMover::~LogMover() {
-    {
-        std::lock_guard guard(lock);
-        stopping = true;
-    }
-    changed.notify_all();
-    if (thread.joinable()) thread.join();
+    thread.Stop(WorkerThread::StopReason::Closing);
+    thread.Join();
 }
 
 void LogMover::Post(std::function<void()> move) {
     std::unique_lock held(lock);
     changed.wait(held, [this] { return pending.size() < kMaxPending; });
     pending.push_back(std::move(move));
-    if (!thread.joinable()) thread = std::thread([this] {
-        ThreadSignalStack::Register();
-        Run();
-    });
+    if (!thread.Running()) thread.Start([this] { Run(); }, [this] { EndWhenDone(); });
+    changed.notify_all();
+}
+
+void LogMover::EndWhenDone() {
+    {
+        std::lock_guard guard(lock);
+        stopping = true;
+    }
     changed.notify_all();
 }
 

@@ -12,7 +12,8 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <thread>
+
+#include "threads/WorkerThread.h"
 
 class LogMover {
 public:
@@ -32,11 +33,13 @@ public:
 
 private:
     void Run();
+    // The thread's stop: it runs the moves still pending, then ends.
+    void EndWhenDone();
 
     std::mutex lock;
     std::condition_variable changed;
     std::deque<std::function<void()>> pending;
     bool moving = false;  // a move is running
     bool stopping = false;
-    std::thread thread;
+    WorkerThread thread;
 };

@@ -11,7 +11,6 @@
 
 #include "instance/InstanceHandOver.h"
 #include "store/Log.h"
-#include "store/ThreadSignalStack.h"
 
 namespace {
 // A peer that connects and then sends nothing is dropped after this long.
@@ -65,23 +64,22 @@ bool InstanceListener::Start(const std::string& socketPath, TextHandler onText, 
     path = socketPath;
     handler = std::move(onText);
     peerUid = acceptedUid;
-    worker = std::thread([this] {
-        ThreadSignalStack::Register();
-        Run();
-    });
+    worker.Start([this] { Run(); }, [this] { Wake(); });
     return true;
 }
 
 void InstanceListener::Stop() {
-    if (worker.joinable()) {
-        const char wake = 0;
-        [[maybe_unused]] ssize_t ignored = write(wakeWrite, &wake, 1);
-        worker.join();
-    }
+    worker.Stop(WorkerThread::StopReason::Closing);
+    worker.Join();
     if (listenFd >= 0) unlink(path.c_str());
     CloseIfOpen(listenFd);
     CloseIfOpen(wakeRead);
     CloseIfOpen(wakeWrite);
+}
+
+void InstanceListener::Wake() {
+    const char wake = 0;
+    [[maybe_unused]] ssize_t ignored = write(wakeWrite, &wake, 1);
 }
 
 void InstanceListener::Run() {

@@ -12,7 +12,8 @@
 
 #include <functional>
 #include <string>
-#include <thread>
+
+#include "threads/WorkerThread.h"
 
 class InstanceListener {
 public:
@@ -36,6 +37,8 @@ public:
 
 private:
     void Run();
+    // The thread's stop: wakes its poll.
+    void Wake();
     void Serve(int connection);
     bool ReadText(int connection, std::string& text);
 
@@ -45,5 +48,5 @@ private:
     int listenFd = -1;
     int wakeRead = -1;
     int wakeWrite = -1;
-    std::thread worker;
+    WorkerThread worker;
 };

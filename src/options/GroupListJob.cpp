@@ -1,10 +1,8 @@
 #include "options/GroupListJob.h"
 
-#include <chrono>
 #include <utility>
 
 #include "app/FinishingThreads.h"
-#include "store/ThreadSignalStack.h"
 
 GroupListJob::GroupListJob(std::shared_ptr<Groups> groups, GroupListRetrieval::Connector connector,
                            FinishingThreads* finishingThreads)
@@ -22,11 +20,10 @@ GroupListJob::~GroupListJob() {
 
 // A worker that has ended is joined; one that still finishes goes to `finishing`.
 void GroupListJob::LetGo() {
-    if (!worker.joinable()) return;
-    if (finishing && ended.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-        finishing->Keep(std::move(worker), ended);
+    if (finishing && worker.Running())
+        finishing->Keep(std::move(worker));
     else
-        worker.join();
+        worker.Join();
 }
 
 bool GroupListJob::Start(ServerList servers, std::vector<Group> subscribed,
@@ -40,24 +37,17 @@ bool GroupListJob::Start(ServerList servers, std::vector<Group> subscribed,
     }
     shared = std::make_shared<Shared>();
     shared->running = true;
-    auto end = std::make_shared<std::promise<void>>();
-    ended = end->get_future().share();
     // The sinks go through `state`: once the job is abandoned they are passed over.
-    worker = std::thread([retrieval, state = shared, end, servers = std::move(servers),
-                          subscribed = std::move(subscribed), onProgress = std::move(onProgress),
-                          onDone = std::move(onDone)] {
-        ThreadSignalStack::Register();
+    worker.Start([retrieval, state = shared, servers = std::move(servers), subscribed = std::move(subscribed),
+                  onProgress = std::move(onProgress), onDone = std::move(onDone)] {
         const GroupListRetrieval::ProgressSink progress = [&](const GroupListProgress& p) {
             std::lock_guard guard(state->sinkLock);
             if (state->deliver && onProgress) onProgress(p);
         };
         const GroupListOutcome outcome = retrieval->Run(servers, subscribed, progress);
-        {
-            std::lock_guard guard(state->sinkLock);
-            if (state->deliver && onDone) onDone(outcome);
-            state->running = false;
-        }
-        end->set_value();
+        std::lock_guard guard(state->sinkLock);
+        if (state->deliver && onDone) onDone(outcome);
+        state->running = false;
     });
     return true;
 }
@@ -75,8 +65,6 @@ void GroupListJob::Abandon() {
     shared->running = false;
 }
 
-void GroupListJob::Join() {
-    if (worker.joinable()) worker.join();
-}
+void GroupListJob::Join() { worker.Join(); }
 
 bool GroupListJob::Running() const { return shared && shared->running.load(); }

@@ -14,13 +14,12 @@
 // stops the worker and joins it (its outcome is still heard).
 #include <atomic>
 #include <functional>
-#include <future>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "options/GroupListRetrieval.h"
+#include "threads/WorkerThread.h"
 
 class FinishingThreads;
 
@@ -65,6 +64,5 @@ private:
     std::mutex lock;  // guards `current`; a leaf lock
     std::shared_ptr<GroupListRetrieval> current;
     std::shared_ptr<Shared> shared;
-    std::thread worker;
-    std::shared_future<void> ended;  // ready once the worker's last act is done
+    WorkerThread worker;
 };

@@ -1,6 +1,7 @@
 #include "options/ServerCheckJob.h"
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -31,28 +32,18 @@ ServerCheckJob::~ServerCheckJob() {
 }
 
 bool ServerCheckJob::Start(std::vector<Newsserver> servers, DoneSink onDone) {
-    if (running.load()) return false;
-    Join();
+    if (Running()) return false;
     auto stop = std::make_shared<StopSignal>();
-    {
-        std::lock_guard guard(lock);
-        current = stop;
-    }
-    running = true;
-    worker = std::thread([this, stop, servers = std::move(servers), onDone = std::move(onDone)] {
-        const HostResolver guarded = [this, &stop](const std::string& host) { return ResolveUnlessStopped(resolve, host, *stop); };
-        const ServerCheckResult result = CheckServers(servers, guarded);
-        if (!stop->Stopped() && onDone) onDone(result);
-        running = false;
-    });
+    worker.Start(
+        [this, stop, servers = std::move(servers), onDone = std::move(onDone)] {
+            const HostResolver guarded = [this, &stop](const std::string& host) { return ResolveUnlessStopped(resolve, host, *stop); };
+            const ServerCheckResult result = CheckServers(servers, guarded);
+            if (!stop->Stopped() && onDone) onDone(result);
+        },
+        [stop] { stop->Stop(); });
     return true;
 }
 
-void ServerCheckJob::Stop() {
-    std::lock_guard guard(lock);
-    if (current) current->Stop();
-}
+void ServerCheckJob::Stop() { worker.Stop(WorkerThread::StopReason::Cancelled); }
 
-void ServerCheckJob::Join() {
-    if (worker.joinable()) worker.join();
-}
+void ServerCheckJob::Join() { worker.Join(); }

@@ -6,16 +6,11 @@
 // on a helper thread of its own (AwaitHelper), so Stop ends the job at once even while the
 // resolver is waiting for a name server: a page that closes stops the job and joins it without
 // waiting for the network. A look-up still running then ends on its own and is dropped.
-#include <atomic>
 #include <functional>
-#include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "options/CheckServers.h"
-
-class StopSignal;
+#include "threads/WorkerThread.h"
 
 class ServerCheckJob {
 public:
@@ -36,12 +31,9 @@ public:
     // Waits for the worker to end. UI thread.
     void Join();
     // True from Start until the worker has ended its check.
-    bool Running() const { return running.load(); }
+    bool Running() const { return worker.Running(); }
 
 private:
     HostResolver resolve;
-    std::mutex lock;  // guards `current`; a leaf lock
-    std::shared_ptr<StopSignal> current;
-    std::thread worker;
-    std::atomic<bool> running{false};
+    WorkerThread worker{WorkerThread::SignalStack::None};
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/CrashHandler.h"
 #include "net/ReplyCode.h"
 #include "options/DeadlineLookup.h"
 #include "options/GatewayRoutes.h"
@@ -45,10 +44,7 @@ bool ServerDetection::Start(const Request& request, Purpose purpose) {
         stop = std::make_unique<StopSignal>();
     }
     running = true;
-    worker = std::thread([this, request, purpose] {
-        CrashHandler::RegisterThread();
-        Run(request, purpose);
-    });
+    worker.Start([this, request, purpose] { Run(request, purpose); });
     return true;
 }
 
@@ -57,9 +53,7 @@ void ServerDetection::Stop() {
     stop->Stop();
 }
 
-void ServerDetection::Wait() {
-    if (worker.joinable() && worker.get_id() != std::this_thread::get_id()) worker.join();
-}
+void ServerDetection::Wait() { worker.Join(); }
 
 std::vector<Newsserver> ServerDetection::Servers() const {
     std::lock_guard guard(lock);

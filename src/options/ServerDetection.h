@@ -26,11 +26,11 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "options/ProbeConnection.h"
 #include "store/Newsserver.h"
+#include "threads/WorkerThread.h"
 
 class StopSignal;
 
@@ -146,8 +146,8 @@ private:
     std::unique_ptr<StopSignal> stop;  // replaced for each search
     std::chrono::steady_clock::time_point searchEnd;
     std::string status;  // the worker's current status text
-    std::atomic<bool> running{false};
-    std::thread worker;
+    std::atomic<bool> running{false};  // from Start until just before the finished event
+    WorkerThread worker;
     mutable std::mutex lock;  // guards servers and stop's replacement against Stop
     std::vector<Newsserver> servers;
 };

@@ -6,7 +6,6 @@
 #include "store/AttachmentColumns.h"
 #include "store/ListPages.h"
 #include "store/Log.h"
-#include "store/ThreadSignalStack.h"
 
 namespace {
 constexpr int64_t kPageRows = 4096;
@@ -46,11 +45,10 @@ Autograb::~Autograb() { Join(); }
 bool Autograb::Start(std::vector<std::shared_ptr<Group>> groups) {
     std::lock_guard guard(lock);
     if (run.m_autograbRunning.exchange(1)) return false;
-    // The last run has ended (its flag was clear): its thread is at most returning.
-    if (thread.joinable()) thread.join();
+    // The last run has ended (its flag was clear): its thread is at most returning, and the
+    // start joins it.
     try {
-        thread = std::thread([this, groups = std::move(groups)] {
-            ThreadSignalStack::Register();
+        thread.Start([this, groups = std::move(groups)] {
             Run(groups);
             Finish();
             if (grabbed && run.m_running.load() && afterLastGrab) afterLastGrab();
@@ -75,15 +73,7 @@ bool Autograb::WaitEnded(std::chrono::milliseconds limit) {
     return ended.wait_for(guard, limit, [this] { return run.m_autograbRunning.load() == 0; });
 }
 
-void Autograb::Join() {
-    std::thread ending;
-    {
-        std::unique_lock guard(lock);
-        if (!thread.joinable() || thread.get_id() == std::this_thread::get_id()) return;
-        ending = std::move(thread);
-    }
-    ending.join();
-}
+void Autograb::Join() { thread.Join(); }
 
 int Autograb::Run(const std::vector<std::shared_ptr<Group>>& groups) {
     grabbed = false;

@@ -15,7 +15,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "scan/GroupScan.h"
@@ -24,6 +23,7 @@
 #include "slots/RunState.h"
 #include "store/Group.h"
 #include "store/OptionValues.h"
+#include "threads/WorkerThread.h"
 #include "uiport/UiPort.h"
 
 class Autograb {
@@ -78,7 +78,7 @@ private:
     std::function<void()> afterLastGrab;
     bool grabbed = false;  // Autograb's thread: the run grabbed rows
 
-    std::mutex lock;  // a leaf lock: guards `thread` and the end of a run
+    std::mutex lock;  // a leaf lock: guards the end of a run
     std::condition_variable ended;
-    std::thread thread;
+    WorkerThread thread;
 };

@@ -4,7 +4,7 @@
 #include <system_error>
 #include <utility>
 
-#include "store/ThreadSignalStack.h"
+#include "threads/ThreadSignalStack.h"
 
 namespace {
 void Join(std::thread& thread) {

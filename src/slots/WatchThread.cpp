@@ -4,8 +4,6 @@
 #include <system_error>
 #include <utility>
 
-#include "store/ThreadSignalStack.h"
-
 WatchThread::~WatchThread() { Join(); }
 
 bool WatchThread::Start(std::function<void()> proc) {
@@ -14,15 +12,12 @@ bool WatchThread::Start(std::function<void()> proc) {
         rewatch = true;
         return false;
     }
-    // The previous watcher has ended its watch; it may still be finishing its last steps.
-    if (thread.joinable() && thread.get_id() != std::this_thread::get_id()) thread.join();
     running = true;
     rewatch = false;
+    // The previous watcher has ended its watch; it may still be finishing its last steps, which
+    // the start waits for.
     try {
-        thread = std::thread([proc = std::move(proc)] {
-            ThreadSignalStack::Register();
-            proc();
-        });
+        thread.Start(std::move(proc));
     } catch (const std::system_error&) {
         running = false;
         return false;
@@ -60,12 +55,4 @@ bool WatchThread::IsRunning() const {
     return running;
 }
 
-void WatchThread::Join() {
-    std::thread ending;
-    {
-        std::lock_guard guard(lock);
-        if (!thread.joinable() || thread.get_id() == std::this_thread::get_id()) return;
-        ending = std::move(thread);
-    }
-    ending.join();
-}
+void WatchThread::Join() { thread.Join(); }

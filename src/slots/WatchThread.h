@@ -8,9 +8,9 @@
 // start that finds one running asks it to look once more (TakeRewatchOrEnd) instead.
 #include <functional>
 #include <mutex>
-#include <thread>
 
 #include "slots/SlotThreads.h"
+#include "threads/WorkerThread.h"
 
 class WatchThread {
 public:
@@ -48,7 +48,7 @@ public:
 
 private:
     mutable std::mutex lock;
-    std::thread thread;
+    WorkerThread thread;
     std::function<void()> afterGrab;
     bool running = false;
     bool rewatch = false;

@@ -4,10 +4,9 @@
 
 #include <condition_variable>
 #include <string>
-#include <thread>
 
 #include "store/Log.h"
-#include "store/ThreadSignalStack.h"
+#include "threads/WorkerThread.h"
 
 namespace {
 const SecretSchema kSchema = {
@@ -26,19 +25,12 @@ const SecretSchema kSchema = {
 // libsecret's calls block on D-Bus, which may wait far longer for a bus that never answers.
 class Deadline {
 public:
-    explicit Deadline(std::chrono::milliseconds timeout)
-        : cancellable(g_cancellable_new()), watchdog([this, timeout] {
-              ThreadSignalStack::Register();
-              std::unique_lock guard(lock);
-              if (!wake.wait_for(guard, timeout, [this] { return finished; })) g_cancellable_cancel(cancellable);
-          }) {}
+    explicit Deadline(std::chrono::milliseconds timeout) : cancellable(g_cancellable_new()) {
+        watchdog.Start([this, timeout] { CancelUnlessFinishedWithin(timeout); }, [this] { Finish(); });
+    }
     ~Deadline() {
-        {
-            std::lock_guard guard(lock);
-            finished = true;
-        }
-        wake.notify_one();
-        watchdog.join();
+        watchdog.Stop(WorkerThread::StopReason::Cancelled);
+        watchdog.Join();
         g_object_unref(cancellable);
     }
     Deadline(const Deadline&) = delete;
@@ -47,11 +39,25 @@ public:
     GCancellable* get() const { return cancellable; }
 
 private:
+    // The watchdog's work.
+    void CancelUnlessFinishedWithin(std::chrono::milliseconds timeout) {
+        std::unique_lock guard(lock);
+        if (!wake.wait_for(guard, timeout, [this] { return finished; })) g_cancellable_cancel(cancellable);
+    }
+    // The watchdog's stop: the call has returned.
+    void Finish() {
+        {
+            std::lock_guard guard(lock);
+            finished = true;
+        }
+        wake.notify_one();
+    }
+
     GCancellable* cancellable;
     std::mutex lock;
     std::condition_variable wake;
     bool finished = false;
-    std::thread watchdog;  // last: it starts once everything above is set
+    WorkerThread watchdog;
 };
 
 // Takes the error of a failed call; true when there was one.

@@ -7,24 +7,29 @@
 #include <memory>
 #include <thread>
 
+#include "threads/WorkerThread.h"
+
 namespace {
 // A thread that ends when released; `ended` is its last act.
 struct Worker {
     std::promise<void> release;
     std::shared_ptr<std::promise<void>> end = std::make_shared<std::promise<void>>();
     std::shared_future<void> ended = end->get_future().share();
-    std::thread thread{[released = release.get_future(), end = end]() mutable {
-        released.wait();
-        end->set_value();
-    }};
+    WorkerThread thread;
+    Worker() {
+        thread.Start([released = release.get_future().share(), end = end] {
+            released.wait();
+            end->set_value();
+        });
+    }
 };
 }  // namespace
 
 TEST(FinishingThreads, ThreadsAreJoinedOnceTheyHaveEnded) {
     FinishingThreads finishing;
     Worker first, second;
-    finishing.Keep(std::move(first.thread), first.ended);
-    finishing.Keep(std::move(second.thread), second.ended);
+    finishing.Keep(std::move(first.thread));
+    finishing.Keep(std::move(second.thread));
     EXPECT_EQ(finishing.Count(), 2u);
     EXPECT_FALSE(finishing.JoinBy(std::chrono::steady_clock::now()));
 
@@ -43,7 +48,7 @@ TEST(FinishingThreads, TheDestructorWaitsForWhatIsLeft) {
     std::thread releaser;
     {
         FinishingThreads finishing;
-        finishing.Keep(std::move(worker.thread), worker.ended);
+        finishing.Keep(std::move(worker.thread));
         releaser = std::thread([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             worker.release.set_value();

@@ -8,7 +8,7 @@
 #include "app/BackgroundWork.h"
 #include "slots/SlotThreads.h"
 #include "store/Group.h"
-#include "store/ThreadSignalStack.h"
+#include "threads/ThreadSignalStack.h"
 
 TEST(WorkerSignalStackThreads, BackgroundJobsAndSlotThreadsRunOnOne) {
     BackgroundWork work([] {});

@@ -5,7 +5,7 @@
 #include <csignal>
 #include <thread>
 
-#include "store/ThreadSignalStack.h"
+#include "threads/ThreadSignalStack.h"
 
 TEST(ThreadSignalStackThreads, AThreadRegistersItsOwnStackOnce) {
     std::thread([] {

@@ -1,4 +1,4 @@
-#include "store/ThreadSignalStack.h"
+#include "threads/ThreadSignalStack.h"
 
 #include <sys/mman.h>
 
