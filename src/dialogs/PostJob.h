@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "dialogs/PostArticle.h"
+#include "dialogs/PostOutcome.h"
 #include "slots/StatusText.h"
 
 class CancelToken;
