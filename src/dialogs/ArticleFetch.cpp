@@ -2,43 +2,27 @@
 
 #include "dialogs/CancelToken.h"
 #include "dialogs/MessageDialogTexts.h"
-#include "net/ReplyCode.h"
+#include "net/CommandArgument.h"
+#include "net/RequestArticle.h"
+#include "net/SelectGroup.h"
 #include "net/skstream.h"
 #include "slots/StatusText.h"
 #include "store/Log.h"
 
 namespace {
-constexpr size_t kReplyBuffer = 1000;
+enum class ArticleReply {
+    Ready,         // 220: the article's lines follow
+    GroupRefused,  // GROUP was not answered with 211
+    Refused,       // ARTICLE was not answered with 220 (or the id is not fit to send)
+};
 
-std::string WithoutCr(std::string line) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
-}
-}  // namespace
-
-bool IsArticleId(std::string_view id) {
-    if (id.size() < 3 || id.front() != '<' || id.back() != '>') return false;
-    for (char c : id) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte == 0x7F) return false;
-    }
-    return true;
+// "GROUP <newsgroup>" when asked, then "ARTICLE <id>".
+ArticleReply AskForArticle(skstream& stream, const ArticleRequest& request) {
+    if (request.selectGroup && !SelectGroup(stream, request.newsgroup)) return ArticleReply::GroupRefused;
+    std::string reply;
+    return RequestArticle(stream, request.id, reply) ? ArticleReply::Ready : ArticleReply::Refused;
 }
 
-ArticleReply RequestArticle(skstream& stream, const ArticleRequest& request, std::string& reply) {
-    reply.clear();
-    if (request.selectGroup) {
-        if (!stream.SendCommand("GROUP", request.newsgroup)) return ArticleReply::GroupRefused;
-        reply = stream.GetLine(kReplyBuffer);
-        if (ReplyCode(reply) != 211) return ArticleReply::GroupRefused;
-    }
-    if (!IsArticleId(request.id) || !stream.SendCommand("ARTICLE", request.id)) return ArticleReply::Refused;
-    reply = stream.GetLine(kReplyBuffer);
-    Log("ARTICLE reply: %s\n", WithoutCr(reply).c_str());
-    return ReplyCode(reply) == 220 ? ArticleReply::Ready : ArticleReply::Refused;
-}
-
-namespace {
 using Show = std::function<void(std::string status)>;
 
 // Tries each server once, from `firstServer` on, until one answers ARTICLE with 220: that
@@ -59,8 +43,7 @@ std::unique_ptr<skstream> FindArticle(const ArticleRequest& request, const Serve
             continue;
         }
         Log("Connected!\n");
-        std::string reply;
-        const ArticleReply answer = RequestArticle(*stream, request, reply);
+        const ArticleReply answer = AskForArticle(*stream, request);
         if (answer == ArticleReply::Ready) {
             server = index;
             return stream;
@@ -84,7 +67,7 @@ FetchOutcome FetchArticle(const ArticleRequest& request, const ServerList& serve
         outcome.status = status;
         return outcome;
     };
-    if (!IsArticleId(request.id)) return finish(FetchOutcome::End::InvalidId, kInvalidArticleId);
+    if (!IsSendableMessageId(request.id)) return finish(FetchOutcome::End::InvalidId, kInvalidArticleId);
 
     std::unique_ptr<skstream> stream = FindArticle(request, servers, firstServer, connect, show, cancel, outcome.server);
     if (!stream) return finish(FetchOutcome::End::NotFound, kErrorRetrieving);

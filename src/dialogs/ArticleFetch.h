@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "dialogs/ArticleReader.h"
 #include "store/Newsserver.h"
@@ -19,20 +18,6 @@ struct ArticleRequest {
     std::string newsgroup;     // selected first when selectGroup is set
     bool selectGroup = false;  // the setting SetGroup
 };
-
-// A message id fit to send: "<", at least one character, ">", and no blank or control
-// character anywhere.
-bool IsArticleId(std::string_view id);
-
-enum class ArticleReply {
-    Ready,         // 220: the article's lines follow
-    GroupRefused,  // GROUP was not answered with 211
-    Refused,       // ARTICLE was not answered with 220 (or the id is not fit to send)
-};
-
-// Over a connected stream: "GROUP <newsgroup>" when asked, then "ARTICLE <id>"; `reply` gets the
-// last reply line read.
-ArticleReply RequestArticle(skstream& stream, const ArticleRequest& request, std::string& reply);
 
 // Connects to `server`, the entry `index` of the list given to FetchArticle, and returns the
 // logged-in stream, or null. It writes its progress into `status`, attaches its stream to

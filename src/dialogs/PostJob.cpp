@@ -2,6 +2,7 @@
 
 #include "dialogs/CancelToken.h"
 #include "dialogs/MessageDialogTexts.h"
+#include "net/PostArticle.h"
 #include "net/skstream.h"
 #include "store/Log.h"
 
@@ -22,7 +23,7 @@ void PostJob::Run(const std::string& wireArticle, CancelToken& token) {
     if (std::unique_ptr<skstream> stream = connect(status, token)) {
         Log("Connected!\n");
         status.Set(kPostingStatus);
-        outcome = PostArticle(*stream, wireArticle);
+        outcome = PostOutcome::From(PostArticle(*stream, wireArticle));
     }
     if (token.Cancelled()) return;
     if (done) done(outcome);

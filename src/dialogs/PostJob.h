@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "dialogs/PostArticle.h"
+#include "dialogs/PostOutcome.h"
 #include "slots/StatusText.h"
 #include "threads/WorkerThread.h"
 

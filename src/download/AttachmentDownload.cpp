@@ -5,14 +5,10 @@
 
 #include "download/DownloadLimits.h"
 #include "download/DownloadOutput.h"
-#include "net/ReplyCode.h"
+#include "net/RequestBody.h"
 #include "net/SelectGroup.h"
 #include "net/SocketWait.h"
 #include "store/Log.h"
-
-namespace {
-constexpr size_t kReplyBuffer = 1024;
-}  // namespace
 
 AttachmentDownload::AttachmentDownload(SlotHandle& slotHandle, const Attachment& file, PartBody& partBody,
                                        PartialFiles partialFiles)
@@ -205,10 +201,8 @@ bool AttachmentDownload::DownloadPart(int64_t counter, std::unique_ptr<skstream>
         connection->StartReply();
     }
 
-    const std::string reply = connection->GetLine(kReplyBuffer);
-    Log("First line after body request: %s\n", reply.c_str());
-    Log("Body requested\n");
-    if (!ReplyCodeIn(reply, 220, 229)) {
+    std::string reply;
+    if (!ReadBodyReply(*connection, reply)) {
         if (connection->good()) answeredTo = index + 1;
         text.Set(text.Get() + " " + reply);
         attemptEnded = TickCount();  // the pause after the refusal is ours, not the server's
@@ -242,7 +236,7 @@ bool AttachmentDownload::RequestBody(skstream& connection, const MessageVars& pa
         }
         argument = std::to_string(part.ArticleId);
     }
-    return ahead ? connection.SendCommandAhead("BODY", argument) : connection.SendCommand("BODY", argument);
+    return SendBodyRequest(connection, argument, ahead);
 }
 
 void AttachmentDownload::RequestAhead(skstream& connection, size_t index) {

@@ -10,8 +10,7 @@ constexpr size_t kReplyBuffer = 1000;  // the greeting and the login replies
 bool LogInToServer(skstream& stream, const Newsserver& server, std::string& error) {
     const std::string greeting = stream.GetLine(kReplyBuffer);
     Log("Connect string: %s\n", greeting.c_str());
-    const auto code = ReplyCode(greeting);
-    if (!code || (*code != 200 && *code != 201)) {
+    if (!IsGreeting(greeting)) {
         // A connection that ends or times out before its greeting still gets a reason.
         error = greeting.empty() ? std::string("No greeting from the server.") : greeting;
         return false;

@@ -27,3 +27,13 @@ bool ReplyCodeIn(std::string_view line, int low, int high) {
     const auto code = ReplyCode(line);
     return code && *code >= low && *code <= high;
 }
+
+bool IsGreeting(std::string_view line) {
+    const auto code = ReplyCode(line);
+    return code && (*code == 200 || *code == 201);
+}
+
+std::string WithoutCr(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return std::string(line);
+}

@@ -1,6 +1,7 @@
 #pragma once
 // The one place where NNTP reply lines are judged.
 #include <optional>
+#include <string>
 #include <string_view>
 
 // The decimal number at the start of a reply line, leading white space skipped and an optional
@@ -10,3 +11,9 @@ std::optional<int> ReplyCode(std::string_view line);
 
 // True when the line's code lies in [low, high].
 bool ReplyCodeIn(std::string_view line, int low, int high);
+
+// A server's greeting that lets a session go on: 200 (posting allowed) or 201 (no posting).
+bool IsGreeting(std::string_view line);
+
+// The reply line as the log and the user see it: without the CR that ends it.
+std::string WithoutCr(std::string_view line);

@@ -6,7 +6,14 @@ namespace {
 constexpr size_t kReplyBuffer = 1000;
 }  // namespace
 
-bool SelectGroup(skstream& stream, const std::string& name) {
+bool SelectGroup(skstream& stream, const std::string& name, std::string& reply, size_t replyBuffer) {
+    reply.clear();
     if (!stream.SendCommand("GROUP", name)) return false;
-    return ReplyCode(stream.GetLine(kReplyBuffer)) == 211;
+    reply = stream.GetLine(replyBuffer);
+    return ReplyCode(reply) == 211;
+}
+
+bool SelectGroup(skstream& stream, const std::string& name) {
+    std::string reply;
+    return SelectGroup(stream, name, reply, kReplyBuffer);
 }

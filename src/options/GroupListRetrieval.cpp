@@ -5,12 +5,11 @@
 #include <utility>
 
 #include "net/ConnectToServer.h"
-#include "net/ReplyCode.h"
+#include "net/RequestGroupList.h"
 #include "options/GroupListLine.h"
 #include "store/Log.h"
 
 namespace {
-constexpr size_t kReplyBuffer = 1000;     // the LIST reply line
 constexpr size_t kListLineBuffer = 1000;  // a list line: at most 999 characters
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
 
@@ -92,11 +91,9 @@ std::unique_ptr<skstream> GroupListRetrieval::AskForList(const ServerList& serve
         return nullptr;
     }
     std::string reply;
-    if (stream->SendCommand("LIST")) reply = stream->GetLine(kReplyBuffer);
-    const auto code = ReplyCode(reply);
-    Log("error: %d\n", code.value_or(0));
+    const bool listed = RequestGroupList(*stream, reply);
     if (StopRequested()) return nullptr;
-    if (!code || *code < 200 || *code > 299) {
+    if (!listed) {
         failure = Failure(GroupListOutcome::Result::Refused,
                           "Can't connect to server!\n" + name + "\n" + WithoutLineEnd(reply));
         return nullptr;

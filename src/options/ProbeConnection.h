@@ -4,17 +4,20 @@
 // DeadlineLookup), the connect and every reply line wait with poll() on the socket and the
 // stop together. With TLS the server's certificate is verified as on every other connection.
 //
-// Owned and used by the detection's worker thread.
+// The search speaks its exchange (ServerProbe) over it. Owned and used by the detection's worker
+// thread.
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "net/LineConnection.h"
+
 typedef struct ssl_st SSL;
 class StopSignal;
 
-class ProbeConnection {
+class ProbeConnection : public LineConnection {
 public:
     using Clock = std::chrono::steady_clock;
     struct Limits {
@@ -28,7 +31,7 @@ public:
     // No step waits past `searchEnd` either.
     ProbeConnection(const StopSignal& stop, Limits limits, Clock::time_point searchEnd);
     // Closes the connection without a word.
-    ~ProbeConnection();
+    ~ProbeConnection() override;
     ProbeConnection(const ProbeConnection&) = delete;
     ProbeConnection& operator=(const ProbeConnection&) = delete;
 
@@ -38,10 +41,10 @@ public:
 
     // The next reply line without its CR LF. None when no whole line came within the reply
     // limit, the server closed the connection, or the stop was set.
-    std::optional<std::string> ReadLine();
+    std::optional<std::string> ReadLine() override;
 
     // Sends the line and CR LF. False when it could not be sent in time.
-    bool Send(std::string_view line);
+    bool Send(std::string_view line) override;
 
     const std::string& Error() const { return error; }
 

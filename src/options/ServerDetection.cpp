@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "net/ReplyCode.h"
+#include "net/ServerProbe.h"
 #include "options/DeadlineLookup.h"
 #include "options/GatewayRoutes.h"
 #include "options/ServerCandidates.h"
@@ -16,11 +17,6 @@ constexpr std::chrono::milliseconds kAfterStep{2000};
 std::string Printable(std::string text) {
     std::replace_if(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }, '?');
     return text;
-}
-
-bool IsGreeting(const std::string& line) {
-    const std::optional<int> code = ReplyCode(line);
-    return code && (*code == 200 || *code == 201);
 }
 }  // namespace
 
@@ -133,28 +129,28 @@ bool ServerDetection::TryServer(const std::string& host, const Request& request)
     }
     if (events.connected) events.connected(host);
 
-    const std::optional<std::string> greeting = connection.ReadLine();
+    ServerProbe probe(connection);
+    const std::optional<std::string> greeting = probe.ReadGreeting();
     if (!greeting) return Refuse(host, kNoAnswer);
     SetStatus(kGotResponse + *greeting);
     Pause(kAfterStep);
     if (!IsGreeting(*greeting) || stop->Stopped()) return false;
 
     // No login here: a guessed host must never see the user's credentials.
-    if (!connection.Send(kProbe)) return Refuse(host, kNoAnswer);
-    const std::optional<std::string> reply = connection.ReadLine();
+    const std::optional<std::string> reply = probe.AskForTestGroup();
     if (!reply) return Refuse(host, kNoAnswer);
     SetStatus(kGotResponse + *reply);
     Pause(kAfterStep);
     const std::optional<int> code = ReplyCode(*reply);
     if (!code || stop->Stopped()) return false;
-    if (*code / 10 == 48 && (request.user.empty() || host != request.host)) {
+    if (ServerProbe::WantsLogin(*code) && (request.user.empty() || host != request.host)) {
         // The server wants a login: with a user name typed for this host it is taken, and the
         // login is made by the group-list retrieval; else the user is asked for one.
         SetStatus(kAskForLogin);
         if (events.askForLogin) events.askForLogin();
         return false;
     }
-    connection.Send("QUIT");
+    probe.Quit();
     return true;
 }
 

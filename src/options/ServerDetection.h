@@ -49,7 +49,6 @@ public:
     // A guessed host was found: "Newsserver detected: <host>. Click next to use it."
     static std::string ConfirmText(const std::string& host);
     static constexpr const char* kNotFound = "No newsserver detected, please contact your Internet Provider.";
-    static constexpr const char* kProbe = "group alt.test";
 
     // What the page's boxes hold when the search starts.
     struct Request {

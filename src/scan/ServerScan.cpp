@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "net/ReplyCode.h"
+#include "net/RequestOverviews.h"
+#include "net/SelectGroup.h"
 #include "scan/GroupReply.h"
 #include "scan/HeaderFilter.h"
 #include "scan/OverviewLine.h"
@@ -95,9 +96,10 @@ bool ServerPass::SelectGroup(GroupReply& reply) {
     const std::string name = group.Name();
     status.Set(host + ":Setting Group " + name + "...");
     Log("GROUP: %s\n", name.c_str());
-    const std::string line = stream->SendCommand("GROUP", name) ? stream->GetLine(kLineBuffer) : std::string();
+    std::string line;
+    const bool selected = ::SelectGroup(*stream, name, line, kLineBuffer);
     reply = ParseGroupReply(line);
-    if (reply.code == 211) return true;
+    if (selected) return true;
     status.Set(host + ":Error Setting Group..." + line);
     Log("ERROR: %s\n", status.Get().c_str());
     stream.reset();  // QUIT first when graceful
@@ -106,10 +108,10 @@ bool ServerPass::SelectGroup(GroupReply& reply) {
 }
 
 bool ServerPass::RequestOverviews(int64_t start) {
-    const std::string line =
-        stream->SendCommand("XOVER", std::to_string(start) + "-") ? stream->GetLine(kLineBuffer) : std::string();
+    std::string line;
+    const bool listing = ::RequestOverviews(*stream, start, line, kLineBuffer);
     Log("line after xover: %s\n", line.c_str());
-    if (ReplyCodeIn(line, 220, 229)) return true;
+    if (listing) return true;
     status.Set(status.Get() + " " + line);
     stream.reset();
     slot.PauseAfterRefusal();

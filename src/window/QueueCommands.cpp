@@ -3,28 +3,11 @@
 #include <vector>
 
 #include "app/AppCore.h"
+#include "download/QueuedFiles.h"
 
 QueueCommands::QueueCommands(AppCore& appCore) : core(appCore) {}
 
 namespace {
-bool WentToTheQueue(const Attachment& row) { return row.state == STATE_QUEUED || IsInHandState(row.state); }
-
-// The selected rows of a newsgroup that were queued: a post's parent stands for its files (Grab
-// queues the files, never the parent). Rows never queued are left out here, so the queue's lock
-// is held only for files the queue may hold, not for a Select All of a whole group.
-std::vector<Attachment> QueuedFiles(Group& group, const std::vector<Attachment>& selected) {
-    std::vector<Attachment> queued;
-    for (const Attachment& row : selected) {
-        if (row.state != STATE_MULTIGROUP) {
-            if (WentToTheQueue(row)) queued.push_back(row);
-            continue;
-        }
-        for (Attachment& file : group.GetChildren(&row))
-            if (WentToTheQueue(file)) queued.push_back(std::move(file));
-    }
-    return queued;
-}
-
 void RemoveQueued(AppCore& core, const std::vector<Attachment>& rows) {
     const QueueEdits::Removal removal = core.RemoveFromQueue(rows);
     if (removal.inHand > 0) core.ui.setStatusText(QueueCommands::kInHandStay);

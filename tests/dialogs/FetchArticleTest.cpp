@@ -8,6 +8,7 @@
 
 #include "dialogs/ArticleFetch.h"
 #include "dialogs/CancelToken.h"
+#include "net/CommandArgument.h"
 #include "net/skstream.h"
 #include "slots/StatusText.h"
 #include "support/FakeNntpServer.h"
@@ -106,7 +107,7 @@ TEST_F(FetchArticleTest, NoServerAndABadIdEndAtOnce) {
         EXPECT_EQ(outcome.end, FetchOutcome::End::InvalidId) << id;
     }
     EXPECT_EQ(fakes[0]->Connections(), 0);
-    EXPECT_TRUE(IsArticleId("<part1of3.x$y@news.example.com>"));
+    EXPECT_TRUE(IsSendableMessageId("<part1of3.x$y@news.example.com>"));
 }
 
 TEST_F(FetchArticleTest, TheGroupIsSelectedFirstWhenAsked) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "dialogs/ArticleText.h"
-#include "dialogs/PostArticle.h"
+#include "dialogs/PostOutcome.h"
 #include "net/skstream.h"
 #include "support/FakeNntpServer.h"
 
@@ -19,7 +19,7 @@ protected:
         stream.GetLine(1000);
         const ArticleTextResult article = ArticleText(editorText);
         EXPECT_EQ(article.error, "");
-        return PostArticle(stream, article.wire);
+        return PostOutcome::From(PostArticle(stream, article.wire));
     }
     FakeNntpServer server;
 };

@@ -12,7 +12,7 @@
 #include "dialogs/ArticleText.h"
 #include "dialogs/CancelToken.h"
 #include "dialogs/MessageDialogTexts.h"
-#include "dialogs/PostArticle.h"
+#include "dialogs/PostOutcome.h"
 #include "dialogs/ViewMessageModel.h"
 #include "net/skstream.h"
 #include "slots/StatusText.h"
@@ -42,7 +42,7 @@ protected:
         ASSERT_TRUE(stream) << status.Get();
         const ArticleTextResult text = ArticleText("Newsgroups: " + std::string(kGroup) + "\nFrom: " + kFrom +
                                                    "\nSubject: Hello " + runTag + "\n\nBody of " + runTag + "\n");
-        ASSERT_EQ(PostArticle(*stream, text.wire).result, PostOutcome::Result::Posted);
+        ASSERT_EQ(PostOutcome::From(PostArticle(*stream, text.wire)).result, PostOutcome::Result::Posted);
         PostFile(kGroup, "pic-" + runTag + ".bin", 150000, 1000);  // two parts
         ASSERT_FALSE(HasFailure());
         tag = runTag;

@@ -12,7 +12,7 @@
 #include "dialogs/ArticleText.h"
 #include "dialogs/CancelToken.h"
 #include "dialogs/DisplayText.h"
-#include "dialogs/PostArticle.h"
+#include "dialogs/PostOutcome.h"
 #include "dialogs/ReplyBuilder.h"
 #include "net/skstream.h"
 #include "slots/StatusText.h"
@@ -46,7 +46,7 @@ protected:
         StatusText status;
         std::unique_ptr<skstream> stream = PlainConnect(server, status, cancel);
         if (!stream) return {PostOutcome::Result::NotConnected, status.Get()};
-        return PostArticle(*stream, article.wire);
+        return PostOutcome::From(PostArticle(*stream, article.wire));
     }
     FetchOutcome Fetch(const std::string& messageId) {
         ArticleConnect connect = [](const Newsserver& to, size_t, StatusText& status, CancelToken& token) {

@@ -40,6 +40,21 @@ TEST(ReplyCode, RangeTestFailsOnALineWithoutACode) {
     EXPECT_FALSE(ReplyCodeIn("", 0, 0));
 }
 
+TEST(ReplyCode, AGreetingIs200Or201) {
+    const std::pair<std::string, bool> cases[] = {
+        {"200 news.example.com ready\r", true}, {"201 no posting\r", true}, {"502 go away\r", false},
+        {"2000 odd\r", false},                  {"\r", false},              {"", false},
+    };
+    for (const auto& [line, greeting] : cases) EXPECT_EQ(IsGreeting(line), greeting) << line;
+}
+
+TEST(ReplyCode, TheLineAsShownLosesOnlyItsCr) {
+    EXPECT_EQ(WithoutCr("240 Article posted\r"), "240 Article posted");
+    EXPECT_EQ(WithoutCr("240 no CR"), "240 no CR");
+    EXPECT_EQ(WithoutCr("\r"), "");
+    EXPECT_EQ(WithoutCr(""), "");
+}
+
 TEST(CommandArgument, RefusesLineBreaksAndNul) {
     const std::pair<std::string, bool> cases[] = {
         {"alt.binaries.test", true},

@@ -1,9 +1,8 @@
 #pragma once
-// Posting one article over a connected stream: the posting thread's side, without a window.
+// How a post from the Post Message window ended, and the box it shows.
 #include <string>
-#include <string_view>
 
-class skstream;
+#include "net/PostArticle.h"
 
 struct PostOutcome {
     enum class Result {
@@ -15,12 +14,10 @@ struct PostOutcome {
     Result result = Result::NotConnected;
     std::string reply;  // the server's last reply line without its CR, or what went wrong
 
+    // The outcome of the POST exchange (PostArticle) over a connection that was made.
+    static PostOutcome From(const PostReply& posted);
+
     // The box the window shows: the reply alone when posted, "Error posting message!:\n" and the
     // reply when refused; empty when there is no box.
     std::string MessageText() const;
 };
-
-// "POST", expecting 340; then the wire article (ArticleText's, ending in ".\r\n"), expecting
-// 240. A POST refused sends no text. A reply that does not come counts as refused, never as
-// posted.
-PostOutcome PostArticle(skstream& stream, std::string_view wireArticle);

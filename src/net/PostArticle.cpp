@@ -1,31 +1,21 @@
-#include "dialogs/PostArticle.h"
+#include "net/PostArticle.h"
 
-#include "dialogs/MessageDialogTexts.h"
 #include "net/ReplyCode.h"
-#include "net/skstream.h"
 #include "store/Log.h"
 
 namespace {
 constexpr size_t kReplyBuffer = 1000;
 
 // The reply line without its CR; an empty one (none came: the connection broke) says so.
-std::string ReplyText(std::string line) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line.empty() ? std::string("No reply from the server.") : line;
+std::string ReplyText(const std::string& line) {
+    std::string text = WithoutCr(line);
+    return text.empty() ? std::string("No reply from the server.") : text;
 }
 
-PostOutcome Refused(const std::string& line) { return {PostOutcome::Result::Refused, ReplyText(line)}; }
+PostReply Refused(const std::string& line) { return {false, ReplyText(line)}; }
 }  // namespace
 
-std::string PostOutcome::MessageText() const {
-    switch (result) {
-    case Result::Posted: return reply;
-    case Result::Refused: return kPostErrorPrefix + reply;
-    default: return {};
-    }
-}
-
-PostOutcome PostArticle(skstream& stream, std::string_view wireArticle) {
+PostReply PostArticle(skstream& stream, std::string_view wireArticle) {
     if (!stream.SendCommand("POST")) return Refused({});
     const std::string go = stream.GetLine(kReplyBuffer);
     Log("POST reply: %s\n", ReplyText(go).c_str());
@@ -37,5 +27,5 @@ PostOutcome PostArticle(skstream& stream, std::string_view wireArticle) {
     const std::string result = stream.GetLine(kReplyBuffer);
     Log("Article reply: %s\n", ReplyText(result).c_str());
     if (ReplyCode(result) != 240) return Refused(result);
-    return {PostOutcome::Result::Posted, ReplyText(result)};
+    return {true, ReplyText(result)};
 }
