@@ -17,11 +17,11 @@
 #include "store/IniFile.h"
 #include "store/OpenGroups.h"
 #include "store/OptionsFile.h"
-#include "store/ThreadSignalStack.h"
 #include "support/GroupRows.h"
 #include "support/IdleSlots.h"
 #include "support/MemoryPasswordStore.h"
 #include "support/RecordingUiPort.h"
+#include "threads/ThreadSignalStack.h"
 
 namespace {
 using namespace std::chrono_literals;
