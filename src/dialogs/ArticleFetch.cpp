@@ -8,8 +8,6 @@
 #include "store/Log.h"
 
 namespace {
-constexpr size_t kReplyBuffer = 1000;
-
 std::string WithoutCr(std::string line) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;

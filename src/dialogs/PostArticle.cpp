@@ -6,8 +6,6 @@
 #include "store/Log.h"
 
 namespace {
-constexpr size_t kReplyBuffer = 1000;
-
 // The reply line without its CR; an empty one (none came: the connection broke) says so.
 std::string ReplyText(std::string line) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

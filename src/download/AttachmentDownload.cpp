@@ -11,7 +11,7 @@
 #include "store/Log.h"
 
 namespace {
-constexpr size_t kReplyBuffer = 1024;
+constexpr size_t kBodyReplyBuffer = 1024;
 }  // namespace
 
 AttachmentDownload::AttachmentDownload(SlotHandle& slotHandle, const Attachment& file, PartBody& partBody,
@@ -205,7 +205,7 @@ bool AttachmentDownload::DownloadPart(int64_t counter, std::unique_ptr<skstream>
         connection->StartReply();
     }
 
-    const std::string reply = connection->GetLine(kReplyBuffer);
+    const std::string reply = connection->GetLine(kBodyReplyBuffer);
     Log("First line after body request: %s\n", reply.c_str());
     Log("Body requested\n");
     if (!ReplyCodeIn(reply, 220, 229)) {

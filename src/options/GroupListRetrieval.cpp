@@ -10,7 +10,6 @@
 #include "store/Log.h"
 
 namespace {
-constexpr size_t kReplyBuffer = 1000;     // the LIST reply line
 constexpr size_t kListLineBuffer = 1000;  // a list line: at most 999 characters
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
 

@@ -119,12 +119,12 @@ protected:
 };
 
 // Holds slots busy, as running downloads would, until the object goes.
-class BusySlots {
+class HeldSlots {
 public:
-    BusySlots(AppCore& core, int count) {
+    HeldSlots(AppCore& core, int count) {
         for (int slot = 0; slot < count; ++slot) EXPECT_TRUE(core.m_slotThreads.Start(slot, [held = held] { held.wait(); }));
     }
-    ~BusySlots() { release.set_value(); }
+    ~HeldSlots() { release.set_value(); }
 
 private:
     std::promise<void> release;
@@ -193,7 +193,7 @@ TEST_F(AutograbThreads, ScanOnlyWithEverySlotBusyQueuesScanTasksAtTheTop) {
     ASSERT_EQ(core.m_queue->AddAttachment(&waiting), 1);
     for (const std::string name : {"alt.one", "alt.two", "alt.three"}) Subscribe(name);
     {
-        BusySlots busy(core, 2);
+        HeldSlots busy(core, 2);
         RunToEnd(false);
         EXPECT_EQ(Pauses(), (std::vector<int64_t>{2000, 2000, 2000}));
     }
