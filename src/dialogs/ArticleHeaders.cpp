@@ -1,10 +1,9 @@
 #include "dialogs/ArticleHeaders.h"
 
 #include "dialogs/CrLfLines.h"
+#include "store/Blanks.h"
 
 namespace {
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 }  // namespace
 

@@ -6,10 +6,9 @@
 #include "dialogs/ArticleHeaders.h"
 #include "dialogs/CrLfLines.h"
 #include "dialogs/EncodedWords.h"
+#include "store/Blanks.h"
 
 namespace {
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 std::string LineError(size_t lineNumber, const std::string& what) {
     return "Line " + std::to_string(lineNumber) + " " + what;
 }

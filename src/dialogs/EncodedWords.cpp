@@ -4,11 +4,12 @@
 
 #include <algorithm>
 
+#include "store/Blanks.h"
+
 namespace {
 // 45 bytes make 60 base64 characters: with "=?UTF-8?B?" and "?=" an encoded word of 72.
 constexpr size_t kBytesPerWord = 45;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 std::string EncodedWord(std::string_view bytes) {

@@ -5,7 +5,7 @@
 #include "download/FormatScan.h"
 
 namespace {
-constexpr std::string_view kBegin = "begin";
+constexpr std::string_view kUuBegin = "begin";
 
 // The 6-bit value of an encoded character. Bytes past the end of a line count as NUL.
 inline uint32_t Sixbit(unsigned char c) { return (c - 0x20u) & 0x3Fu; }
@@ -27,7 +27,7 @@ bool IsTextLine(std::string_view line) {
 }  // namespace
 
 bool UUDecoder::IsBeginLine(std::string_view line, std::string_view& name) {
-    if (!line.starts_with(kBegin)) return false;
+    if (!line.starts_with(kUuBegin)) return false;
     const FormatScanResult scan = FormatScan(line, "begin %o%[ ]%s");
     if (scan.conversions != 3) return false;
     name = line.substr(static_cast<size_t>(scan.word.data() - line.data()));

@@ -9,7 +9,7 @@
 #include "download/FormatScan.h"
 
 namespace {
-constexpr std::string_view kBegin = "=ybegin";
+constexpr std::string_view kYencBegin = "=ybegin";
 constexpr std::string_view kEnd = "=yend";
 constexpr std::string_view kName = "name=";
 
@@ -41,7 +41,7 @@ YencDecoder::YencDecoder(DecoderSetup setup) : Decoder(std::move(setup)), decode
 // read; the text after the last number is not compared, so the fourth form also matches
 // without its line length.
 bool YencDecoder::MatchMultipartHeader(std::string_view line) {
-    if (!line.starts_with(kBegin)) return false;
+    if (!line.starts_with(kYencBegin)) return false;
     FormatScanResult scan = FormatScan(line, "=ybegin part=%d line=%d size=%d name=");
     if (scan.conversions == 3) {
         part = scan.numbers[0]; lineLength = scan.numbers[1]; size = scan.numbers[2];
@@ -67,7 +67,7 @@ bool YencDecoder::MatchMultipartHeader(std::string_view line) {
 }
 
 bool YencDecoder::MatchSinglePartHeader(std::string_view line) {
-    if (!line.starts_with(kBegin)) return false;
+    if (!line.starts_with(kYencBegin)) return false;
     const FormatScanResult scan = FormatScan(line, "=ybegin line=%d size=%d name=");
     if (scan.conversions != 2) return false;
     lineLength = scan.numbers[0]; size = scan.numbers[1];

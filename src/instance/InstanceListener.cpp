@@ -21,7 +21,7 @@ void CloseIfOpen(int& fd) {
     fd = -1;
 }
 
-void Answer(int connection, bool accepted) {
+void SendAnswer(int connection, bool accepted) {
     const char reply = accepted ? '1' : '0';
     [[maybe_unused]] ssize_t ignored = send(connection, &reply, 1, MSG_NOSIGNAL);
 }
@@ -107,11 +107,11 @@ void InstanceListener::Serve(int connection) {
     const std::string problem = ReadText(connection, text) ? HandOverTextProblem(text) : "nothing readable arrived";
     if (!problem.empty()) {
         Log("Hand-over refused: %s\n", problem.c_str());
-        Answer(connection, false);
+        SendAnswer(connection, false);
         return;
     }
     handler(text);
-    Answer(connection, true);  // after the handler, so the sender knows the text has arrived
+    SendAnswer(connection, true);  // after the handler, so the sender knows the text has arrived
 }
 
 // Reads until the peer shuts its side down. Reading stops one byte past the limit, which is

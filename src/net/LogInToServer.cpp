@@ -3,10 +3,6 @@
 #include "net/ReplyCode.h"
 #include "store/Log.h"
 
-namespace {
-constexpr size_t kReplyBuffer = 1000;  // the greeting and the login replies
-}  // namespace
-
 bool LogInToServer(skstream& stream, const Newsserver& server, std::string& error) {
     const std::string greeting = stream.GetLine(kReplyBuffer);
     Log("Connect string: %s\n", greeting.c_str());

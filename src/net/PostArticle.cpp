@@ -4,8 +4,6 @@
 #include "store/Log.h"
 
 namespace {
-constexpr size_t kReplyBuffer = 1000;
-
 // The reply line without its CR; an empty one (none came: the connection broke) says so.
 std::string ReplyText(const std::string& line) {
     std::string text = WithoutCr(line);

@@ -3,12 +3,12 @@
 #include <cstdint>
 
 namespace {
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 }  // namespace
 
 std::optional<int> ReplyCode(std::string_view line) {
     size_t at = 0;
-    while (at < line.size() && IsBlank(line[at])) ++at;
+    while (at < line.size() && IsWhiteSpace(line[at])) ++at;
     bool negative = false;
     if (at < line.size() && (line[at] == '+' || line[at] == '-')) negative = line[at++] == '-';
     const size_t firstDigit = at;

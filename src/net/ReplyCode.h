@@ -1,8 +1,12 @@
 #pragma once
 // The one place where NNTP reply lines are judged.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+
+// Room for one reply line (a greeting, a command's reply): what a reply is read into.
+inline constexpr size_t kReplyBuffer = 1000;
 
 // The decimal number at the start of a reply line, leading white space skipped and an optional
 // sign allowed (the way "%d" reads it). None when the line does not start with a number or the

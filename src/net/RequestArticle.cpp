@@ -4,10 +4,6 @@
 #include "net/ReplyCode.h"
 #include "store/Log.h"
 
-namespace {
-constexpr size_t kReplyBuffer = 1000;
-}  // namespace
-
 bool RequestArticle(skstream& stream, const std::string& id, std::string& reply) {
     reply.clear();
     if (!IsSendableMessageId(id) || !stream.SendCommand("ARTICLE", id)) return false;

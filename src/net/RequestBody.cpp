@@ -4,7 +4,7 @@
 #include "store/Log.h"
 
 namespace {
-constexpr size_t kReplyBuffer = 1024;
+constexpr size_t kBodyReplyBuffer = 1024;
 }  // namespace
 
 bool SendBodyRequest(skstream& stream, std::string_view argument, bool ahead) {
@@ -12,7 +12,7 @@ bool SendBodyRequest(skstream& stream, std::string_view argument, bool ahead) {
 }
 
 bool ReadBodyReply(skstream& stream, std::string& reply) {
-    reply = stream.GetLine(kReplyBuffer);
+    reply = stream.GetLine(kBodyReplyBuffer);
     Log("First line after body request: %s\n", reply.c_str());
     Log("Body requested\n");
     return ReplyCodeIn(reply, 220, 229);

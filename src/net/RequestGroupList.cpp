@@ -3,10 +3,6 @@
 #include "net/ReplyCode.h"
 #include "store/Log.h"
 
-namespace {
-constexpr size_t kReplyBuffer = 1000;
-}  // namespace
-
 bool RequestGroupList(skstream& stream, std::string& reply) {
     reply.clear();
     if (stream.SendCommand("LIST")) reply = stream.GetLine(kReplyBuffer);

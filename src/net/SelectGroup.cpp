@@ -2,10 +2,6 @@
 
 #include "net/ReplyCode.h"
 
-namespace {
-constexpr size_t kReplyBuffer = 1000;
-}  // namespace
-
 bool SelectGroup(skstream& stream, const std::string& name, std::string& reply, size_t replyBuffer) {
     reply.clear();
     if (!stream.SendCommand("GROUP", name)) return false;

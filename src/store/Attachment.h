@@ -71,4 +71,6 @@ struct Attachment {
 inline constexpr const char* kAttachmentColumns =
     "Id,filename,email,bytes,lines,parts,newsgroup,state,isnew,dir,date,ischild,expanded,"
     "multigroup,sortorder,visible,partcount";
+// The start of a statement that reads whole attachment rows; a WHERE, an order and a limit follow.
+inline const std::string kSelectAttachments = std::string("SELECT ") + kAttachmentColumns + " FROM attachments ";
 inline constexpr const char* kMessageColumns = "MessageId,ArticleId,bytes,lines,partnum,attachment";

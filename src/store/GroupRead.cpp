@@ -10,7 +10,6 @@
 #include "store/ProcessSettings.h"
 
 namespace {
-const std::string kSelectRows = std::string("SELECT ") + kAttachmentColumns + " FROM attachments ";
 // A page that starts further into the list than this many times its length is deep.
 constexpr int64_t kDeepPage = 4;
 
@@ -59,12 +58,12 @@ std::unique_ptr<Group::ListQuery> Group::Query(int64_t start, int64_t count) {
         // answers without reading a row, so it costs a walk of the index and not of the table.
         // The row id makes the order total: rows sharing a sortorder keep their places from
         // one page to the next.
-        sql = kSelectRows + "WHERE ROWID IN (SELECT ROWID FROM attachments " + where + kListOrder +
+        sql = kSelectAttachments + "WHERE ROWID IN (SELECT ROWID FROM attachments " + where + kListOrder +
               " LIMIT ?,?) " + kListOrder;
     } else {
         // A long run of rows (Select All) is read in list order straight from the table: the
         // row-id form would sort all of them once more.
-        sql = kSelectRows + where + kListOrder + " LIMIT ?,?";
+        sql = kSelectAttachments + where + kListOrder + " LIMIT ?,?";
     }
     if (start != kCountForm) {
         params.push_back(sqlite::BindParam::Int(start));
@@ -134,7 +133,7 @@ int Group::GetById(const std::string& id, Attachment* out) {
     auto database = Database();
     if (!out || !database) return 0;
     SqlStatement select(*database);
-    if (!select.Prepare(kSelectRows + "WHERE Id=?")) return 0;
+    if (!select.Prepare(kSelectAttachments + "WHERE Id=?")) return 0;
     select.Bind(1, id);
     if (!select.Step()) return 0;
     FillStoredFields(ReadAttachment(select), out);
@@ -159,7 +158,7 @@ int Group::GetFirstWaiting(Attachment* out) {
     auto database = Database();
     if (!out || !database) return 0;
     SqlStatement select(*database);
-    if (!select.Prepare(kSelectRows + "WHERE " + kNotInHand + " " + kListOrder + " LIMIT 1")) return 0;
+    if (!select.Prepare(kSelectAttachments + "WHERE " + kNotInHand + " " + kListOrder + " LIMIT 1")) return 0;
     BindNotInHand(select, 1);
     if (!select.Step()) return 0;
     FillStoredFields(ReadAttachment(select), out);
@@ -171,7 +170,7 @@ std::vector<Attachment> Group::GetByState(int32_t state) {
     auto database = Database();
     if (!database) return rows;
     SqlStatement select(*database);
-    if (!select.Prepare(kSelectRows + "WHERE state=? " + kListOrder)) return rows;
+    if (!select.Prepare(kSelectAttachments + "WHERE state=? " + kListOrder)) return rows;
     select.Bind(1, int64_t{state});
     while (select.Step()) rows.push_back(ReadAttachment(select));
     return rows;
@@ -182,7 +181,7 @@ std::vector<Attachment> Group::GetWaiting() {
     auto database = Database();
     if (!database) return rows;
     SqlStatement select(*database);
-    if (!select.Prepare(kSelectRows + "WHERE " + kNotInHand + " " + kListOrder)) return rows;
+    if (!select.Prepare(kSelectAttachments + "WHERE " + kNotInHand + " " + kListOrder)) return rows;
     BindNotInHand(select, 1);
     while (select.Step()) rows.push_back(ReadAttachment(select));
     return rows;

@@ -12,7 +12,6 @@ namespace {
 const std::string kInsertAttachment =
     std::string("INSERT INTO attachments (") + kAttachmentColumns + ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 const std::string kInsertMessage = std::string("INSERT INTO messages (") + kMessageColumns + ") VALUES (?,?,?,?,?,?)";
-const std::string kSelectRows = std::string("SELECT ") + kAttachmentColumns + " FROM attachments ";
 
 // Only a clash on the row's key tells that it is stored already. The statement layer passes any
 // constraint failure silently, so another one is reported here.
@@ -156,7 +155,7 @@ bool Group::PlaceInFamily(SqlDatabase& database, Attachment& a, bool& joined) {
     std::vector<Attachment> sisters;
     {
         SqlStatement select(database);
-        select.Prepare(kSelectRows + "WHERE multigroup=? AND state!=? ORDER BY ROWID");
+        select.Prepare(kSelectAttachments + "WHERE multigroup=? AND state!=? ORDER BY ROWID");
         select.BindAll(a.multigroup, int64_t{STATE_MULTIGROUP});
         while (select.Step()) sisters.push_back(ReadAttachment(select));
         if (select.Failed() || sisters.empty()) return false;

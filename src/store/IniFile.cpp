@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "store/Blanks.h"
+
 namespace {
 std::string Lower(std::string_view text) {
     std::string lower(text);
@@ -11,7 +13,6 @@ std::string Lower(std::string_view text) {
     return lower;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);

@@ -19,7 +19,7 @@
 #include "window/MainMenu.h"
 
 namespace {
-const int kCommands[] = {Cmd::PostMessage, Cmd::ReadMessage, Cmd::Properties};
+const int kMessageCommands[] = {Cmd::PostMessage, Cmd::ReadMessage, Cmd::Properties};
 }  // namespace
 
 CMessageCommands::CMessageCommands(wxFrame& owner, AppCore& core, CViewCommands& viewCommands,
@@ -47,7 +47,7 @@ CMessageCommands::~CMessageCommands() {
 }
 
 bool CMessageCommands::Handles(int command) {
-    return std::find(std::begin(kCommands), std::end(kCommands), command) != std::end(kCommands);
+    return std::find(std::begin(kMessageCommands), std::end(kMessageCommands), command) != std::end(kMessageCommands);
 }
 
 void CMessageCommands::CancelNetwork() {

@@ -7,13 +7,13 @@
 #include "dialogs/CViewMessage.h"
 #include "widgets/CWxText.h"
 #include "window/CMessageCommands.h"
+#include "window/ReportLine.h"
 
 namespace {
 constexpr long kPartRowsReported = 20;
 
 std::string At(const wxPoint& point) { return std::to_string(point.x) + " " + std::to_string(point.y); }
 
-std::string Line(const std::string& key, const std::string& value) { return key + ": " + value + "\n"; }
 
 std::string OneLine(const std::string& text) {
     std::string line;
@@ -33,47 +33,47 @@ std::string Rect(const wxRect& rect) {
 
 std::string CMessageCommands::Report() const {
     std::string report;
-    report += Line("boxes", std::to_string(boxes));
-    report += Line("box", OneLine(lastBox.text));
-    report += Line("box icon", IconName(lastBox.icon));
-    report += Line("box open", std::to_string(boxOpen ? 1 : 0));
+    report += ReportLine("boxes", std::to_string(boxes));
+    report += ReportLine("box", OneLine(lastBox.text));
+    report += ReportLine("box icon", IconName(lastBox.icon));
+    report += ReportLine("box open", std::to_string(boxOpen ? 1 : 0));
 
-    report += Line("post window", std::to_string(postWindow ? 1 : 0));
+    report += ReportLine("post window", std::to_string(postWindow ? 1 : 0));
     if (postWindow) {
-        report += Line("post text", OneLine(postWindow->TextShown()));
-        report += Line("post status", postWindow->StatusShown());
-        report += Line("post enabled", std::to_string(postWindow->PostEnabled() ? 1 : 0));
-        report += Line("post button at", At(postWindow->PostButtonCentre()));
-        report += Line("post close at", At(postWindow->CloseButtonCentre()));
-        report += Line("post text at", At(postWindow->TextCentre()));
+        report += ReportLine("post text", OneLine(postWindow->TextShown()));
+        report += ReportLine("post status", postWindow->StatusShown());
+        report += ReportLine("post enabled", std::to_string(postWindow->PostEnabled() ? 1 : 0));
+        report += ReportLine("post button at", At(postWindow->PostButtonCentre()));
+        report += ReportLine("post close at", At(postWindow->CloseButtonCentre()));
+        report += ReportLine("post text at", At(postWindow->TextCentre()));
     }
 
-    report += Line("read window", std::to_string(viewMessage && viewMessage->IsShown() ? 1 : 0));
+    report += ReportLine("read window", std::to_string(viewMessage && viewMessage->IsShown() ? 1 : 0));
     if (viewMessage) {
-        report += Line("read status", viewMessage->StatusShown());
-        report += Line("read text", OneLine(viewMessage->TextShown()));
-        report += Line("read reply at", At(viewMessage->ReplyButtonCentre()));
-        report += Line("read close at", At(viewMessage->CloseButtonCentre()));
+        report += ReportLine("read status", viewMessage->StatusShown());
+        report += ReportLine("read text", OneLine(viewMessage->TextShown()));
+        report += ReportLine("read reply at", At(viewMessage->ReplyButtonCentre()));
+        report += ReportLine("read close at", At(viewMessage->CloseButtonCentre()));
     }
 
-    report += Line("properties window", std::to_string(properties->IsShown() ? 1 : 0));
-    report += Line("properties dir", properties->DirectoryShown());
+    report += ReportLine("properties window", std::to_string(properties->IsShown() ? 1 : 0));
+    report += ReportLine("properties dir", properties->DirectoryShown());
     const CPartsList& list = properties->List();
-    report += Line("properties rows", std::to_string(list.GetItemCount()));
+    report += ReportLine("properties rows", std::to_string(list.GetItemCount()));
     for (long row = 0; row < list.GetItemCount() && row < kPartRowsReported; ++row) {
         const std::string key = "properties row " + std::to_string(row);
         std::string cells;
         for (int column = 0; column < list.GetColumnCount(); ++column)
             cells += (column ? " | " : "") + FromWx(list.GetItemText(row, column));
-        report += Line(key, cells);
+        report += ReportLine(key, cells);
         wxRect cell;
         if (list.GetSubItemRect(row, 0, cell))
-            report += Line(key + " at", At(list.ClientToScreen(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2))));
+            report += ReportLine(key + " at", At(list.ClientToScreen(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2))));
     }
-    report += Line("properties client", std::to_string(properties->GetClientSize().x) + " " +
+    report += ReportLine("properties client", std::to_string(properties->GetClientSize().x) + " " +
                                             std::to_string(properties->GetClientSize().y));
     std::string children;
     for (const wxRect& rect : properties->ChildRects()) children += (children.empty() ? "" : " | ") + Rect(rect);
-    report += Line("properties children", children);
+    report += ReportLine("properties children", children);
     return report;
 }

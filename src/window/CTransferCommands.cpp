@@ -19,7 +19,7 @@
 namespace {
 constexpr int kTickMs = 1000;
 
-const int kCommands[] = {
+const int kTransferCommands[] = {
     Cmd::Pause,    Cmd::Stop,       Cmd::GrabAt,   Cmd::RemoveFromQueue, Cmd::MoveToTopInQueue,
     Cmd::ClearQueue, Cmd::ClearLog, Cmd::SetDir,
 };
@@ -55,7 +55,7 @@ CTransferCommands::CTransferCommands(wxFrame& owner, AppCore& appCore, CMorlavin
 CTransferCommands::~CTransferCommands() { StopTimers(); }
 
 bool CTransferCommands::Handles(int command) {
-    return std::find(std::begin(kCommands), std::end(kCommands), command) != std::end(kCommands);
+    return std::find(std::begin(kTransferCommands), std::end(kTransferCommands), command) != std::end(kTransferCommands);
 }
 
 bool CTransferCommands::Enabled(int command) const {

@@ -22,7 +22,7 @@
 namespace {
 constexpr int kFilterPauseMs = 250;
 
-const int kCommands[] = {
+const int kViewCommands[] = {
     Cmd::Scan,        Cmd::Grab,           Cmd::GrabAndOpen,       Cmd::EnqueueOnly,     Cmd::ResetGroup,
     Cmd::RemoveGroup, Cmd::BrowseDir,      Cmd::SelectAll,         Cmd::RemoveFromList,  Cmd::CopySubjects,
     Cmd::JumpToUrl,   Cmd::ExpandAll,      Cmd::CollapseAll,       Cmd::ExpandSelected,  Cmd::CollapseSelected,
@@ -77,7 +77,7 @@ CViewCommands::~CViewCommands() {
     articles.onSelectionCount = nullptr;
 }
 
-bool CViewCommands::Handles(int command) { return std::find(std::begin(kCommands), std::end(kCommands), command) != std::end(kCommands); }
+bool CViewCommands::Handles(int command) { return std::find(std::begin(kViewCommands), std::end(kViewCommands), command) != std::end(kViewCommands); }
 
 bool CViewCommands::Enabled(int command) const {
     switch (command) {

@@ -8,13 +8,13 @@
 #include "window/CMainStatusBar.h"
 #include "window/CMorlavintexView.h"
 #include "window/CViewCommands.h"
+#include "window/ReportLine.h"
 
 namespace {
 constexpr long kRowsReported = 40;
 
 std::string At(const wxPoint& point) { return std::to_string(point.x) + " " + std::to_string(point.y); }
 
-std::string Line(const std::string& key, const std::string& value) { return key + ": " + value + "\n"; }
 
 std::string Utf8(const wxString& text) {
     const wxScopedCharBuffer utf8 = text.utf8_str();
@@ -32,28 +32,28 @@ wxPoint CellCentre(const wxListCtrl& list, long row, long column) {
 std::string CViewCommands::Report() {
     std::string report;
     auto& tabs = statusBar.Tabs();
-    report += Line("tab", std::to_string(tabs.Current()));
-    for (int tab = 0; tab < 3; ++tab) report += Line("tab " + std::to_string(tab) + " at", At(tabs.ClientToScreen(tabs.TabCentre(tab))));
-    report += Line("filter at", At(statusBar.FilterEdit().GetScreenRect().GetLeftTop() + wxPoint(10, 5)));
-    report += Line("busy", std::to_string(core.m_background.Busy() ? 1 : 0));
-    report += Line("work running", std::to_string(core.WorkIsRunning() ? 1 : 0));
+    report += ReportLine("tab", std::to_string(tabs.Current()));
+    for (int tab = 0; tab < 3; ++tab) report += ReportLine("tab " + std::to_string(tab) + " at", At(tabs.ClientToScreen(tabs.TabCentre(tab))));
+    report += ReportLine("filter at", At(statusBar.FilterEdit().GetScreenRect().GetLeftTop() + wxPoint(10, 5)));
+    report += ReportLine("busy", std::to_string(core.m_background.Busy() ? 1 : 0));
+    report += ReportLine("work running", std::to_string(core.WorkIsRunning() ? 1 : 0));
 
-    report += Line("groups", std::to_string(groups.GetItemCount()));
+    report += ReportLine("groups", std::to_string(groups.GetItemCount()));
     for (long row = 0; row < groups.GetItemCount() && row < kRowsReported; ++row) {
         const std::string key = "group " + std::to_string(row);
-        report += Line(key, Utf8(groups.GetItemText(row, 0)) + " | " + Utf8(groups.GetItemText(row, 2)));
-        report += Line(key + " at", At(CellCentre(groups, row, 0)));
+        report += ReportLine(key, Utf8(groups.GetItemText(row, 0)) + " | " + Utf8(groups.GetItemText(row, 2)));
+        report += ReportLine(key + " at", At(CellCentre(groups, row, 0)));
     }
-    report += Line("group selected", std::to_string(groups.SelectedRow()));
+    report += ReportLine("group selected", std::to_string(groups.SelectedRow()));
 
     const auto& shown = articles.ShownGroup();
-    report += Line("list shows", shown ? shown->Name() : "(none)");
-    report += Line("list rows", std::to_string(articles.GetItemCount()));
-    report += Line("list top", std::to_string(articles.GetTopItem()));
-    report += Line("list per page", std::to_string(articles.GetCountPerPage()));
-    report += Line("selected", std::to_string(articles.GetSelectedItemCount()));
-    report += Line("selected pane", Utf8(statusBar.GetStatusText(3)));
-    report += Line("list tip", articles.CellTip());
+    report += ReportLine("list shows", shown ? shown->Name() : "(none)");
+    report += ReportLine("list rows", std::to_string(articles.GetItemCount()));
+    report += ReportLine("list top", std::to_string(articles.GetTopItem()));
+    report += ReportLine("list per page", std::to_string(articles.GetCountPerPage()));
+    report += ReportLine("selected", std::to_string(articles.GetSelectedItemCount()));
+    report += ReportLine("selected pane", Utf8(statusBar.GetStatusText(3)));
+    report += ReportLine("list tip", articles.CellTip());
     // The headings lie above the first row.
     wxRect first;
     const int headingMiddle =
@@ -62,8 +62,8 @@ std::string CViewCommands::Report() {
         wxListItem heading;
         heading.SetMask(wxLIST_MASK_TEXT);
         articles.GetColumn(column, heading);
-        report += Line("header " + std::to_string(column), Utf8(heading.GetText()));
-        report += Line("header " + std::to_string(column) + " at",
+        report += ReportLine("header " + std::to_string(column), Utf8(heading.GetText()));
+        report += ReportLine("header " + std::to_string(column) + " at",
                        At(articles.ClientToScreen(wxPoint(x + articles.GetColumnWidth(column) / 2, headingMiddle))));
     }
     const long top = articles.GetTopItem();
@@ -72,15 +72,15 @@ std::string CViewCommands::Report() {
         std::string cells;
         for (int column = 0; column < articles.GetColumnCount(); ++column)
             cells += (column ? " | " : "") + Utf8(articles.GetItemText(row, column));
-        report += Line(key, cells);
+        report += ReportLine(key, cells);
         Attachment a;
         articles.ReadRow(row, a);
-        report += Line(key + " state", std::to_string(a.state));
-        report += Line(key + " selected", std::to_string(articles.GetItemState(row, wxLIST_STATE_SELECTED) ? 1 : 0));
-        report += Line(key + " at", At(CellCentre(articles, row, 0)));
+        report += ReportLine(key + " state", std::to_string(a.state));
+        report += ReportLine(key + " selected", std::to_string(articles.GetItemState(row, wxLIST_STATE_SELECTED) ? 1 : 0));
+        report += ReportLine(key + " at", At(CellCentre(articles, row, 0)));
         wxRect bounds;
         if (articles.GetItemRect(row, bounds))
-            report += Line(key + " box at", At(articles.ClientToScreen(bounds.GetPosition() +
+            report += ReportLine(key + " box at", At(articles.ClientToScreen(bounds.GetPosition() +
                                                                        wxPoint(CListIcons::kBoxWidth / 2, bounds.height / 2))));
     }
     return report;

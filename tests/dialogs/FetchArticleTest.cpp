@@ -16,7 +16,7 @@
 #include "support/PlainConnect.h"
 
 namespace {
-const char* const kId = "<wanted@example.com>";
+const char* const kWantedId = "<wanted@example.com>";
 
 class FetchArticleTest : public testing::Test {
 protected:
@@ -25,14 +25,14 @@ protected:
     }
     static void Serve(FakeNntpServer& fake, const std::string& body = "Hello\r\n..sig\r\n") {
         FakeArticle article;
-        article.messageId = kId;
+        article.messageId = kWantedId;
         article.group = "alt.test";
         article.number = 7;
         article.subject = "wanted";
         article.body = body;
         fake.AddArticle(article);
     }
-    FetchOutcome Fetch(size_t first, ArticleRequest request = {kId, "alt.test", false}) {
+    FetchOutcome Fetch(size_t first, ArticleRequest request = {kWantedId, "alt.test", false}) {
         ArticleConnect connect = [&](const Newsserver& server, size_t index, StatusText& status, CancelToken& cancel) {
             connected.push_back(index);
             return PlainConnect(server, status, cancel);
@@ -62,7 +62,7 @@ TEST_F(FetchArticleTest, TheNextServerIsAskedWhenOneLacksTheArticle) {
     EXPECT_EQ(outcome.end, FetchOutcome::End::Fetched);
     EXPECT_EQ(outcome.status, "Ready...");
     EXPECT_EQ(outcome.server, 2u);
-    EXPECT_NE(outcome.text.find("Message-ID: " + std::string(kId) + "\r\n"), std::string::npos) << outcome.text;
+    EXPECT_NE(outcome.text.find("Message-ID: " + std::string(kWantedId) + "\r\n"), std::string::npos) << outcome.text;
     EXPECT_EQ(outcome.text.substr(outcome.text.find("\r\n\r\n")), "\r\n\r\nHello\r\n.sig\r\n");
     EXPECT_EQ(connected, (std::vector<size_t>{1, 2}));
     EXPECT_EQ(fakes[0]->Connections(), 0);
@@ -115,13 +115,13 @@ TEST_F(FetchArticleTest, TheGroupIsSelectedFirstWhenAsked) {
     FakeNntpServer& carrying = AddServer("127.0.0.2");
     carrying.AddGroup("alt.test");
     Serve(carrying);
-    const FetchOutcome outcome = Fetch(0, {kId, "alt.test", true});
+    const FetchOutcome outcome = Fetch(0, {kWantedId, "alt.test", true});
     EXPECT_EQ(outcome.end, FetchOutcome::End::Fetched);
     EXPECT_EQ(statuses[2], "Error setting group...");
     EXPECT_EQ(Commands(0, "ARTICLE"), 0u);
     ASSERT_EQ(carrying.Commands().size(), 1u);
     EXPECT_EQ(carrying.Commands()[0][0], "GROUP alt.test");
-    EXPECT_EQ(carrying.Commands()[0][1], std::string("ARTICLE ") + kId);
+    EXPECT_EQ(carrying.Commands()[0][1], std::string("ARTICLE ") + kWantedId);
 }
 
 TEST_F(FetchArticleTest, ABrokenReadKeepsItsTextAndSaysSo) {

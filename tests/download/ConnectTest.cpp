@@ -16,17 +16,17 @@
 #include "support/RecordingUiPort.h"
 
 namespace {
-const char* const kHosts[] = {"127.0.0.1", "127.0.0.2", "127.0.0.3"};
+const char* const kConnectHosts[] = {"127.0.0.1", "127.0.0.2", "127.0.0.3"};
 const char* const kRefusal = "502 Access denied";
 
 enum class Role { Accept, Refuse, Greet201, LoginOk, WrongPassword, UserOkPassRefused };
 
-std::string Connecting(int server) { return std::string(kHosts[server]) + ":Connecting..."; }
+std::string Connecting(int server) { return std::string(kConnectHosts[server]) + ":Connecting..."; }
 std::string Failed(int server, const std::string& error) {
-    return std::string(kHosts[server]) + ":Connect Failed!! " + error;
+    return std::string(kConnectHosts[server]) + ":Connect Failed!! " + error;
 }
 std::string Trying(int server, int remaining) {
-    return std::string(kHosts[server]) + ":Trying news server...(" + std::to_string(remaining) + ")";
+    return std::string(kConnectHosts[server]) + ":Trying news server...(" + std::to_string(remaining) + ")";
 }
 std::vector<std::string> RefusedAttempt(int server, int next, int remaining) {
     return {Connecting(server), Failed(server, std::string(kRefusal) + "\r"), Trying(next, remaining)};
@@ -69,9 +69,9 @@ public:
         ServerList list;
         for (size_t i = 0; i < c.servers.size(); ++i) {
             FakeNntpServer::Options options;
-            options.address = kHosts[i];
+            options.address = kConnectHosts[i];
             Newsserver entry;
-            entry.host = kHosts[i];
+            entry.host = kConnectHosts[i];
             FakeConnectionScript script;
             switch (c.servers[i]) {
             case Role::Accept: break;

@@ -16,7 +16,7 @@ const char* const kHead =
     "<!DOCTYPE nzb PUBLIC \"-//newzBin//DTD NZB 1.1//EN\" \"http://www.newzbin.com/DTD/nzb/nzb-1.1.dtd\">\n"
     "<nzb xmlns=\"http://www.newzbin.com/DTD/2003/nzb\">\n";
 
-std::string Nzb(const std::string& files) { return kHead + files + "</nzb>\n"; }
+std::string NzbText(const std::string& files) { return kHead + files + "</nzb>\n"; }
 
 std::string File(const std::string& subject, const std::string& group, const std::string& segments,
                  const std::string& date = "1071674882") {
@@ -60,46 +60,46 @@ std::vector<int32_t> Numbers(const Attachment& a) {
 TEST(NzbContents, Table) {
     const std::string s1 = Segment(1, "a1@x"), s2 = Segment(2, "a2@x"), s3 = Segment(3, "a3@x");
     const std::vector<Case> cases = {
-        {"three segments", Nzb(File("show (1/3)", "alt.binaries.x", s1 + s2 + s3)),
+        {"three segments", NzbText(File("show (1/3)", "alt.binaries.x", s1 + s2 + s3)),
          {{"show (1/3)", "alt.binaries.x", {"<a1@x>", "<a2@x>", "<a3@x>"}, {1, 2, 3}}}, false},
-        {"segments out of order keep the file's order", Nzb(File("s", "alt.x", s3 + s1 + s2)),
+        {"segments out of order keep the file's order", NzbText(File("s", "alt.x", s3 + s1 + s2)),
          {{"s", "alt.x", {"<a3@x>", "<a1@x>", "<a2@x>"}, {3, 1, 2}}}, false},
-        {"a date past 2^31", Nzb(File("s", "alt.x", s1, "4102444800")),
+        {"a date past 2^31", NzbText(File("s", "alt.x", s1, "4102444800")),
          {{"s", "alt.x", {"<a1@x>"}, {1}, 4102444800}}, false},
-        {"entities in the subject", Nzb(File("Tom &amp; Jerry &quot;a.rar&quot;", "alt.x", s1)),
+        {"entities in the subject", NzbText(File("Tom &amp; Jerry &quot;a.rar&quot;", "alt.x", s1)),
          {{"Tom & Jerry \"a.rar\"", "alt.x", {"<a1@x>"}, {1}}}, false},
         {"a file without a group stops the reading; earlier files stay",
-         Nzb(File("one", "alt.x", s1) + File("two", "", s2) + File("three", "alt.x", s3)),
+         NzbText(File("one", "alt.x", s1) + File("two", "", s2) + File("three", "alt.x", s3)),
          {{"one", "alt.x", {"<a1@x>"}, {1}}}, true},
         // A file is queued with all its segments or not at all: one with a piece cut out would
         // be downloaded as a shorter file and taken for complete.
         {"a segment without text leaves its file out; the next file is read",
-         Nzb(File("one", "alt.x", s1 + "<segment bytes=\"5\" number=\"2\"></segment>\n" + s3) + File("two", "alt.y", s2)),
+         NzbText(File("one", "alt.x", s1 + "<segment bytes=\"5\" number=\"2\"></segment>\n" + s3) + File("two", "alt.y", s2)),
          {{"two", "alt.y", {"<a2@x>"}, {2}}}, true},
-        {"one bad segment among good ones", Nzb(File("one", "alt.x", s1 + Segment(2, "a b@x") + s3)), {}, true},
-        {"a file without segments", Nzb("<file subject=\"bare\"><groups><group>alt.x</group></groups></file>\n"), {},
+        {"one bad segment among good ones", NzbText(File("one", "alt.x", s1 + Segment(2, "a b@x") + s3)), {}, true},
+        {"a file without segments", NzbText("<file subject=\"bare\"><groups><group>alt.x</group></groups></file>\n"), {},
          true},
-        {"a file with an empty segments element", Nzb(File("empty", "alt.x", "") + File("s", "alt.x", s1)),
+        {"a file with an empty segments element", NzbText(File("empty", "alt.x", "") + File("s", "alt.x", s1)),
          {{"s", "alt.x", {"<a1@x>"}, {1}}}, true},
         // Well-formed XML that lists nothing is not an NZB.
         {"no nzb element", "<?xml version=\"1.0\"?><other/>", {}, true},
         {"an nzb element inside another root", "<?xml version=\"1.0\"?><html><nzb>" + File("s", "alt.x", s1) +
                                                    "</nzb></html>",
          {}, true},
-        {"no file element", Nzb(""), {}, true},
-        {"only other elements", Nzb("<head><meta type=\"title\">x</meta></head>"), {}, true},
+        {"no file element", NzbText(""), {}, true},
+        {"only other elements", NzbText("<head><meta type=\"title\">x</meta></head>"), {}, true},
         {"not XML", "this is not an nzb file", {}, true},
-        {"cut short", Nzb(File("s", "alt.x", s1)).substr(0, 300), {}, true},
+        {"cut short", NzbText(File("s", "alt.x", s1)).substr(0, 300), {}, true},
         // Outside input that would change the command sent, or the folder written to.
-        {"CR LF in a message id", Nzb(File("s", "alt.x", Segment(1, "a@x&#13;&#10;QUIT"))), {}, true},
-        {"LF in a message id", Nzb(File("s", "alt.x", s1 + Segment(2, "b@x&#10;GROUP alt.y"))), {}, true},
-        {"a blank in a message id", Nzb(File("s", "alt.x", Segment(1, "a b@x"))), {}, true},
-        {"a tab or DEL in a message id", Nzb(File("s", "alt.x", Segment(1, "a&#9;b@x") + Segment(2, "c&#127;@x"))), {},
+        {"CR LF in a message id", NzbText(File("s", "alt.x", Segment(1, "a@x&#13;&#10;QUIT"))), {}, true},
+        {"LF in a message id", NzbText(File("s", "alt.x", s1 + Segment(2, "b@x&#10;GROUP alt.y"))), {}, true},
+        {"a blank in a message id", NzbText(File("s", "alt.x", Segment(1, "a b@x"))), {}, true},
+        {"a tab or DEL in a message id", NzbText(File("s", "alt.x", Segment(1, "a&#9;b@x") + Segment(2, "c&#127;@x"))), {},
          true},
-        {"CR LF in a group", Nzb(File("s", "alt.x&#13;&#10;QUIT", s1)), {}, true},
-        {"a group that climbs out of the download folder", Nzb(File("s", "../../x", s1)), {}, true},
-        {"a group with a slash", Nzb(File("s", "alt/x", s1)), {}, true},
-        {"a group named like the program's queue", Nzb(File("s", "queue", s1)), {}, true},
+        {"CR LF in a group", NzbText(File("s", "alt.x&#13;&#10;QUIT", s1)), {}, true},
+        {"a group that climbs out of the download folder", NzbText(File("s", "../../x", s1)), {}, true},
+        {"a group with a slash", NzbText(File("s", "alt/x", s1)), {}, true},
+        {"a group named like the program's queue", NzbText(File("s", "queue", s1)), {}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -125,7 +125,7 @@ TEST(NzbContents, Table) {
 
 TEST(NzbContents, RowFields) {
     const NzbContents contents = NzbContents::Parse(
-        Nzb(File("f", "alt.x", Segment(1, "p1@x", 700) + "<segment number=\"x\">p2@x</segment>\n" + Segment(3, "p3@x", 50))));
+        NzbText(File("f", "alt.x", Segment(1, "p1@x", 700) + "<segment number=\"x\">p2@x</segment>\n" + Segment(3, "p3@x", 50))));
     ASSERT_FALSE(contents.error);
     ASSERT_EQ(contents.files.size(), 1u);
     const Attachment& a = contents.files[0];
@@ -149,7 +149,7 @@ TEST(NzbContents, HugeSegmentSizesDoNotOverflowTheFileSize) {
     const std::string huge = "9223372036854775807";
     const std::string segments = "<segment bytes=\"" + huge + "\" number=\"1\">p1@x</segment>\n" +
                                  "<segment bytes=\"" + huge + "\" number=\"2\">p2@x</segment>\n";
-    const NzbContents contents = NzbContents::Parse(Nzb(File("f", "alt.x", segments)));
+    const NzbContents contents = NzbContents::Parse(NzbText(File("f", "alt.x", segments)));
     ASSERT_EQ(contents.files.size(), 1u);
     EXPECT_EQ(contents.files[0].bytes, INT64_MAX);
 }
@@ -157,7 +157,7 @@ TEST(NzbContents, HugeSegmentSizesDoNotOverflowTheFileSize) {
 TEST(NzbContents, LoadReadsAFileAndFailsOnAMissingOne) {
     TempDataDir temp;
     const std::string path = temp.root() + "/show.nzb";
-    ASSERT_TRUE(WriteFile(path, Nzb(File("s", "alt.x", Segment(1, "a@x")))));
+    ASSERT_TRUE(WriteFile(path, NzbText(File("s", "alt.x", Segment(1, "a@x")))));
     const NzbContents loaded = NzbContents::Load(path);
     EXPECT_FALSE(loaded.error);
     EXPECT_EQ(loaded.files.size(), 1u);
@@ -191,7 +191,7 @@ TEST(NzbContents, LoadRefusesWhatIsNotARegularFile) {
 TEST(NzbContents, LoadRefusesAFileOverTheLimit) {
     TempDataDir temp;
     const std::string path = temp.root() + "/huge.nzb";
-    ASSERT_TRUE(WriteFile(path, Nzb(File("s", "alt.x", Segment(1, "a@x")))));
+    ASSERT_TRUE(WriteFile(path, NzbText(File("s", "alt.x", Segment(1, "a@x")))));
     ASSERT_EQ(truncate(path.c_str(), NzbContents::kMaxFileBytes + 1), 0);
     const NzbContents loaded = NzbContents::Load(path);
     EXPECT_TRUE(loaded.error);

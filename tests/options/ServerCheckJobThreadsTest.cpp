@@ -11,7 +11,7 @@
 using namespace std::chrono_literals;
 
 namespace {
-Newsserver Server(const std::string& host) {
+Newsserver HostServer(const std::string& host) {
     Newsserver server;
     server.host = host;
     return server;
@@ -24,14 +24,14 @@ TEST(ServerCheckJobThreads, TheOutcomeArrivesOnce) {
         return std::vector<std::string>{"192.0.2.9"};
     });
     std::promise<ServerCheckResult> done;
-    ASSERT_TRUE(job.Start({Server("a.example"), Server("b.example")}, [&](const ServerCheckResult& r) { done.set_value(r); }));
+    ASSERT_TRUE(job.Start({HostServer("a.example"), HostServer("b.example")}, [&](const ServerCheckResult& r) { done.set_value(r); }));
     const ServerCheckResult result = done.get_future().get();
     EXPECT_EQ(result.text, "Duplicate servers:\nb.example <=> a.example\nPlease remove one.");
     job.Join();
     EXPECT_FALSE(job.Running());
 
     std::promise<ServerCheckResult> again;
-    ASSERT_TRUE(job.Start({Server("c.example")}, [&](const ServerCheckResult& r) { again.set_value(r); }));
+    ASSERT_TRUE(job.Start({HostServer("c.example")}, [&](const ServerCheckResult& r) { again.set_value(r); }));
     EXPECT_EQ(again.get_future().get().text, "Servers OK, no duplicates.");
 }
 
@@ -46,9 +46,9 @@ TEST(ServerCheckJobThreads, StopEndsTheJobWhileALookupHangs) {
         return std::vector<std::string>{"192.0.2.1"};
     });
     bool heard = false;
-    ASSERT_TRUE(job.Start({Server("slow.example")}, [&](const ServerCheckResult&) { heard = true; }));
+    ASSERT_TRUE(job.Start({HostServer("slow.example")}, [&](const ServerCheckResult&) { heard = true; }));
     ASSERT_EQ(lookupStarted.wait_for(60s), std::future_status::ready);
-    EXPECT_FALSE(job.Start({Server("other.example")}, {})) << "one check at a time";
+    EXPECT_FALSE(job.Start({HostServer("other.example")}, {})) << "one check at a time";
 
     job.Stop();
     job.Join();  // does not wait for the look-up

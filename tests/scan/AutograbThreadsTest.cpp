@@ -52,12 +52,12 @@ protected:
 };
 
 // Holds slots busy, as running downloads would, until the object goes.
-class BusySlots {
+class HeldSlots {
 public:
-    BusySlots(RunState& run, int count) {
+    HeldSlots(RunState& run, int count) {
         for (int slot = 0; slot < count; ++slot) EXPECT_TRUE(run.m_slotThreads.Start(slot, [held = held] { held.wait(); }));
     }
-    ~BusySlots() { release.set_value(); }
+    ~HeldSlots() { release.set_value(); }
 
 private:
     std::promise<void> release;
@@ -84,7 +84,7 @@ TEST_F(AutograbThreads, ScanOnlyWithEverySlotBusyQueuesScanTasksAtTheTop) {
     ASSERT_EQ(work.queue->AddAttachment(&waiting), 1);
     for (const std::string name : {"alt.one", "alt.two", "alt.three"}) Subscribe(name);
     {
-        BusySlots busy(work.run, 2);
+        HeldSlots busy(work.run, 2);
         RunToEnd(false);
         EXPECT_EQ(Pauses(), (std::vector<int64_t>{2000, 2000, 2000}));
     }
