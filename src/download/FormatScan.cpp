@@ -2,9 +2,9 @@
 
 #include <limits>
 
-namespace {
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+#include "store/Blanks.h"
 
+namespace {
 void SkipSpace(std::string_view text, size_t& at) {
     while (at < text.size() && IsSpace(text[at])) ++at;
 }

@@ -2,13 +2,11 @@
 
 #include <cstdint>
 
-namespace {
-bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-}  // namespace
+#include "store/Blanks.h"
 
 std::optional<int> ReplyCode(std::string_view line) {
     size_t at = 0;
-    while (at < line.size() && IsWhiteSpace(line[at])) ++at;
+    while (at < line.size() && IsSpace(line[at])) ++at;
     bool negative = false;
     if (at < line.size() && (line[at] == '+' || line[at] == '-')) negative = line[at++] == '-';
     const size_t firstDigit = at;

@@ -3,11 +3,10 @@
 #include <limits>
 
 #include "scan/DecimalReader.h"
+#include "store/Blanks.h"
 #include "store/SafeName.h"
 
 namespace {
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
 // last - first without overflow; an empty group (last below first) has no articles.
 int64_t ArticleCount(int64_t first, int64_t last) {
     if (last <= first) return 0;

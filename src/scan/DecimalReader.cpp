@@ -2,9 +2,7 @@
 
 #include <limits>
 
-namespace {
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-}  // namespace
+#include "store/Blanks.h"
 
 bool ReadDecimal(std::string_view text, size_t& at, int64_t& value) {
     size_t position = at;

@@ -5,13 +5,13 @@
 #include <mutex>
 
 #include "scan/DecimalReader.h"
+#include "store/Blanks.h"
 
 namespace {
 constexpr size_t kMaxMonthName = 255;
 constexpr std::array<std::string_view, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 struct DateFields {

@@ -21,7 +21,7 @@
 namespace {
 const std::string kError = "Error reading NZB file.";
 
-std::string File(const std::string& subject, const std::string& group, const std::vector<std::string>& ids,
+std::string NzbFile(const std::string& subject, const std::string& group, const std::vector<std::string>& ids,
                  const std::string& date = "1071674882") {
     std::string file = "<file poster=\"joe\" date=\"" + date + "\" subject=\"" + subject + "\">";
     if (!group.empty()) file += "<groups><group>" + group + "</group></groups>";
@@ -70,7 +70,7 @@ protected:
 };
 
 TEST_F(NzbImportTest, OneQueuedRowPerFileWithItsPartsAndFolder) {
-    nzb.Import(Write("show.nzb", Nzb(File("show (1/3)", "alt.binaries.x", {"c@x", "a@x", "b@x"}))));
+    nzb.Import(Write("show.nzb", Nzb(NzbFile("show (1/3)", "alt.binaries.x", {"c@x", "a@x", "b@x"}))));
     EXPECT_TRUE(ui.messages().empty());
     EXPECT_EQ(ui.selectedTabs(), std::vector<int>{1});
     const auto rows = Queue();
@@ -100,15 +100,15 @@ TEST_F(NzbImportTest, EachNzbFileIsOneTransaction) {
             return 0;
         },
         &commits);
-    nzb.Import(Write("two.nzb", Nzb(File("one", "alt.x", {"1@x", "2@x", "3@x"}) +
-                                        File("two", "alt.x", {"4@x", "5@x", "6@x", "7@x"}))));
+    nzb.Import(Write("two.nzb", Nzb(NzbFile("one", "alt.x", {"1@x", "2@x", "3@x"}) +
+                                        NzbFile("two", "alt.x", {"4@x", "5@x", "6@x", "7@x"}))));
     sqlite3_commit_hook(database->handle, nullptr, nullptr);
     EXPECT_EQ(commits, 1);
     EXPECT_EQ(Queue().size(), 2u);
 }
 
 TEST_F(NzbImportTest, ValuesSurviveTheQueue) {
-    nzb.Import(Write("values.NZB", Nzb(File("Tom &amp; Jerry", "alt.x", {"a@x"}, "4102444800"))));
+    nzb.Import(Write("values.NZB", Nzb(NzbFile("Tom &amp; Jerry", "alt.x", {"a@x"}, "4102444800"))));
     EXPECT_TRUE(ui.messages().empty());
     const auto rows = Queue();
     ASSERT_EQ(rows.size(), 1u);
@@ -119,7 +119,7 @@ TEST_F(NzbImportTest, ValuesSurviveTheQueue) {
 
 TEST_F(NzbImportTest, FileWithoutAGroupStopsAndEarlierFilesStay) {
     nzb.Import(
-        Write("three.nzb", Nzb(File("one", "alt.x", {"1@x"}) + File("two", "", {"2@x"}) + File("three", "alt.x", {"3@x"}))));
+        Write("three.nzb", Nzb(NzbFile("one", "alt.x", {"1@x"}) + NzbFile("two", "", {"2@x"}) + NzbFile("three", "alt.x", {"3@x"}))));
     EXPECT_EQ(ui.messages(), std::vector<std::string>{kError});
     EXPECT_EQ(ui.selectedTabs(), std::vector<int>{1});
     const auto rows = Queue();
@@ -128,8 +128,8 @@ TEST_F(NzbImportTest, FileWithoutAGroupStopsAndEarlierFilesStay) {
 }
 
 TEST_F(NzbImportTest, UnsafeIdsAndGroupsAreRejected) {
-    nzb.Import(Write("bad.nzb", Nzb(File("s", "alt.x", {"ok@x", "a@x&#13;&#10;QUIT"}) + File("u", "alt.x", {"c@x"}) +
-                                        File("t", "../../etc", {"b@x"}))));
+    nzb.Import(Write("bad.nzb", Nzb(NzbFile("s", "alt.x", {"ok@x", "a@x&#13;&#10;QUIT"}) + NzbFile("u", "alt.x", {"c@x"}) +
+                                        NzbFile("t", "../../etc", {"b@x"}))));
     EXPECT_EQ(ui.messages(), std::vector<std::string>{kError});
     const auto rows = Queue();
     ASSERT_EQ(rows.size(), 1u);
@@ -140,7 +140,7 @@ TEST_F(NzbImportTest, UnsafeIdsAndGroupsAreRejected) {
 // A file with one bad segment among good ones is not queued: with a part cut out it would be
 // downloaded as a shorter file and logged as done. The other files are.
 TEST_F(NzbImportTest, AFileWithABadSegmentIsNotQueued) {
-    nzb.Import(Write("gap.nzb", Nzb(File("gap", "alt.x", {"1@x", "", "3@x"}) + File("whole", "alt.x", {"4@x"}))));
+    nzb.Import(Write("gap.nzb", Nzb(NzbFile("gap", "alt.x", {"1@x", "", "3@x"}) + NzbFile("whole", "alt.x", {"4@x"}))));
     EXPECT_EQ(ui.messages(), std::vector<std::string>{kError});
     const auto rows = Queue();
     ASSERT_EQ(rows.size(), 1u);
@@ -169,7 +169,7 @@ TEST_F(NzbImportTest, WhatIsNotAnNzbIsAnErrorThatEndsAtOnce) {
 }
 
 TEST_F(NzbImportTest, OddNamesStayInsideTheDownloadFolder) {
-    nzb.Import(Write("..nzb", Nzb(File("s", "alt.x", {"a@x"}))));
+    nzb.Import(Write("..nzb", Nzb(NzbFile("s", "alt.x", {"a@x"}))));
     const auto rows = Queue();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].dir, options.m_BaseDir + "/alt.x/nzb/");
@@ -177,7 +177,7 @@ TEST_F(NzbImportTest, OddNamesStayInsideTheDownloadFolder) {
 
 // Files the queue does not take are not imported: the user is told, as for a file that cannot be read.
 TEST_F(NzbImportTest, RowsTheQueueCannotStoreAreAnError) {
-    const std::string path = Write("show.nzb", Nzb(File("one", "alt.x", {"a@x"})));
+    const std::string path = Write("show.nzb", Nzb(NzbFile("one", "alt.x", {"a@x"})));
     queue->Close();
     nzb.Import(path);
     EXPECT_EQ(ui.messages(), std::vector<std::string>{kError});
@@ -185,7 +185,7 @@ TEST_F(NzbImportTest, RowsTheQueueCannotStoreAreAnError) {
 }
 
 TEST_F(NzbImportTest, NotAnNzbFile) {
-    nzb.Import(Write("notes.txt", Nzb(File("s", "alt.x", {"a@x"}))));
+    nzb.Import(Write("notes.txt", Nzb(NzbFile("s", "alt.x", {"a@x"}))));
     nzb.Import(temp.root() + "/missing.nzb");
     nzb.Import(Write("broken.nzb", "<nzb><file"));
     EXPECT_EQ(ui.messages(), (std::vector<std::string>{kError, kError, kError}));
