@@ -39,6 +39,6 @@ void CAutograbCommands::ShowGroup(const std::string& name, bool allRowsSelected)
 
 std::string CAutograbCommands::Report() const {
     std::string report = "autograb enabled: " + std::to_string(Enabled(Cmd::AutograbAll) ? 1 : 0) + "\n";
-    report += "autograb running: " + std::to_string(core.m_autograbRunning.load()) + "\n";
+    report += "autograb running: " + std::to_string(core.run.m_autograbRunning.load()) + "\n";
     return report;
 }

@@ -46,13 +46,13 @@ bool CDesktopCommands::StartDialogsWanted() {
 }
 
 void CDesktopCommands::OnTipOfTheDay() {
-    CTipDlg dialog(&frame, core.m_ShowTips != 0, core.m_TipFilePos, GetResourceDirs());
+    CTipDlg dialog(&frame, core.settings.m_ShowTips != 0, core.settings.m_TipFilePos, GetResourceDirs());
     openTip = &dialog;
     const int result = dialog.ShowModal();
     openTip = nullptr;
     if (result != wxID_OK) return;
-    core.m_ShowTips = dialog.ShowAtStartup() ? 1 : 0;
-    core.m_TipFilePos = dialog.Position();
+    core.settings.m_ShowTips = dialog.ShowAtStartup() ? 1 : 0;
+    core.settings.m_TipFilePos = dialog.Position();
 }
 
 void CDesktopCommands::OnFirstTimeWizard() {
@@ -61,7 +61,7 @@ void CDesktopCommands::OnFirstTimeWizard() {
         wxMessageBox(ToWx(*refusal), "Morlavintex", wxOK | wxICON_STOP, &frame);
         return;
     }
-    CFirstTimeWizard wizard(&frame, commands, core.m_BaseDir, groupsChanged);
+    CFirstTimeWizard wizard(&frame, commands, core.settings.m_BaseDir, groupsChanged);
     openWizard = &wizard;
     const std::optional<WizardResult> result = wizard.Run();
     openWizard = nullptr;
@@ -124,8 +124,8 @@ std::string CDesktopCommands::Report() const {
               (tray->Model().CurrentPicture() == TrayModel::Picture::Busy ? "busy" : "idle") + "\n";
     report += "tray tip: " + tray->Model().CurrentTip() + "\n";
     report += "crash question: " + std::to_string(crashQuestionShown ? 1 : 0) + "\n";
-    report += "show tips: " + std::to_string(core.m_ShowTips) + "\n";
-    report += "tip file pos: " + std::to_string(core.m_TipFilePos) + "\n";
+    report += "show tips: " + std::to_string(core.settings.m_ShowTips) + "\n";
+    report += "tip file pos: " + std::to_string(core.settings.m_TipFilePos) + "\n";
     report += openTip ? openTip->Report() : "tip shown: 0\n";
     report += openWizard ? openWizard->Report() : "wizard shown: 0\n";
     report += about->Report();

@@ -35,7 +35,7 @@ void COptionsCommands::OnEditGroups(wxCommandEvent&) { ShowOptions(kGroupsPage);
 void COptionsCommands::ShowOptions(int startPage) {
     if (open) return;  // one sheet at a time (a second Edit Groups from a key while it is up)
     OptionsSheet sheet;
-    sheet.Load(core);
+    sheet.Load(core.settings);
     COptionsSheet dialog(&frame, sheet, commands, startPage);
     open = &dialog;
     const int ended = dialog.ShowModal();

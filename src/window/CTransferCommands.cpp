@@ -34,8 +34,8 @@ CTransferCommands::CTransferCommands(wxFrame& owner, AppCore& appCore, CMorlavin
       articles(articleView),
       statusBar(bar),
       onTick(std::move(tick)),
-      statistics(appCore, appCore.ui),
-      control(appCore),
+      statistics(appCore.run, appCore.ui),
+      control(appCore.run),
       queueCommands(appCore) {
     const auto bind = [this](int command, void (CTransferCommands::*handler)(wxCommandEvent&)) {
         frame.Bind(wxEVT_MENU, handler, this, command);
@@ -73,7 +73,7 @@ bool CTransferCommands::Checked(int command) const { return command == Cmd::Paus
 bool CTransferCommands::ListShowsQueue() const { return articles.ShownGroup() && articles.ShownGroup() == core.m_queue; }
 
 void CTransferCommands::OnSlotsChanged() {
-    if (!statsTimer.IsRunning() && core.m_slotThreads.AnyBusy()) statsTimer.Start(kTickMs);
+    if (!statsTimer.IsRunning() && core.run.m_slotThreads.AnyBusy()) statsTimer.Start(kTickMs);
 }
 
 // The tick after the last slot thread has ended shows the figures once more (the speed 0) and

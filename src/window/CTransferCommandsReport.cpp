@@ -19,7 +19,7 @@ std::string CTransferCommands::Report() const {
     report += Line("paused", std::to_string(control.Paused() ? 1 : 0));
     report += Line("stop enabled", std::to_string(Enabled(Cmd::Stop) ? 1 : 0));
     report += Line("stats timer", std::to_string(statsTimer.IsRunning() ? 1 : 0));
-    report += Line("total bytes", std::to_string(core.m_totalBytes.load()));
+    report += Line("total bytes", std::to_string(core.run.m_totalBytes.load()));
     report += Line("speed pane", FromWx(statusBar.GetStatusText(kSpeedPane)));
     report += Line("total pane", FromWx(statusBar.GetStatusText(kTotalPane)));
     report += Line("tasks pane", FromWx(statusBar.GetStatusText(kTasksPane)));

@@ -108,8 +108,8 @@ void CViewCommands::ShowQueueIfItHoldsRows() {
 void CViewCommands::OnAppRefresh() {
     articles.RefreshList(false);
     groups.RefreshGroups();
-    statusBar.SetStatusText(wxString::Format("Speed: %lld KB/s", static_cast<long long>(core.m_avgSpeed.load())), kSpeedPane);
-    statusBar.SetStatusText(wxString::Format("MB: %lld", static_cast<long long>(core.m_totalBytes.load() >> 20)), kTotalPane);
+    statusBar.SetStatusText(wxString::Format("Speed: %lld KB/s", static_cast<long long>(core.run.m_avgSpeed.load())), kSpeedPane);
+    statusBar.SetStatusText(wxString::Format("MB: %lld", static_cast<long long>(core.run.m_totalBytes.load() >> 20)), kTotalPane);
 }
 
 void CViewCommands::SetMessageText(const std::string& text) { frame.SetStatusText(ToWx(text), kMessagePane); }

@@ -28,7 +28,7 @@ GroupCommands::Outcome GroupCommands::Reset(const std::shared_ptr<Group>& group)
     if (core.ui.ask(kResetQuestion).get() != Answer::Yes) return Outcome::Nothing;
     core.m_background.Post(group, [&core = core, group] {
         // A scan or a download started since the question would use the database being reset.
-        if (core.m_slotThreads.AnyBusy()) {
+        if (core.run.m_slotThreads.AnyBusy()) {
             core.ui.showMessage(MessageKind::Error, kResetRefused);
             return;
         }
@@ -46,7 +46,7 @@ GroupCommands::Outcome GroupCommands::Remove(const std::shared_ptr<Group>& group
         return Outcome::Refused;
     }
     // No worker runs now, and only this thread starts one: the subscribed groups may change.
-    auto& groups = core.m_subscribedGroups;
+    auto& groups = core.settings.m_subscribedGroups;
     groups.erase(std::remove(groups.begin(), groups.end(), group), groups.end());
     OpenGroups().RemoveIfSame(group->Name(), group);
     core.m_background.Post(group, [group] {

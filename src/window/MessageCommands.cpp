@@ -13,7 +13,7 @@ constexpr int kBorrowedSlot = 1;  // posting and reading start where slot 1's ro
 MessageCommands::MessageCommands(AppCore& appCore) : core(appCore) {}
 
 size_t MessageCommands::FirstServer(size_t count) const {
-    return static_cast<size_t>(ClampServerIndex(core.m_slotServer[kBorrowedSlot].load(), count));
+    return static_cast<size_t>(ClampServerIndex(core.run.m_slotServer[kBorrowedSlot].load(), count));
 }
 
 uint64_t MessageCommands::ReadRow(ArticleFetchJob& job, const std::shared_ptr<Group>& shown, Attachment row) {
@@ -23,8 +23,8 @@ uint64_t MessageCommands::ReadRow(ArticleFetchJob& job, const std::shared_ptr<Gr
 }
 
 uint64_t MessageCommands::ReadPart(ArticleFetchJob& job, const Attachment& part) {
-    const ServerListSnapshot servers = core.Servers();
-    return job.Start({part.Id, part.newsgroup, core.m_SetGroup != 0}, servers, FirstServer(servers->size()));
+    const ServerListSnapshot servers = core.settings.Servers();
+    return job.Start({part.Id, part.newsgroup, core.settings.m_SetGroup != 0}, servers, FirstServer(servers->size()));
 }
 
 bool MessageCommands::MarkRead(const std::shared_ptr<Group>& group, Attachment row) {
@@ -36,12 +36,12 @@ bool MessageCommands::MarkRead(const std::shared_ptr<Group>& group, Attachment r
 PostMessageModel MessageCommands::NewPost(const std::string& groupName) const {
     PostMessageModel model;
     model.m_newsgroups = groupName;
-    model.m_from = core.m_UserInfoName;
+    model.m_from = core.settings.m_UserInfoName;
     return model;
 }
 
 PostMessageModel MessageCommands::Reply(std::string_view shownText, const std::string& groupName) const {
-    return BuildReply(shownText, groupName, core.m_UserInfoName);
+    return BuildReply(shownText, groupName, core.settings.m_UserInfoName);
 }
 
 void MessageCommands::LoadParts(const std::shared_ptr<Group>& group, Attachment row,
@@ -55,7 +55,7 @@ void MessageCommands::LoadParts(const std::shared_ptr<Group>& group, Attachment 
 
 PostJob::Connect MessageCommands::PostConnect() {
     return [this](StatusText& status, CancelToken& cancel) {
-        const ServerListSnapshot servers = core.Servers();
+        const ServerListSnapshot servers = core.settings.Servers();
         if (servers->empty()) core.ui.showMessage(MessageKind::Error, SlotHandle::kNoServersSelected);
         return ConnectToAnyServer(*servers, FirstServer(servers->size()), status, cancel);
     };

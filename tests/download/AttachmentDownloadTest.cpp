@@ -29,12 +29,12 @@ class AttachmentDownloadTest : public testing::Test {
 protected:
     AttachmentDownloadTest() : dir(temp.root() + "/downloads/") {
         std::filesystem::create_directories(dir);
-        core.m_running = 1;
-        core.SetWaitHook([this](int slot, int64_t ms) {
+        core.run.m_running = 1;
+        core.run.SetWaitHook([this](int slot, int64_t ms) {
             waits.push_back(ms);
             if (onWait) onWait(slot, ms);
         });
-        core.m_slotText[0].SetObserver([this](const std::string& text) { texts.push_back(text); });
+        core.run.m_slotText[0].SetObserver([this](const std::string& text) { texts.push_back(text); });
         UseServers(1);
     }
 
@@ -51,7 +51,7 @@ protected:
             entry.port = servers.back()->port();
             list.push_back(entry);
         }
-        core.SetServers(list);
+        core.settings.SetServers(list);
     }
 
     // A part of the attachment, stored on the given servers (all when empty) under number n.
@@ -118,10 +118,10 @@ protected:
     // The slot is stopped at its first wait for the speed limit, which comes before a receive
     // once the budget's idle credit is spent: a stop while a part arrives.
     void StopAtTheFirstSpeedLimitPause() {
-        core.m_speedUse = 1;
-        core.m_speedLimit = 0;
+        core.settings.m_speedUse = 1;
+        core.settings.m_speedLimit = 0;
         onWait = [this](int slot, int64_t ms) {
-            if (ms == SlotSpeedLimit::kWaitStepMs) core.RequestStop(slot);
+            if (ms == SlotSpeedLimit::kWaitStepMs) core.run.RequestStop(slot);
         };
     }
 
@@ -199,13 +199,13 @@ TEST_F(AttachmentDownloadTest, PartsArriveInOrderOnOneConnectionIntoOneFile) {
     EXPECT_EQ(ReadFile(dir + "three.bin"), data);
     EXPECT_EQ(BodyRequests(0), (std::vector<std::string>{"<three.1@test>", "<three.2@test>", "<three.3@test>"}));
     EXPECT_EQ(servers[0]->Connections(), 1);
-    EXPECT_EQ(core.m_slotProgressRange[0].load(), 3);
-    EXPECT_EQ(core.m_slotProgressPos[0].load(), 3);
+    EXPECT_EQ(core.run.m_slotProgressRange[0].load(), 3);
+    EXPECT_EQ(core.run.m_slotProgressPos[0].load(), 3);
     ASSERT_TRUE(connection);  // kept for the next attachment
     EXPECT_NE(std::find(texts.begin(), texts.end(), "127.0.0.1:" + a.filename + " (2/3)"), texts.end());
     EXPECT_TRUE(RetryTexts().empty());
-    EXPECT_EQ(core.m_slotBytes[0].value.load(), core.m_slotRemaining[0].value.load() * -1);
-    EXPECT_GT(core.m_slotBytes[0].value.load(), 3000);
+    EXPECT_EQ(core.run.m_slotBytes[0].value.load(), core.run.m_slotRemaining[0].value.load() * -1);
+    EXPECT_GT(core.run.m_slotBytes[0].value.load(), 3000);
 }
 
 // A part arrives whole into one buffer, however long its lines: no line is cut at a buffer's
@@ -238,9 +238,9 @@ TEST_F(AttachmentDownloadTest, RetriesThenSkipOrStop) {
         texts.clear();
         waits.clear();
         connection.reset();
-        core.m_slotServer[0] = 0;
-        core.m_ConnectionRetries = 8;
-        core.m_SkipMissing = c.skipMissing;
+        core.run.m_slotServer[0] = 0;
+        core.settings.m_ConnectionRetries = 8;
+        core.settings.m_SkipMissing = c.skipMissing;
         const Attachment a = YencAttachment("gap" + std::to_string(c.skipMissing), 3, 2);
         AttachmentDownload::Ending ending;
         EXPECT_EQ(Download(a, &ending), c.result);
@@ -258,8 +258,8 @@ TEST_F(AttachmentDownloadTest, RetriesThenSkipOrStop) {
         EXPECT_EQ(std::count(waits.begin(), waits.end(), 1000), 18);
         EXPECT_EQ(std::count(waits.begin(), waits.end(), 2000), 18 + c.skipMissing);
         // A missing part is not a stop by the user.
-        EXPECT_EQ(core.m_slotStop[0].load(), 0);
-        EXPECT_EQ(core.m_slotProgressPos[0].load(), c.thirdPartFetched ? 2 : 1);  // good parts only
+        EXPECT_EQ(core.run.m_slotStop[0].load(), 0);
+        EXPECT_EQ(core.run.m_slotProgressPos[0].load(), c.thirdPartFetched ? 2 : 1);  // good parts only
         if (c.skipMissing) {
             // Each part at its place: the missing one leaves a gap of its own length, and the
             // file has the size the headers announce.
@@ -274,8 +274,8 @@ TEST_F(AttachmentDownloadTest, RetriesThenSkipOrStop) {
 // fetched from the next.
 TEST_F(AttachmentDownloadTest, TheLargestRetriesOverThreeServers) {
     UseServers(3);
-    core.m_ConnectionRetries = 999999999;
-    core.m_SkipMissing = 0;
+    core.settings.m_ConnectionRetries = 999999999;
+    core.settings.m_SkipMissing = 0;
     Attachment a = MakeAttachment("many", 1);
     data = RandomBytes(1000, 3);
     AddPart(a, 1, YencPost(data, "many.bin", 1000)[0], {1});
@@ -290,7 +290,7 @@ TEST_F(AttachmentDownloadTest, ShortBodyIsAcceptedOnlyOnTheCounterZeroAttempt) {
         int32_t announced;
         int requests;
     };
-    core.m_ConnectionRetries = 2;  // one server: counters 2, 1, 0
+    core.settings.m_ConnectionRetries = 2;  // one server: counters 2, 1, 0
     int index = 0;
     for (const Case c : {Case{0, 1}, Case{6, 1}, Case{7, 1}, Case{8, 3}, Case{500, 3}}) {
         SCOPED_TRACE(c.announced);
@@ -335,7 +335,7 @@ TEST_F(AttachmentDownloadTest, NothingDecodableOrNoPartsIsFailed) {
 
 // Every part missing with SkipMissing: nothing was decoded, so nothing is done.
 TEST_F(AttachmentDownloadTest, EveryPartSkippedIsFailed) {
-    core.m_ConnectionRetries = 1;
+    core.settings.m_ConnectionRetries = 1;
     const Attachment a = YencAttachment("gone", 1, 1);
     AttachmentDownload::Ending ending;
     EXPECT_EQ(Download(a, &ending), 0);
@@ -374,12 +374,12 @@ TEST_F(AttachmentDownloadTest, WriteFailingOnTheFirstPartFailsTheAttachment) {
     FileSizeLimit limit(500);
     ASSERT_TRUE(limit.Set());
     // The speed limit's waits come while a body arrives: during the second one, lift the limit.
-    core.m_speedUse = 1;
-    core.m_speedLimit = 0;
+    core.settings.m_speedUse = 1;
+    core.settings.m_speedLimit = 0;
     onWait = [&](int, int64_t ms) {
-        if (ms != SlotSpeedLimit::kWaitStepMs || core.m_slotText[0].Get().find("(2/2)") == std::string::npos) return;
+        if (ms != SlotSpeedLimit::kWaitStepMs || core.run.m_slotText[0].Get().find("(2/2)") == std::string::npos) return;
         limit.Lift();
-        core.m_speedUse = 0;
+        core.settings.m_speedUse = 0;
     };
     AttachmentDownload::Ending ending;
     const int result = Download(a, &ending);
@@ -405,8 +405,8 @@ TEST_F(AttachmentDownloadTest, StopInTheMiddleOfAPart) {
 // the pieces make the file whole.
 TEST_F(AttachmentDownloadTest, SpeedLimitReadsInGrantsAndTheFileIsWhole) {
     const Attachment a = YencAttachment("slow", 2, 0, 3000);
-    core.m_speedUse = 1;
-    core.m_speedLimit = 1;
+    core.settings.m_speedUse = 1;
+    core.settings.m_speedLimit = 1;
     EXPECT_EQ(Download(a), 1);
     EXPECT_EQ(ReadFile(dir + "slow.bin"), data);
     // 1 KB/s gives grants of 256 bytes: each part's 3 KB take a dozen, each after its wait.
@@ -431,7 +431,7 @@ TEST_F(AttachmentDownloadTest, ServerThatClosesAfterTwoArticlesLosesNothing) {
     FakeConnectionScript twoEach;
     twoEach.closeAfterArticles = 2;
     servers[0]->SetDefaultScript(twoEach);
-    core.m_ConnectionRetries = 1;
+    core.settings.m_ConnectionRetries = 1;
     const Attachment a = YencAttachment("twoeach", 6);
     EXPECT_EQ(Download(a), 1);
     EXPECT_EQ(ReadFile(dir + "twoeach.bin"), data);
@@ -456,8 +456,8 @@ TEST_F(AttachmentDownloadTest, StopMidPartHandsNoConnectionOn) {
     EXPECT_EQ(connection, nullptr);
 
     onWait = nullptr;
-    core.m_speedUse = 0;
-    core.m_slotStop[0] = 0;
+    core.settings.m_speedUse = 0;
+    core.run.m_slotStop[0] = 0;
     texts.clear();
     const Attachment next = YencAttachment("after", 2);
     EXPECT_EQ(Download(next), 1);
@@ -475,21 +475,21 @@ TEST_F(AttachmentDownloadTest, UseFirstServerGoesBackToServerZero) {
     int index = 0;
     for (const Case& c : {Case{0, {1, 2}}, Case{1, {1}}, Case{2, {1, 2}}}) {
         SCOPED_TRACE(c.useFirstServer);
-        core.m_UseFirstServer = c.useFirstServer;
-        core.m_slotServer[0] = 1;
+        core.settings.m_UseFirstServer = c.useFirstServer;
+        core.run.m_slotServer[0] = 1;
         connection.reset();
         const Attachment a = YencAttachment("first" + std::to_string(index++), 2);
         const auto before = BodyRequests(1).size();
         EXPECT_EQ(Download(a), 1);
         EXPECT_EQ(BodyRequests(1).size() - before, c.secondServerParts.size());
-        EXPECT_EQ(core.m_slotServer[0].load(), c.useFirstServer == 0 ? 1 : 0);
+        EXPECT_EQ(core.run.m_slotServer[0].load(), c.useFirstServer == 0 ? 1 : 0);
         EXPECT_EQ(connection == nullptr, c.useFirstServer == 2);
     }
 }
 
 TEST_F(AttachmentDownloadTest, ArticleNumbersWithTheGroupSelected) {
-    core.m_SetGroup = 1;
-    core.m_UseArticleId = 1;
+    core.settings.m_SetGroup = 1;
+    core.settings.m_UseArticleId = 1;
     const Attachment a = YencAttachment("numbered", 2);
     EXPECT_EQ(Download(a), 1);
     EXPECT_EQ(ReadFile(dir + "numbered.bin"), data);
@@ -501,8 +501,8 @@ TEST_F(AttachmentDownloadTest, ArticleNumbersWithTheGroupSelected) {
 // Article numbers count within a group: an attachment of another group that follows on the same
 // connection must not be fetched by its numbers from the group the one before selected.
 TEST_F(AttachmentDownloadTest, ArticleNumbersOfTheNextAttachmentComeFromItsOwnGroup) {
-    core.m_SetGroup = 1;
-    core.m_UseArticleId = 1;
+    core.settings.m_SetGroup = 1;
+    core.settings.m_UseArticleId = 1;
     const Attachment first = YencAttachment("first", 1);
     const std::string firstData = data;
     EXPECT_EQ(Download(first), 1);
@@ -534,9 +534,9 @@ TEST_F(AttachmentDownloadTest, ArticleNumbersOfTheNextAttachmentComeFromItsOwnGr
 }
 
 TEST_F(AttachmentDownloadTest, ArticleNumberUnknownFailsEveryAttempt) {
-    core.m_UseArticleId = 1;
-    core.m_ConnectionRetries = 1;
-    core.m_SkipMissing = 0;
+    core.settings.m_UseArticleId = 1;
+    core.settings.m_ConnectionRetries = 1;
+    core.settings.m_SkipMissing = 0;
     Attachment a = YencAttachment("nonumber", 1);
     a.partsArray[0].ArticleId = 0;
     EXPECT_EQ(Download(a), 0);
@@ -548,9 +548,9 @@ TEST_F(AttachmentDownloadTest, ArticleNumberUnknownFailsEveryAttempt) {
 }
 
 TEST_F(AttachmentDownloadTest, RefusedGroupDropsTheConnection) {
-    core.m_SetGroup = 1;
-    core.m_ConnectionRetries = 1;
-    core.m_SkipMissing = 0;
+    core.settings.m_SetGroup = 1;
+    core.settings.m_ConnectionRetries = 1;
+    core.settings.m_SkipMissing = 0;
     Attachment a = YencAttachment("nogroup", 1);
     a.newsgroup = "alt.not.there";
     EXPECT_EQ(Download(a), 0);

@@ -83,14 +83,14 @@ public:
             entry.port = servers.back()->port();
             list.push_back(entry);
         }
-        core.SetServers(list);
-        core.m_ConnectionRetries = c.retries;
-        core.m_running = c.running ? 1 : 0;
-        core.m_slotEnabled[0] = 1;
-        core.m_slotServer[0] = c.start;
-        core.SetWaitHook([this, stop = c.stopInFirstWait](int slot, int64_t ms) {
+        core.settings.SetServers(list);
+        core.settings.m_ConnectionRetries = c.retries;
+        core.run.m_running = c.running ? 1 : 0;
+        core.run.m_slotEnabled[0] = 1;
+        core.run.m_slotServer[0] = c.start;
+        core.run.SetWaitHook([this, stop = c.stopInFirstWait](int slot, int64_t ms) {
             waits.push_back(ms);
-            if (stop) core.RequestStop(slot);
+            if (stop) core.run.RequestStop(slot);
         });
         status.SetObserver([this](const std::string& text) { statuses.push_back(text); });
     }
@@ -153,7 +153,7 @@ TEST(Connect, Table) {
             EXPECT_EQ(stream->GetLine(1000), "411 No such group alt.probe\r");
         }
         stream.reset();
-        EXPECT_EQ(fixture.core.m_slotServer[0].load(), c.finalIndex);
+        EXPECT_EQ(fixture.core.run.m_slotServer[0].load(), c.finalIndex);
         for (size_t i = 0; i < c.attempts.size(); ++i)
             EXPECT_EQ(fixture.servers[i]->Connections(), c.attempts[i]) << "server " << i;
         if (c.connectedTo >= 0) {
@@ -176,11 +176,11 @@ TEST(Connect, LoginIsSentOnlyForAServerWithAUserName) {
         FakeNntpServer server(options);
         RecordingUiPort ui;
         AppCore core(ui);
-        core.SetServers({Newsserver{options.password, options.user, "127.0.0.1", 0, server.port(), 0}});
-        core.m_running = 1;
-        core.m_slotEnabled[0] = 1;
-        ASSERT_NE(core.Connect(0, &core.m_slotText[0]), nullptr);
-        EXPECT_EQ(core.m_slotText[0].Get(), "127.0.0.1:Connecting...");
+        core.settings.SetServers({Newsserver{options.password, options.user, "127.0.0.1", 0, server.port(), 0}});
+        core.run.m_running = 1;
+        core.run.m_slotEnabled[0] = 1;
+        ASSERT_NE(core.Connect(0, &core.run.m_slotText[0]), nullptr);
+        EXPECT_EQ(core.run.m_slotText[0].Get(), "127.0.0.1:Connecting...");
         EXPECT_GT(ui.slotsChangedCount(), 0);
         ASSERT_TRUE(server.WaitForSessionsToEnd());
         const std::vector<std::string> expected =
@@ -194,8 +194,8 @@ TEST(Connect, ALineBreakInTheLoginSendsNothing) {
     FakeNntpServer server;
     RecordingUiPort ui;
     AppCore core(ui);
-    core.SetServers({Newsserver{"secret\r\nPOST", "reader", "127.0.0.1", 0, server.port(), 0}});
-    core.m_ConnectionRetries = 1;
+    core.settings.SetServers({Newsserver{"secret\r\nPOST", "reader", "127.0.0.1", 0, server.port(), 0}});
+    core.settings.m_ConnectionRetries = 1;
     EXPECT_EQ(core.Connect(0, nullptr), nullptr);
     ASSERT_TRUE(server.WaitForSessionsToEnd());
     const auto commands = server.Commands();
@@ -214,7 +214,7 @@ class SetGroupTest : public testing::Test {
 protected:
     SetGroupTest() : core(ui) {
         server.AddGroup("alt.binaries.test");
-        core.SetServers({Newsserver{"", "", "127.0.0.1", 0, server.port(), 0}});
+        core.settings.SetServers({Newsserver{"", "", "127.0.0.1", 0, server.port(), 0}});
     }
     ~SetGroupTest() override { SocketTimeout = savedTimeout; }
 
@@ -264,16 +264,16 @@ TEST(ConnectThreads, StopCutsASilentServerShort) {
     server.SetDefaultScript(silent);
     RecordingUiPort ui;
     AppCore core(ui);
-    core.SetServers({Newsserver{"", "", "127.0.0.1", 0, server.port(), 0}});
-    core.m_running = 1;
-    core.m_slotEnabled[5] = 1;
+    core.settings.SetServers({Newsserver{"", "", "127.0.0.1", 0, server.port(), 0}});
+    core.run.m_running = 1;
+    core.run.m_slotEnabled[5] = 1;
     std::unique_ptr<skstream> result;
-    ASSERT_TRUE(core.m_slotThreads.Start(5, [&] { result = core.Connect(5, &core.m_slotText[5]); }));
+    ASSERT_TRUE(core.run.m_slotThreads.Start(5, [&] { result = core.Connect(5, &core.run.m_slotText[5]); }));
     while (server.Connections() == 0) std::this_thread::yield();
-    core.RequestStop(5);
-    ASSERT_TRUE(core.m_slotThreads.WaitAllIdle(std::chrono::seconds(30)));
+    core.run.RequestStop(5);
+    ASSERT_TRUE(core.run.m_slotThreads.WaitAllIdle(std::chrono::seconds(30)));
     EXPECT_EQ(result, nullptr);
-    EXPECT_EQ(core.m_slotText[5].Get(), "Stopped.");
+    EXPECT_EQ(core.run.m_slotText[5].Get(), "Stopped.");
     SocketTimeout = savedTimeout;
 }
 }  // namespace

@@ -27,21 +27,21 @@ protected:
         Newsserver entry;
         entry.host = "127.0.0.1";
         entry.port = server.port();
-        core.SetServers({entry});
+        core.settings.SetServers({entry});
         server.AddGroup(kGroup);
-        core.m_BaseDir = temp.root() + "/downloads";
-        core.m_AutoCreateDirs = 1;
-        core.SetWaitHook([](int, int64_t) {});
+        core.settings.m_BaseDir = temp.root() + "/downloads";
+        core.settings.m_AutoCreateDirs = 1;
+        core.run.SetWaitHook([](int, int64_t) {});
         UseSlots(1);
         EXPECT_EQ(core.OpenQueueAndLog(), 1);
     }
     ~DownloadFixture() override {
-        core.StopAndJoin();
+        core.run.StopAndJoin();
         OpenGroups().Clear();
     }
 
     void UseSlots(int count) {
-        for (int slot = 0; slot < kSlotCount; ++slot) core.m_slotEnabled[slot] = slot < count ? 1 : 0;
+        for (int slot = 0; slot < kSlotCount; ++slot) core.run.m_slotEnabled[slot] = slot < count ? 1 : 0;
     }
 
     // A file of `parts` yEnc parts of `partBytes` bytes posted to the server, as a row of
@@ -88,7 +88,7 @@ protected:
         return row;
     }
 
-    void WaitForSlots() { ASSERT_TRUE(WaitForIdleSlots(core, std::chrono::seconds(60))) << "the slots did not finish"; }
+    void WaitForSlots() { ASSERT_TRUE(WaitForIdleSlots(core.run, std::chrono::seconds(60))) << "the slots did not finish"; }
 
     std::vector<Attachment> Rows(Group& group) { return ListedRows(group); }
     std::vector<std::string> Ids(Group& group) {
@@ -101,7 +101,7 @@ protected:
         return core.m_log->GetById(id, &logged) ? logged.state : 0;
     }
     // Where the rows of Post download to.
-    std::string GroupFolder() const { return core.m_BaseDir + "/" + kGroup + "/"; }
+    std::string GroupFolder() const { return core.settings.m_BaseDir + "/" + kGroup + "/"; }
     // The file downloaded under the group's folder, or "" when there is none.
     std::string Downloaded(const std::string& name) {
         const std::string path = GroupFolder() + name;

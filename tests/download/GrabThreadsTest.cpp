@@ -18,7 +18,7 @@ protected:
     GrabThreads() {
         group = std::make_shared<Group>();
         EXPECT_EQ(group->Open(kGroup), 1);
-        core.m_subscribedGroups.push_back(group);
+        core.settings.m_subscribedGroups.push_back(group);
     }
 
     // The row stored in the newsgroup with its parts, as the scan leaves it.
@@ -95,7 +95,7 @@ TEST_F(GrabThreads, EnqueueBringsChildrenAndSkipsRowsInTheQueue) {
         EXPECT_EQ(source.state, STATE_QUEUED);
     }
     EXPECT_GT(ui.refreshCount(), 0);
-    EXPECT_FALSE(core.m_openAfter.Contains(complete.Id));
+    EXPECT_FALSE(core.run.m_openAfter.Contains(complete.Id));
 }
 
 // A row the queue could not store is not marked queued in its newsgroup: marked, it could never
@@ -136,12 +136,12 @@ TEST_F(GrabThreads, GrabAndOpenGoesToTheTopAndOpensWhenDone) {
     const Attachment wanted = Scanned("wanted.bin");
     core.EnqueueSelection({group, {wanted}}, true);
     EXPECT_EQ(Ids(*core.m_queue), (std::vector<std::string>{wanted.Id, waiting.Id}));
-    EXPECT_TRUE(core.m_openAfter.Contains(wanted.Id));
+    EXPECT_TRUE(core.run.m_openAfter.Contains(wanted.Id));
     core.StartDownloadThreads();
     WaitForSlots();
     EXPECT_EQ(Ids(*core.m_log), (std::vector<std::string>{wanted.Id, waiting.Id}));
-    EXPECT_EQ(Opened(1), core.m_BaseDir + "/" + kGroup + "/wanted.bin\n");
-    EXPECT_FALSE(core.m_openAfter.Contains(wanted.Id));
+    EXPECT_EQ(Opened(1), core.settings.m_BaseDir + "/" + kGroup + "/wanted.bin\n");
+    EXPECT_FALSE(core.run.m_openAfter.Contains(wanted.Id));
     EXPECT_TRUE(ui.questions().empty());
 }
 
@@ -157,10 +157,10 @@ TEST_F(GrabThreads, FileThatCouldRunIsOpenedOnlyAfterAYes) {
     }
     ASSERT_EQ(ui.questions().size(), 2u);
     EXPECT_NE(ui.questions()[0].find("/no.sh"), std::string::npos);
-    EXPECT_EQ(Opened(1), core.m_BaseDir + "/" + kGroup + "/yes.sh\n");
+    EXPECT_EQ(Opened(1), core.settings.m_BaseDir + "/" + kGroup + "/yes.sh\n");
     // The downloaded file has no execute bits.
     struct stat info{};
-    ASSERT_EQ(stat((core.m_BaseDir + "/" + kGroup + "/yes.sh").c_str(), &info), 0);
+    ASSERT_EQ(stat((core.settings.m_BaseDir + "/" + kGroup + "/yes.sh").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0111, 0u);
 }
 
@@ -191,7 +191,7 @@ TEST_F(GrabThreads, GrabAndOpenOfAnNzbImportsIt) {
     WaitForSlots();
     EXPECT_EQ(LoggedState(carrier.Id), STATE_DOWNLOADED);
     EXPECT_EQ(LoggedState(listed.Id), STATE_DOWNLOADED);
-    EXPECT_TRUE(ReadFile(core.m_BaseDir + "/" + kGroup + "/list/listed.bin") == files["listed.bin"]);
+    EXPECT_TRUE(ReadFile(core.settings.m_BaseDir + "/" + kGroup + "/list/listed.bin") == files["listed.bin"]);
     EXPECT_FALSE(FileExists(opened));
     EXPECT_EQ(ui.selectedTabs(), std::vector<int>{1});
     EXPECT_TRUE(ui.messages().empty());
@@ -202,7 +202,7 @@ TEST_F(GrabThreads, FileEndingInNzbWithoutTheDotIsOpened) {
     FakeOpener();
     const std::string path = temp.root() + "/notes_nzb";
     ASSERT_TRUE(WriteFile(path, "plain text"));
-    core.m_running = 1;
+    core.run.m_running = 1;
     core.OpenAfterDownload(path, 0);
     EXPECT_EQ(Opened(1), path + "\n");
     EXPECT_TRUE(ui.messages().empty());
@@ -216,7 +216,7 @@ TEST_F(GrabThreads, AGrabbedNzbIsImportedAsBackgroundWorkOnTheQueue) {
     const Attachment listed = Post("listed.bin");
     const std::string path = WriteGrabbedNzb(listed);
     ASSERT_FALSE(path.empty());
-    for (int slot = 0; slot < kSlotCount; ++slot) core.m_slotEnabled[slot] = 0;  // nothing downloads
+    for (int slot = 0; slot < kSlotCount; ++slot) core.run.m_slotEnabled[slot] = 0;  // nothing downloads
 
     std::promise<void> release;
     core.m_background.Post(core.m_queue, [held = release.get_future().share()] { held.wait(); });
@@ -247,14 +247,14 @@ TEST_F(GrabThreads, StopWhileAnNzbFinishesIsKept) {
 
     for (const bool closing : {false, true}) {
         SCOPED_TRACE(closing ? "the close's stop" : "the user's stop");
-        core.m_running = 1;
+        core.run.m_running = 1;
         if (closing)
-            core.SetStopFlagsForClose(false);
+            core.run.SetStopFlagsForClose(false);
         else
-            core.StopAll();
+            core.run.StopAll();
         core.OpenAfterDownload(path, 0);
-        EXPECT_EQ(core.m_running.load(), 0);
-        EXPECT_FALSE(core.m_slotThreads.AnyBusy());
+        EXPECT_EQ(core.run.m_running.load(), 0);
+        EXPECT_FALSE(core.run.m_slotThreads.AnyBusy());
         Attachment queued;
         EXPECT_TRUE(core.m_queue->GetFirstWaiting(&queued));
         EXPECT_EQ(queued.state, STATE_QUEUED);
@@ -262,7 +262,7 @@ TEST_F(GrabThreads, StopWhileAnNzbFinishesIsKept) {
         core.m_queue->Delete(&taken);
     }
     core.StartDownloadThreads();
-    EXPECT_EQ(core.m_running.load(), 0);
-    EXPECT_FALSE(core.m_slotThreads.AnyBusy());
+    EXPECT_EQ(core.run.m_running.load(), 0);
+    EXPECT_FALSE(core.run.m_slotThreads.AnyBusy());
 }
 }  // namespace

@@ -58,7 +58,7 @@ protected:
             first.port = server.port();
             other.host = "127.0.0.2";
             other.port = second.port();
-            core.SetServers({first, other});
+            core.settings.SetServers({first, other});
         }
         // The row as an NZB lists it: every part, found or not.
         const auto post = YencPost(data, name, c.partBytes);
@@ -92,8 +92,8 @@ protected:
 TEST_P(HostileServer, EndsByItselfAndLogsDoneOnlyAWholeFile) {
     const HostileCase& c = GetParam();
     SocketTimeout = 1;
-    core.m_ConnectionRetries = 1;
-    core.m_SkipMissing = c.skipMissing;
+    core.settings.m_ConnectionRetries = 1;
+    core.settings.m_SkipMissing = c.skipMissing;
     if (c.script) {
         FakeConnectionScript script;
         c.script(script);

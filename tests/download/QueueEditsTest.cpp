@@ -9,7 +9,7 @@ class QueueEditing : public DownloadFixture {
 protected:
     QueueEditing() {
         EXPECT_EQ(source->Open(kGroup), 1);
-        core.m_subscribedGroups.push_back(source);
+        core.settings.m_subscribedGroups.push_back(source);
     }
     // A queued row whose newsgroup row is queued too; `partcount` of its `parts` were seen.
     Attachment QueueFromGroup(const std::string& name, int partcount = 2) {

@@ -26,7 +26,7 @@ TEST_F(QueueEditsThreads, EachRowIsEitherRemovedOrDownloadedNeverLostNorBoth) {
     core.StartDownloadThreads();
     // The user removes whatever the queue lists, again and again, while the slots take rows.
     int64_t removed = 0;
-    while (core.m_slotThreads.AnyBusy()) {
+    while (core.run.m_slotThreads.AnyBusy()) {
         const auto listed = Rows(*core.m_queue);
         if (listed.empty()) break;
         removed += core.RemoveFromQueue(listed).removed;

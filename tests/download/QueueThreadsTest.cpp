@@ -36,9 +36,9 @@ TEST_F(QueueThreads, OneSlotTakesTheRowsInQueueOrderAndLogsThem) {
     EXPECT_EQ(Ids(*core.m_log), ids);
     for (const auto& [name, data] : files) EXPECT_TRUE(Downloaded(name) == data) << name;
     for (const auto& id : ids) EXPECT_EQ(LoggedState(id), STATE_DOWNLOADED);
-    EXPECT_EQ(core.m_slotText[0].Get(), "Ready...");
-    EXPECT_EQ(core.m_slotRemaining[0].value.load(), 0);
-    EXPECT_EQ(core.m_slotProgressPos[0].load(), 0);
+    EXPECT_EQ(core.run.m_slotText[0].Get(), "Ready...");
+    EXPECT_EQ(core.run.m_slotRemaining[0].value.load(), 0);
+    EXPECT_EQ(core.run.m_slotProgressPos[0].load(), 0);
 }
 
 TEST_F(QueueThreads, ThreeSlotsShareFiveRowsEachTakenOnceInOrder) {
@@ -71,7 +71,7 @@ TEST_F(QueueThreads, OneRowAndThreeSlotsTheOthersEndAtOnce) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     auto busy = [&] {
         int count = 0;
-        for (int slot = 0; slot < 3; ++slot) count += core.m_slotThreads.IsBusy(slot) ? 1 : 0;
+        for (int slot = 0; slot < 3; ++slot) count += core.run.m_slotThreads.IsBusy(slot) ? 1 : 0;
         return count;
     };
     auto bodyAsked = [&] {
@@ -83,7 +83,7 @@ TEST_F(QueueThreads, OneRowAndThreeSlotsTheOthersEndAtOnce) {
     while (busy() > 1 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     EXPECT_EQ(busy(), 1);
     EXPECT_EQ(server.Connections(), 1);
-    core.StopAll();
+    core.run.StopAll();
     WaitForSlots();
     EXPECT_EQ(busy(), 0);
 }
@@ -144,7 +144,7 @@ TEST_F(QueueThreads, ARowThatCannotBeMarkedTakenIsLeft) {
 }
 
 TEST_F(QueueThreads, ARowStaysInTheQueueAsDownloadingUntilTheLogHoldsIt) {
-    core.m_CancelledBackInQueue = 0;
+    core.settings.m_CancelledBackInQueue = 0;
     FakeConnectionScript stalls;
     stalls.unanswered = {"BODY"};
     server.SetDefaultScript(stalls);
@@ -152,14 +152,14 @@ TEST_F(QueueThreads, ARowStaysInTheQueueAsDownloadingUntilTheLogHoldsIt) {
     const Attachment next = Queue("next.bin");
     core.StartDownloadThreads();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (core.m_slotText[0].Get().find("slow.bin") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+    while (core.run.m_slotText[0].Get().find("slow.bin") == std::string::npos && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
     std::vector<std::pair<std::string, int32_t>> listed;
     for (const Attachment& row : Rows(*core.m_queue)) listed.emplace_back(row.Id, row.state);
     EXPECT_EQ(listed, (std::vector<std::pair<std::string, int32_t>>{{slow.Id, STATE_DOWNLOADING},
                                                                      {next.Id, STATE_QUEUED}}));
     EXPECT_EQ(LoggedState(slow.Id), 0);
-    core.StopAll();
+    core.run.StopAll();
     WaitForSlots();
     EXPECT_EQ(LoggedState(slow.Id), STATE_FAILED);
     EXPECT_EQ(Ids(*core.m_queue), std::vector<std::string>{next.Id});
@@ -168,7 +168,7 @@ TEST_F(QueueThreads, ARowStaysInTheQueueAsDownloadingUntilTheLogHoldsIt) {
 // What a killed run leaves: the row in hand, and the file it claimed (a name of its own beside
 // the user's file) half written. Started again, it writes that file anew.
 TEST_F(QueueThreads, ADownloadCutShortWritesItsPartialFileAgainNotASecondCopy) {
-    core.m_RenameExisting = 1;
+    core.settings.m_RenameExisting = 1;
     const std::string folder = GroupFolder();
     std::filesystem::create_directories(folder);
     ASSERT_TRUE(WriteFile(folder + "killed.bin", "the user's own"));
@@ -195,7 +195,7 @@ TEST_F(QueueThreads, ADownloadCutShortWritesItsPartialFileAgainNotASecondCopy) {
 
 // Two files that decode to one name, on two slots at once: each gets a name of its own.
 TEST_F(QueueThreads, TwoSlotsClaimingOneNameGetTwoFiles) {
-    core.m_RenameExisting = 1;
+    core.settings.m_RenameExisting = 1;
     UseSlots(2);
     Attachment one = Post("one", 3, STATE_QUEUED, "same.bin");
     Attachment two = Post("two", 3, STATE_QUEUED, "same.bin");
@@ -211,7 +211,7 @@ TEST_F(QueueThreads, TwoSlotsClaimingOneNameGetTwoFiles) {
 TEST_F(QueueThreads, SourceRowFollowsAndFailuresAreLoggedAsFailed) {
     auto group = std::make_shared<Group>();
     ASSERT_EQ(group->Open(kGroup), 1);
-    core.m_subscribedGroups.push_back(group);
+    core.settings.m_subscribedGroups.push_back(group);
     Attachment good = Queue("good.bin");
     Attachment bad = Post("bad.bin");
     bad.partsArray[0].MessageId = "<gone@test>";
@@ -222,8 +222,8 @@ TEST_F(QueueThreads, SourceRowFollowsAndFailuresAreLoggedAsFailed) {
         row.state = STATE_QUEUED;
         InsertAttachment(*group, row);
     }
-    core.m_ConnectionRetries = 1;
-    core.m_SkipMissing = 0;
+    core.settings.m_ConnectionRetries = 1;
+    core.settings.m_SkipMissing = 0;
     core.StartDownloadThreads();
     WaitForSlots();
     EXPECT_EQ(LoggedState(good.Id), STATE_DOWNLOADED);
@@ -237,9 +237,9 @@ TEST_F(QueueThreads, SourceRowFollowsAndFailuresAreLoggedAsFailed) {
 }
 
 TEST_F(QueueThreads, OnlyAStopByTheUserPutsTheRowBack) {
-    core.m_CancelledBackInQueue = 1;
-    core.m_SkipMissing = 0;
-    core.m_ConnectionRetries = 1;
+    core.settings.m_CancelledBackInQueue = 1;
+    core.settings.m_SkipMissing = 0;
+    core.settings.m_ConnectionRetries = 1;
     // A part missing everywhere: failed and logged, never back in the queue.
     Attachment missing = Post("missing.bin");
     missing.partsArray[1].MessageId = "<gone@test>";
@@ -257,13 +257,13 @@ TEST_F(QueueThreads, OnlyAStopByTheUserPutsTheRowBack) {
     const Attachment killed = Queue("killed.bin");
     core.StartDownloadThreads();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (core.m_slotText[0].Get().find("killed.bin") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+    while (core.run.m_slotText[0].Get().find("killed.bin") == std::string::npos && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
-    core.RequestStop(0);
+    core.run.RequestStop(0);
     // The loop goes on with the same row, now first in the queue again: stop the run there.
     const auto requeued = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (LoggedState(killed.Id) == 0 && std::chrono::steady_clock::now() < requeued) std::this_thread::yield();
-    core.StopAll();
+    core.run.StopAll();
     WaitForSlots();
     EXPECT_EQ(LoggedState(killed.Id), STATE_FAILED);
     EXPECT_EQ(Ids(*core.m_queue), std::vector<std::string>{killed.Id});
@@ -301,7 +301,7 @@ TEST_F(QueueThreads, ScanTaskRunsTheScanOnTheSlotAndIsLogged) {
     auto group = std::make_shared<Group>();
     group->SetName(kGroup);
     group->state = 1;
-    core.m_subscribedGroups.push_back(group);
+    core.settings.m_subscribedGroups.push_back(group);
     Post("scanned.bin");  // an article for the scan to find
     Attachment task;
     task.state = STATE_SCANTASK;

@@ -8,7 +8,7 @@ class ResumeQueue : public DownloadFixture {};
 TEST_F(ResumeQueue, RowsBeingDownloadedAreQueuedAgainInTheirOrderAndFinishedOnesMoveToTheLog) {
     auto source = std::make_shared<Group>();
     ASSERT_EQ(source->Open(kGroup), 1);
-    core.m_subscribedGroups.push_back(source);
+    core.settings.m_subscribedGroups.push_back(source);
     const std::vector<std::pair<std::string, int32_t>> left = {
         {"a.bin", STATE_QUEUED},   {"b.bin", STATE_DOWNLOADING}, {"c.bin", STATE_DOWNLOADED},
         {"d.bin", STATE_QUEUED},   {"e.bin", STATE_DOWNLOADING}, {"f.bin", STATE_FAILED},

@@ -26,8 +26,8 @@ protected:
     static constexpr int64_t kLimitKBps = 10;
 
     int64_t Received() {
-        int64_t bytes = core.m_totalBytes.load();
-        for (const auto& counter : core.m_slotBytes) bytes += counter.value.load();
+        int64_t bytes = core.run.m_totalBytes.load();
+        for (const auto& counter : core.run.m_slotBytes) bytes += counter.value.load();
         return bytes;
     }
     // A large group to scan, its overview lines made on demand.
@@ -38,17 +38,17 @@ protected:
         auto group = std::make_shared<Group>();
         group->SetName(kGroup);
         group->SetDownloadDir(GroupFolder());
-        core.m_RetentionDays = 0;  // the generated articles carry fixed dates
+        core.settings.m_RetentionDays = 0;  // the generated articles carry fixed dates
         return group;
     }
 };
 
 TEST_P(SpeedLimitThreads, TheSlotsTogetherReceiveNoMoreThanTheLimit) {
     const SpeedCase& c = GetParam();
-    core.SetWaitHook({});
+    core.run.SetWaitHook({});
     UseSlots(c.slots);
-    core.m_speedLimit = kLimitKBps;
-    core.m_speedUse = 1;
+    core.settings.m_speedLimit = kLimitKBps;
+    core.settings.m_speedUse = 1;
     std::shared_ptr<Group> group;
     if (c.scan) {
         group = ServeLargeGroup();
@@ -64,9 +64,9 @@ TEST_P(SpeedLimitThreads, TheSlotsTogetherReceiveNoMoreThanTheLimit) {
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const int64_t received = Received();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    core.StopAll();
+    core.run.StopAll();
     WaitForSlots();
-    core.m_watchThread.Join();
+    core.run.m_watchThread.Join();
 
     const int64_t rate = SlotSpeedLimit::BytesPerSecond(kLimitKBps);
     const double allowed = static_cast<double>(rate) * (seconds + SpeedBudget::kIdleCreditMicros / 1e6) +

@@ -37,13 +37,13 @@ protected:
     }
     void WaitUntilBothWaitAtTheGate() {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (core.m_paused.Waiting() < 2 && std::chrono::steady_clock::now() < deadline)
+        while (core.run.m_paused.Waiting() < 2 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        ASSERT_EQ(core.m_paused.Waiting(), 2);
+        ASSERT_EQ(core.run.m_paused.Waiting(), 2);
     }
     int64_t BytesCounted() {
         int64_t bytes = 0;
-        for (const auto& counter : core.m_slotBytes) bytes += counter.value.load();
+        for (const auto& counter : core.run.m_slotBytes) bytes += counter.value.load();
         return bytes;
     }
     size_t CommandsSent() {
@@ -52,7 +52,7 @@ protected:
         return commands;
     }
 
-    TransferControl control{core};
+    TransferControl control{core.run};
     Attachment first, second;
 };
 }  // namespace
@@ -63,8 +63,8 @@ TEST_F(TransferControlThreads, NothingArrivesWhilePausedAndTheFilesCompleteAfter
     control.OnPause();
     EXPECT_TRUE(control.Paused());
     WaitUntilBothWaitAtTheGate();
-    EXPECT_EQ(core.m_slotText[0].Get(), TransferControl::kPausedText);
-    EXPECT_EQ(core.m_slotText[1].Get(), TransferControl::kPausedText);
+    EXPECT_EQ(core.run.m_slotText[0].Get(), TransferControl::kPausedText);
+    EXPECT_EQ(core.run.m_slotText[1].Get(), TransferControl::kPausedText);
 
     const int64_t bytes = BytesCounted();
     const size_t commands = CommandsSent();
@@ -72,7 +72,7 @@ TEST_F(TransferControlThreads, NothingArrivesWhilePausedAndTheFilesCompleteAfter
     EXPECT_EQ(BytesCounted(), bytes);
     EXPECT_EQ(CommandsSent(), commands);
     EXPECT_EQ(server.Connections(), 2);  // the connections stay open
-    EXPECT_TRUE(core.m_slotThreads.AnyBusy());
+    EXPECT_TRUE(core.run.m_slotThreads.AnyBusy());
 
     control.OnPause();
     EXPECT_FALSE(control.Paused());
@@ -92,10 +92,10 @@ TEST_F(TransferControlThreads, StopWhilePausedOpensTheGateAndEndsBothThreads) {
 
     control.OnStop();
     EXPECT_FALSE(control.Paused());
-    EXPECT_EQ(core.m_running.load(), 0);
+    EXPECT_EQ(core.run.m_running.load(), 0);
     WaitForSlots();
-    EXPECT_EQ(core.m_paused.Waiting(), 0);
-    EXPECT_EQ(core.m_avgSpeed.load(), 0);
+    EXPECT_EQ(core.run.m_paused.Waiting(), 0);
+    EXPECT_EQ(core.run.m_avgSpeed.load(), 0);
     // Neither file was finished: the stop came mid-file.
     EXPECT_NE(LoggedState(first.Id), STATE_DOWNLOADED);
     EXPECT_NE(LoggedState(second.Id), STATE_DOWNLOADED);
@@ -103,10 +103,10 @@ TEST_F(TransferControlThreads, StopWhilePausedOpensTheGateAndEndsBothThreads) {
 
 // Pausing with no slot busy only flips the flag; no slot shows "Paused...".
 TEST_F(TransferControlThreads, PauseWithNoBusySlotOnlyFlipsTheFlag) {
-    core.m_slotText[0].Set("Ready...");
+    core.run.m_slotText[0].Set("Ready...");
     control.OnPause();
     EXPECT_TRUE(control.Paused());
-    EXPECT_EQ(core.m_slotText[0].Get(), "Ready...");
+    EXPECT_EQ(core.run.m_slotText[0].Get(), "Ready...");
     control.OnPause();
     EXPECT_FALSE(control.Paused());
 }

@@ -55,46 +55,46 @@ class TransferStatisticsRun : public DownloadFixture {};
 // A tick takes every slot's bytes into the total and the speed; once no slot thread runs it sets
 // the speed to 0 and tells the tray (only on a change).
 TEST_F(TransferStatisticsRun, TickTakesTheCountersAndReportsTheTrayOnChange) {
-    TransferStatistics statistics(core, ui);
+    TransferStatistics statistics(core.run, ui);
     std::mutex hold;
     std::unique_lock held(hold);
-    ASSERT_TRUE(core.m_slotThreads.Start(3, [&] { std::lock_guard wait(hold); }));
-    core.m_avgSpeed = 100;
-    core.m_lastTick = 1000;
-    core.m_totalBytes = int64_t{5} << 32;
-    core.m_slotBytes[0].value = 100000;
-    core.m_slotBytes[3].value = 200000;
+    ASSERT_TRUE(core.run.m_slotThreads.Start(3, [&] { std::lock_guard wait(hold); }));
+    core.run.m_avgSpeed = 100;
+    core.run.m_lastTick = 1000;
+    core.run.m_totalBytes = int64_t{5} << 32;
+    core.run.m_slotBytes[0].value = 100000;
+    core.run.m_slotBytes[3].value = 200000;
 
     EXPECT_TRUE(statistics.Tick(2000));
-    EXPECT_EQ(core.m_avgSpeed.load(), 200);
-    EXPECT_EQ(core.m_totalBytes.load(), (int64_t{5} << 32) + 300000);
-    EXPECT_EQ(core.m_slotBytes[0].value.load(), 0);
-    EXPECT_EQ(core.m_slotBytes[3].value.load(), 0);
-    EXPECT_EQ(core.m_lastTick.load(), 2000);
+    EXPECT_EQ(core.run.m_avgSpeed.load(), 200);
+    EXPECT_EQ(core.run.m_totalBytes.load(), (int64_t{5} << 32) + 300000);
+    EXPECT_EQ(core.run.m_slotBytes[0].value.load(), 0);
+    EXPECT_EQ(core.run.m_slotBytes[3].value.load(), 0);
+    EXPECT_EQ(core.run.m_lastTick.load(), 2000);
     EXPECT_TRUE(statistics.Tick(3000));
     EXPECT_EQ(ui.trayStates(), std::vector<bool>{true});
 
     held.unlock();
-    ASSERT_TRUE(core.m_slotThreads.WaitAllIdle(std::chrono::seconds(30)));
+    ASSERT_TRUE(core.run.m_slotThreads.WaitAllIdle(std::chrono::seconds(30)));
     EXPECT_FALSE(statistics.Tick(4000));
-    EXPECT_EQ(core.m_avgSpeed.load(), 0);
+    EXPECT_EQ(core.run.m_avgSpeed.load(), 0);
     EXPECT_EQ(ui.trayStates(), (std::vector<bool>{true, false}));
 }
 
 // The text counts the queue's rows afresh when its count is stale, and keeps the estimate for
 // the next one.
 TEST_F(TransferStatisticsRun, TaskStatusCountsTheQueueAndKeepsTheEstimate) {
-    TransferStatistics statistics(core, ui);
+    TransferStatistics statistics(core.run, ui);
     for (const char* name : {"a.bin", "b.bin", "c.bin"}) Queue(name, 2);
     core.m_queue->countStale = 1;
     core.m_queue->totalKB = 2048000;
-    core.m_avgSpeed = 500;
-    core.m_lastEta = 0;
+    core.run.m_avgSpeed = 500;
+    core.run.m_lastEta = 0;
     EXPECT_EQ(statistics.UpdateTaskStatus(*core.m_queue, true), "3 Tasks / 2000 MB / 0:34 ETA");
-    EXPECT_EQ(core.m_lastEta.load(), 34);
+    EXPECT_EQ(core.run.m_lastEta.load(), 34);
     // The estimate of this tick, 68, averaged with the last: (68 + 34) / 2.
     EXPECT_EQ(statistics.UpdateTaskStatus(*core.m_queue, true), "3 Tasks / 2000 MB / 0:51 ETA");
-    core.m_avgSpeed = 0;
+    core.run.m_avgSpeed = 0;
     EXPECT_EQ(statistics.UpdateTaskStatus(*core.m_queue, true), "3 Tasks / 2000 MB / 0:00 ETA");
 
     const auto closed = Group::MakeReserved("queue");

@@ -34,7 +34,7 @@ std::string Nzb(const std::string& files) {
 class ImportNZB : public testing::Test {
 protected:
     ImportNZB() {
-        core.m_BaseDir = temp.root() + "/news";
+        core.settings.m_BaseDir = temp.root() + "/news";
         EXPECT_EQ(core.OpenQueueAndLog(), 1);
     }
     ~ImportNZB() override { OpenGroups().Clear(); }
@@ -69,7 +69,7 @@ TEST_F(ImportNZB, OneQueuedRowPerFileWithItsPartsAndFolder) {
     ASSERT_EQ(rows.size(), 1u);
     const Attachment& row = rows[0];
     EXPECT_EQ(row.state, STATE_QUEUED);
-    EXPECT_EQ(row.dir, core.m_BaseDir + "/alt.binaries.x/show/");
+    EXPECT_EQ(row.dir, core.settings.m_BaseDir + "/alt.binaries.x/show/");
     EXPECT_EQ(row.newsgroup, "alt.binaries.x");
     EXPECT_EQ(row.filename, "show (1/3)");
     EXPECT_EQ(row.Id, "<c@x>");
@@ -106,7 +106,7 @@ TEST_F(ImportNZB, ValuesSurviveTheQueue) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].filename, "Tom & Jerry");
     EXPECT_EQ(rows[0].date, 4102444800);
-    EXPECT_EQ(rows[0].dir, core.m_BaseDir + "/alt.x/values/");
+    EXPECT_EQ(rows[0].dir, core.settings.m_BaseDir + "/alt.x/values/");
 }
 
 TEST_F(ImportNZB, FileWithoutAGroupStopsAndEarlierFilesStay) {
@@ -164,7 +164,7 @@ TEST_F(ImportNZB, OddNamesStayInsideTheDownloadFolder) {
     core.ImportNZB(Write("..nzb", Nzb(File("s", "alt.x", {"a@x"}))));
     const auto rows = Queue();
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].dir, core.m_BaseDir + "/alt.x/nzb/");
+    EXPECT_EQ(rows[0].dir, core.settings.m_BaseDir + "/alt.x/nzb/");
 }
 
 // Files the queue does not take are not imported: the user is told, as for a file that cannot be read.

@@ -117,7 +117,7 @@ TEST_F(NzbExportTest, TextThatIsNotUtf8OrNotAllowedInXmlStillMakesAValidDocument
 TEST_F(NzbExportTest, SavedThenImportedGivesOneQueuedRowPerFileWithTheSameArticles) {
     RecordingUiPort ui;
     AppCore core{ui, std::make_unique<MemoryPasswordStore>()};
-    core.m_BaseDir = dir.root() + "/news";
+    core.settings.m_BaseDir = dir.root() + "/news";
     ASSERT_EQ(core.OpenQueueAndLog(), 1);
     auto group = Newsgroup();
     StoreParts(*group, "first.bin", {1, 2, 4}, 4, int64_t{3} << 32);  // a date past 2^31

@@ -18,13 +18,13 @@ protected:
 
 TEST_F(AdvancedMaxima, AScanWithEveryNumberAtItsLargest) {
     AdvancedSettingsModel page;
-    page.Load(core);
+    page.Load(core.settings);
     for (const AdvancedSetting setting : {AdvancedSetting::SocketTimeout, AdvancedSetting::RetentionDays,
                                           AdvancedSetting::MaxHeaders, AdvancedSetting::ConnectionRetries})
         page.SetText(AdvancedSettingsModel::IndexOf(setting), "999999999");
-    ASSERT_TRUE(page.Store(core));
+    ASSERT_TRUE(page.Store(core.settings));
     ASSERT_EQ(SocketTimeout.load(), 999999999);
-    ASSERT_EQ(core.m_RetentionDays, 999999999);
+    ASSERT_EQ(core.settings.m_RetentionDays, 999999999);
 
     // A header from 1971: 999999999 days reach far further back, so it stays.
     ASSERT_TRUE(group->Open());

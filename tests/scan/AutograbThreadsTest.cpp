@@ -35,14 +35,14 @@ protected:
         Newsserver entry;
         entry.host = "127.0.0.1";
         entry.port = server.port();
-        core.SetServers({entry});
-        core.m_BaseDir = temp.root() + "/downloads";
-        core.m_RetentionDays = 0;  // the posts carry a fixed date
-        core.m_ConnectionRetries = 1;
-        core.m_AutoCreateDirs = 0;  // the user wants to be asked; a question would be refused
+        core.settings.SetServers({entry});
+        core.settings.m_BaseDir = temp.root() + "/downloads";
+        core.settings.m_RetentionDays = 0;  // the posts carry a fixed date
+        core.settings.m_ConnectionRetries = 1;
+        core.settings.m_AutoCreateDirs = 0;  // the user wants to be asked; a question would be refused
         ui.setAnswer(Answer::No);
-        for (int slot = 0; slot < kSlotCount; ++slot) core.m_slotEnabled[slot] = slot < 2 ? 1 : 0;
-        core.SetWaitHook([this](int slot, int64_t milliseconds) {
+        for (int slot = 0; slot < kSlotCount; ++slot) core.run.m_slotEnabled[slot] = slot < 2 ? 1 : 0;
+        core.run.SetWaitHook([this](int slot, int64_t milliseconds) {
             if (slot >= 0) return;  // the slots' own pauses pass at once
             std::function<void(int64_t)> hook;
             {
@@ -55,9 +55,9 @@ protected:
         EXPECT_EQ(core.OpenQueueAndLog(), 1);
     }
     ~AutograbThreads() override {
-        core.StopAll();
+        core.run.StopAll();
         core.JoinAutograb();
-        core.StopAndJoin();
+        core.run.StopAndJoin();
         OpenGroups().Clear();
     }
 
@@ -65,7 +65,7 @@ protected:
         server.AddGroup(name);
         auto group = std::make_shared<Group>();
         group->SetName(name);
-        core.m_subscribedGroups.push_back(group);
+        core.settings.m_subscribedGroups.push_back(group);
     }
     // A file of two yEnc parts posted to the group; its data are kept under its name.
     void PostFile(const std::string& groupName, const std::string& fileName) {
@@ -89,7 +89,7 @@ protected:
         ASSERT_TRUE(core.WaitForAutograb(120s)) << "Autograb did not end";
         core.JoinAutograb();
         if (idleSlots) {
-            ASSERT_TRUE(WaitForIdleSlots(core, 60s));
+            ASSERT_TRUE(WaitForIdleSlots(core.run, 60s));
         }
     }
 
@@ -102,7 +102,7 @@ protected:
         onPause = std::move(hook);
     }
     std::string Downloaded(const std::string& groupName, const std::string& fileName) {
-        const std::string path = core.m_BaseDir + "/" + groupName + "/" + fileName;
+        const std::string path = core.settings.m_BaseDir + "/" + groupName + "/" + fileName;
         return FileExists(path) ? ReadFile(path) : std::string();
     }
 
@@ -122,7 +122,7 @@ protected:
 class BusySlots {
 public:
     BusySlots(AppCore& core, int count) {
-        for (int slot = 0; slot < count; ++slot) EXPECT_TRUE(core.m_slotThreads.Start(slot, [held = held] { held.wait(); }));
+        for (int slot = 0; slot < count; ++slot) EXPECT_TRUE(core.run.m_slotThreads.Start(slot, [held = held] { held.wait(); }));
     }
     ~BusySlots() { release.set_value(); }
 
@@ -133,11 +133,11 @@ private:
 }  // namespace
 
 TEST_F(AutograbThreads, WithoutGroupsNothingIsScannedAndTheRunStaysSet) {
-    core.m_AutoCreateDirs = 1;
+    core.settings.m_AutoCreateDirs = 1;
     RunToEnd();
-    EXPECT_EQ(core.m_running.load(), 1);
-    EXPECT_EQ(core.m_AutoCreateDirs, 1);
-    EXPECT_EQ(core.m_autograbRunning.load(), 0);
+    EXPECT_EQ(core.run.m_running.load(), 1);
+    EXPECT_EQ(core.settings.m_AutoCreateDirs, 1);
+    EXPECT_EQ(core.run.m_autograbRunning.load(), 0);
     EXPECT_TRUE(Pauses().empty());
     EXPECT_EQ(server.Connections(), 0);
     EXPECT_TRUE(ui.shownGroups().empty());
@@ -172,7 +172,7 @@ TEST_F(AutograbThreads, EachGroupIsShownAndGrabbedWhenItsScanHasEnded) {
     EXPECT_EQ(ui.shownGroups(), (std::vector<std::string>{"alt.binaries.first", "alt.binaries.first selected",
                                                           "alt.binaries.second", "alt.binaries.second selected"}));
     EXPECT_TRUE(ui.questions().empty()) << ui.questions().front();
-    EXPECT_EQ(core.m_AutoCreateDirs, 0);
+    EXPECT_EQ(core.settings.m_AutoCreateDirs, 0);
     for (const auto& [key, data] : files) {
         const size_t slash = key.find('/');
         EXPECT_TRUE(Downloaded(key.substr(0, slash), key.substr(slash + 1)) == data) << key;
@@ -181,12 +181,12 @@ TEST_F(AutograbThreads, EachGroupIsShownAndGrabbedWhenItsScanHasEnded) {
     EXPECT_EQ(logged.size(), files.size());
     for (const auto& row : logged) EXPECT_EQ(row.state, STATE_DOWNLOADED) << row.Id;
     EXPECT_EQ(Pauses(), (std::vector<int64_t>{2000, 1000, 1000, 1000, 2000, 1000, 1000, 1000}));
-    EXPECT_EQ(core.m_running.load(), 1);
+    EXPECT_EQ(core.run.m_running.load(), 1);
     EXPECT_FALSE(core.WorkIsRunning());
 }
 
 TEST_F(AutograbThreads, ScanOnlyWithEverySlotBusyQueuesScanTasksAtTheTop) {
-    core.m_AutoScanOnly = 1;
+    core.settings.m_AutoScanOnly = 1;
     Attachment waiting;
     waiting.Id = waiting.filename = "waiting.bin";
     waiting.state = STATE_QUEUED;
@@ -212,7 +212,7 @@ TEST_F(AutograbThreads, StopInThePauseAfterTheScanGrabsNothing) {
     Subscribe("alt.binaries.second");
     PostFile("alt.binaries.first", "kept.bin");
     OnPause([this](int64_t milliseconds) {
-        if (milliseconds == 2000) core.StopAll();
+        if (milliseconds == 2000) core.run.StopAll();
     });
     int afterGrab = 0;
     core.SetAfterAutograb([&afterGrab] { ++afterGrab; });
@@ -221,14 +221,14 @@ TEST_F(AutograbThreads, StopInThePauseAfterTheScanGrabsNothing) {
 
     EXPECT_EQ(afterGrab, 0);  // a stopped run leaves the computer on
 
-    EXPECT_EQ(core.m_autograbRunning.load(), 0);
+    EXPECT_EQ(core.run.m_autograbRunning.load(), 0);
     EXPECT_FALSE(core.WorkIsRunning());
-    EXPECT_EQ(core.m_running.load(), 0);
+    EXPECT_EQ(core.run.m_running.load(), 0);
     EXPECT_EQ(Pauses(), std::vector<int64_t>{2000});
     EXPECT_TRUE(ListedRows(*core.m_queue).empty());
     EXPECT_TRUE(ListedRows(*core.m_log).empty());
     EXPECT_EQ(ui.shownGroups(), std::vector<std::string>{"alt.binaries.first"});
-    EXPECT_EQ(core.m_subscribedGroups[1]->lastscanned.load(), 0);  // the second group was not scanned
+    EXPECT_EQ(core.settings.m_subscribedGroups[1]->lastscanned.load(), 0);  // the second group was not scanned
 }
 
 TEST_F(AutograbThreads, SaveDuringTheRunKeepsTheUsersSetting) {
@@ -258,19 +258,19 @@ TEST_F(AutograbThreads, SecondStartIsRefusedWhileItRuns) {
     OnPause([&, triedOnce](int64_t milliseconds) {
         if (milliseconds == 2000) triedOnce.wait();
         if (milliseconds == 1000 && ++steps == 2) {
-            slotBusy = core.m_slotThreads.AnyBusy();
+            slotBusy = core.run.m_slotThreads.AnyBusy();
             workRunning = core.WorkIsRunning();
         }
     });
     ASSERT_FALSE(core.WorkIsRunning());
     ASSERT_TRUE(core.StartAutograb());
     EXPECT_FALSE(core.StartAutograb());
-    EXPECT_EQ(core.m_autograbRunning.load(), 1);
+    EXPECT_EQ(core.run.m_autograbRunning.load(), 1);
     EXPECT_TRUE(core.WorkIsRunning());  // the command is disabled
     tried.set_value();
     ASSERT_TRUE(core.WaitForAutograb(120s));
     core.JoinAutograb();
-    ASSERT_TRUE(WaitForIdleSlots(core, 60s));
+    ASSERT_TRUE(WaitForIdleSlots(core.run, 60s));
     EXPECT_FALSE(core.WorkIsRunning());
     EXPECT_EQ(Pauses(), (std::vector<int64_t>{2000, 1000, 1000, 1000}));
     EXPECT_FALSE(slotBusy);

@@ -29,24 +29,24 @@ class ScanFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         UseMultiGroups = 1;
-        core.SetWaitHook([this](int, int64_t milliseconds) {
+        core.run.SetWaitHook([this](int, int64_t milliseconds) {
             std::lock_guard guard(waitLock);
             waits.push_back(milliseconds);
         });
-        core.m_ConnectionRetries = 1;
-        core.m_RetentionDays = 0;  // the fake articles carry fixed dates
+        core.settings.m_ConnectionRetries = 1;
+        core.settings.m_RetentionDays = 0;  // the fake articles carry fixed dates
         EnableSlots(1);
         group->SetName(kScanGroup);
         group->SetDownloadDir(data.root() + "/downloads/" + kScanGroup);
         ASSERT_TRUE(core.OpenQueueAndLog());
     }
     void TearDown() override {
-        core.StopAndJoin();
+        core.run.StopAndJoin();
         OpenGroups().Clear();
     }
 
     void EnableSlots(int count) {
-        for (int slot = 0; slot < kSlotCount; ++slot) core.m_slotEnabled[slot] = slot < count ? 1 : 0;
+        for (int slot = 0; slot < kSlotCount; ++slot) core.run.m_slotEnabled[slot] = slot < count ? 1 : 0;
     }
     // One fake server per entry, all active, in order.
     void UseServers(const std::vector<FakeNntpServer*>& servers) {
@@ -57,13 +57,13 @@ protected:
             entry.port = server->port();
             list.push_back(entry);
         }
-        core.SetServers(list);
+        core.settings.SetServers(list);
     }
     // Scans and waits for every scan thread and the watcher to end.
     void Scan(int callerSlot = -1) {
         core.ScanGroup(group, callerSlot);
-        ASSERT_TRUE(core.m_slotThreads.WaitAllIdle(std::chrono::seconds(120)));
-        core.m_watchThread.Join();
+        ASSERT_TRUE(core.run.m_slotThreads.WaitAllIdle(std::chrono::seconds(120)));
+        core.run.m_watchThread.Join();
     }
 
     static FakeArticle Article(int64_t number, const std::string& subject, const std::string& id) {

@@ -23,7 +23,7 @@ class BusySlots {
 public:
     BusySlots(AppCore& core, int count) {
         for (int slot = 0; slot < count; ++slot)
-            core.m_slotThreads.Start(slot, [gate = gate] {
+            core.run.m_slotThreads.Start(slot, [gate = gate] {
                 std::unique_lock guard(gate->lock);
                 gate->released.wait(guard, [&] { return gate->done; });
             });
@@ -62,7 +62,7 @@ TEST_F(ScanThreads, StoresFilesPartsAndMultiFilePosts) {
     UseServers({&server});
     std::vector<std::string> texts;
     std::mutex textLock;
-    core.m_slotText[0].SetObserver([&](const std::string& text) {
+    core.run.m_slotText[0].SetObserver([&](const std::string& text) {
         std::lock_guard guard(textLock);
         texts.push_back(text);
     });
@@ -87,7 +87,7 @@ TEST_F(ScanThreads, StoresFilesPartsAndMultiFilePosts) {
     EXPECT_EQ(parent[0].parts, 2);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM messages"), 6);
     EXPECT_EQ(Scalar("SELECT MAX(ArticleId) FROM messages"), 15);
-    EXPECT_EQ(core.m_scannedLines.load(), 6);
+    EXPECT_EQ(core.run.m_scannedLines.load(), 6);
 
     std::lock_guard guard(textLock);
     const std::vector<std::string> expected = {
@@ -118,7 +118,7 @@ TEST_F(ScanThreads, DotLinesNoticesAndOverlongLinesAreNotTheEnd) {
     EXPECT_EQ(Rows().size(), 2u);
     EXPECT_EQ(Rows("Id='<f@example>'").size(), 1u);
     EXPECT_EQ(server.Connections(), 1);  // the over-long line cost no reconnect
-    EXPECT_EQ(core.m_scannedLines.load(), 5);
+    EXPECT_EQ(core.run.m_scannedLines.load(), 5);
 }
 
 TEST_F(ScanThreads, BreakAtLine5000ResumesWithNothingCountedTwice) {
@@ -149,7 +149,7 @@ TEST_F(ScanThreads, ABreakBeforeAnyNewLineIsRetriedConnectionRetriesTimes) {
     breaking.breakOverviewAfterLines = 1;  // always breaks after the first line
     server.SetDefaultScript(breaking);
     UseServers({&server});
-    core.m_ConnectionRetries = 3;
+    core.settings.m_ConnectionRetries = 3;
 
     Scan();
 
@@ -158,7 +158,7 @@ TEST_F(ScanThreads, ABreakBeforeAnyNewLineIsRetriedConnectionRetriesTimes) {
     EXPECT_EQ(Xovers(server).size(), 1u + 3u);
     EXPECT_EQ(Rows().size(), 1u);
     EXPECT_EQ(Scalar("SELECT SUM(partcount) FROM attachments"), 1);
-    EXPECT_EQ(core.m_slotText[0].Get(), "Ready...");
+    EXPECT_EQ(core.run.m_slotText[0].Get(), "Ready...");
 }
 
 // Servers that flood a scan: each run ends by itself, having stored only the group's own
@@ -185,10 +185,10 @@ TEST_P(ScanFloods, EndByThemselvesHavingStoredOnlyTheRangeAskedFor) {
     c.set(script);
     server.SetDefaultScript(script);
     UseServers({&server});
-    core.m_ConnectionRetries = 2;
+    core.settings.m_ConnectionRetries = 2;
     std::mutex textLock;
     bool gaveUp = false;
-    core.m_slotText[0].SetObserver([&](const std::string& text) {
+    core.run.m_slotText[0].SetObserver([&](const std::string& text) {
         std::lock_guard guard(textLock);
         if (text == "127.0.0.1:Socket error...giving up.") gaveUp = true;
     });
@@ -239,7 +239,7 @@ TEST_F(ScanThreads, TwoServersEightSlotsEachServerTakenOnce) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].partcount, 20);  // the same articles from both servers count once
     EXPECT_EQ(rows[0].state, STATE_COMPLETE);
-    for (int slot = 0; slot < 8; ++slot) EXPECT_EQ(core.m_slotText[slot].Get(), "Ready...") << slot;
+    for (int slot = 0; slot < 8; ++slot) EXPECT_EQ(core.run.m_slotText[slot].Get(), "Ready...") << slot;
 }
 
 TEST_F(ScanThreads, AResumePointStaysWithItsServer) {
@@ -333,16 +333,16 @@ TEST_F(ScanThreads, MaxHeadersLimitsTheStartAndTheProgress) {
     FakeNntpServer server;
     ServeGenerated(server, generator);
     UseServers({&server});
-    core.m_MaxHeaders = 1000;
+    core.settings.m_MaxHeaders = 1000;
     int64_t range = 0;
-    core.m_slotText[0].SetObserver([&](const std::string&) { range = std::max(range, core.m_slotProgressRange[0].load()); });
+    core.run.m_slotText[0].SetObserver([&](const std::string&) { range = std::max(range, core.run.m_slotProgressRange[0].load()); });
 
     Scan();
 
     EXPECT_EQ(Xovers(server), std::vector<std::string>{"XOVER 1500-"});
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM messages"), 1001);
     EXPECT_EQ(range, 10);
-    EXPECT_EQ(core.m_slotProgressPos[0].load(), 0);
+    EXPECT_EQ(core.run.m_slotProgressPos[0].load(), 0);
 }
 
 TEST_F(ScanThreads, RescanStartsAtTheStoredHighestAndClearsNewMarks) {
@@ -370,7 +370,7 @@ TEST_F(ScanThreads, RefusedGroupAndRefusedXoverShowTheReply) {
     server.QueueScript(refuseXover);
     UseServers({&server, &server});
     std::vector<std::string> texts;
-    core.m_slotText[0].SetObserver([&](const std::string& text) { texts.push_back(text); });
+    core.run.m_slotText[0].SetObserver([&](const std::string& text) { texts.push_back(text); });
 
     Scan();
 
@@ -388,14 +388,14 @@ TEST_F(ScanThreads, FilterKeepsOnlyMatchingLinesAndABadExpressionEndsTheScan) {
     server.AddArticle(Article(1, "song.mp3 (1/2)", "m1"));
     server.AddArticle(Article(2, "movie.avi (1/2)", "v1"));
     UseServers({&server});
-    core.m_FilterUse = 1;
-    core.m_FilterWords = "MP3";
+    core.settings.m_FilterUse = 1;
+    core.settings.m_FilterWords = "MP3";
     Scan();
     ASSERT_EQ(Rows().size(), 1u);
     EXPECT_EQ(Rows()[0].Id, "song.mp3 ");
 
-    core.m_UseRegExpFilter = 1;
-    core.m_FilterWords = "(unclosed";
+    core.settings.m_UseRegExpFilter = 1;
+    core.settings.m_FilterWords = "(unclosed";
     Scan();
     EXPECT_EQ(server.Connections(), 1);  // the second scan never connected
     EXPECT_TRUE(messages.contains("Regular expression:"));
@@ -409,8 +409,8 @@ TEST_F(ScanThreads, SpeedLimitWaitsBetweenReceivesOfTheListing) {
     FakeNntpServer server;
     ServeGenerated(server, generator);
     UseServers({&server});
-    core.m_speedUse = 1;
-    core.m_speedLimit = 0;  // 1 KB/s: grants of 256 bytes
+    core.settings.m_speedUse = 1;
+    core.settings.m_speedLimit = 0;  // 1 KB/s: grants of 256 bytes
     Scan();
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM messages"), 40);
     EXPECT_GE(std::count(waits.begin(), waits.end(), SlotSpeedLimit::kWaitStepMs), 10);
@@ -432,11 +432,11 @@ TEST_F(ScanThreads, RetentionPurgeKeepsRowsAtTheLimitAndNeverWrapsIntoTheFuture)
     store("outside", now - 14 * 86400 - 60);
     UseServers({});  // no server: the threads start and end at once
 
-    core.m_RetentionDays = 30000;  // 82 years: past 32 bits when counted in seconds
+    core.settings.m_RetentionDays = 30000;  // 82 years: past 32 bits when counted in seconds
     Scan();
     EXPECT_EQ(Rows().size(), 3u);
 
-    core.m_RetentionDays = 14;
+    core.settings.m_RetentionDays = 14;
     Scan();
     std::vector<std::string> kept;
     for (const auto& row : Rows()) kept.push_back(row.Id);
@@ -463,11 +463,11 @@ TEST_F(ScanThreads, AGroupWhoseDatabaseCannotOpenIsNotFetched) {
     SlotThreadParam param;
     param.flag = 1;
     param.group = group;
-    param.servers = std::make_shared<ScanServerList>(core.m_scanServerLock, 1);
+    param.servers = std::make_shared<ScanServerList>(core.run.m_scanServerLock, 1);
     param.filter = std::make_shared<HeaderFilter>();
-    core.m_running = 1;
+    core.run.m_running = 1;
     core.ScanThreadProc(param);
-    EXPECT_EQ(core.m_slotText[0].Get(), refused);
+    EXPECT_EQ(core.run.m_slotText[0].Get(), refused);
     EXPECT_EQ(server.Connections(), 0);
 }
 
@@ -483,11 +483,11 @@ TEST_F(ScanThreads, AllSlotsBusyPutsAScanTaskAtTheTopOfTheQueue) {
     {
         BusySlots busy(core, 2);
         core.ScanGroup(group);
-        EXPECT_TRUE(core.m_watchThread.IsRunning());
+        EXPECT_TRUE(core.run.m_watchThread.IsRunning());
         EXPECT_EQ(server.Connections(), 0);
     }
-    ASSERT_TRUE(core.m_slotThreads.WaitAllIdle(std::chrono::seconds(60)));
-    core.m_watchThread.Join();
+    ASSERT_TRUE(core.run.m_slotThreads.WaitAllIdle(std::chrono::seconds(60)));
+    core.run.m_watchThread.Join();
 
     Attachment top;
     ASSERT_TRUE(core.m_queue->GetAt(0, &top, Group::CacheUse::Bypass));
@@ -507,8 +507,8 @@ TEST_F(ScanThreads, AScanTaskWithNoFreeSlotRunsOnItsOwnSlot) {
         BusySlots busy(core, 2);
         core.ScanGroup(group, 1);  // as the download thread of slot 1 would
     }
-    ASSERT_TRUE(core.m_slotThreads.WaitAllIdle(std::chrono::seconds(60)));
-    core.m_watchThread.Join();
+    ASSERT_TRUE(core.run.m_slotThreads.WaitAllIdle(std::chrono::seconds(60)));
+    core.run.m_watchThread.Join();
 
     EXPECT_EQ(Rows().size(), 1u);
     Attachment top;

@@ -28,7 +28,7 @@ protected:
         auto group = std::make_shared<Group>();
         group->SetName(name);
         group->SetDownloadDir(dir);
-        core.m_subscribedGroups.push_back(group);
+        core.settings.m_subscribedGroups.push_back(group);
         return group;
     }
     TempDataDir data;
@@ -60,8 +60,8 @@ TEST_F(DownloadDirectory, GetDownloadDirTable) {
         {"/dl", 0, std::string("bad\nname"), "/dl/"},
     };
     for (const auto& c : cases) {
-        core.m_BaseDir = c.base;
-        core.m_NoAutoSubdir = c.noAutoSubdir;
+        core.settings.m_BaseDir = c.base;
+        core.settings.m_NoAutoSubdir = c.noAutoSubdir;
         const std::string dir = core.GetDownloadDir(c.name);
         EXPECT_EQ(dir, c.expected) << c.name;
         if (c.name.rfind("alt.own", 0) != 0) {
@@ -71,7 +71,7 @@ TEST_F(DownloadDirectory, GetDownloadDirTable) {
 }
 
 TEST_F(DownloadDirectory, EmptyBaseMeansTheDesktopDownloadFolder) {
-    core.m_BaseDir.clear();
+    core.settings.m_BaseDir.clear();
     {
         EnvOverride xdg("XDG_DOWNLOAD_DIR", "/home/u/Fetched");
         EXPECT_EQ(core.GetDownloadDir("alt.test"), "/home/u/Fetched/alt.test/");
@@ -79,7 +79,7 @@ TEST_F(DownloadDirectory, EmptyBaseMeansTheDesktopDownloadFolder) {
     EnvOverride noXdg("XDG_DOWNLOAD_DIR", std::nullopt);
     EnvOverride home("HOME", "/home/u");
     EXPECT_EQ(core.GetDownloadDir("alt.test"), "/home/u/Downloads/alt.test/");
-    core.m_NoAutoSubdir = 1;
+    core.settings.m_NoAutoSubdir = 1;
     EXPECT_EQ(core.GetDownloadDir("alt.test"), "/home/u/Downloads/");
 }
 
@@ -93,7 +93,7 @@ TEST_F(DownloadDirectory, FindGroupPrefersOpenGroupsAndOpensSubscribedOnes) {
 
 TEST_F(DownloadDirectory, EnsureDirectoryAsksUnlessAutoCreate) {
     const std::string missing = data.root() + "/a/b/c";
-    core.m_AutoCreateDirs = 0;
+    core.settings.m_AutoCreateDirs = 0;
     ui.setAnswer(Answer::No);
     EXPECT_EQ(core.EnsureDirectory(missing), 0);
     EXPECT_EQ(ui.questions(), std::vector<std::string>{"Directory does not exist:\n" + missing + "/\nCreate it?"});
@@ -105,7 +105,7 @@ TEST_F(DownloadDirectory, EnsureDirectoryAsksUnlessAutoCreate) {
     EXPECT_EQ(core.EnsureDirectory(missing), 1);  // exists: no question
     EXPECT_EQ(ui.questions().size(), 2u);
 
-    core.m_AutoCreateDirs = 1;
+    core.settings.m_AutoCreateDirs = 1;
     const std::string deep = data.root() + "/x/y/z/";
     EXPECT_EQ(core.EnsureDirectory(deep), 1);
     EXPECT_TRUE(IsDirectory(deep));
@@ -115,16 +115,16 @@ TEST_F(DownloadDirectory, EnsureDirectoryAsksUnlessAutoCreate) {
 // An unattended run (Autograb) makes directories without asking while it lasts, for every
 // caller, and leaves the user's AutoCreateDirs as it was.
 TEST_F(DownloadDirectory, UnattendedRunsMakeDirectoriesWithoutAsking) {
-    core.m_AutoCreateDirs = 0;
+    core.settings.m_AutoCreateDirs = 0;
     ui.setAnswer(Answer::No);
-    DownloadDirectories directories(core, ui, core.m_dirLock);
+    DownloadDirectories directories(core.settings, ui, core.run.m_dirLock);
     directories.BeginUnattended();
     directories.BeginUnattended();
     EXPECT_EQ(directories.EnsureDirectory(data.root() + "/first/"), 1);
     directories.EndUnattended();
     EXPECT_EQ(directories.EnsureDirectory(data.root() + "/second/"), 1);
     EXPECT_TRUE(ui.questions().empty());
-    EXPECT_EQ(core.m_AutoCreateDirs, 0);
+    EXPECT_EQ(core.settings.m_AutoCreateDirs, 0);
     directories.EndUnattended();
     EXPECT_EQ(directories.EnsureDirectory(data.root() + "/third/"), 0);
     EXPECT_EQ(ui.questions().size(), 1u);
@@ -190,7 +190,7 @@ bool LockedWithinASecond(std::mutex& lock) {
 // The test's own thread is the UI thread; a missing directory is asked about.
 class EnsureDirectoryThreads : public ::testing::Test {
 protected:
-    EnsureDirectoryThreads() { core.m_AutoCreateDirs = 0; }
+    EnsureDirectoryThreads() { core.settings.m_AutoCreateDirs = 0; }
     TempDataDir data;
     HeldQuestions ui;
     AppCore core{ui};
@@ -207,8 +207,8 @@ TEST_F(EnsureDirectoryThreads, SeveralSlotsAskOnceAndNoLockIsHeldWhileWaiting) {
 
     // While the question is open, the directory lock is free and other directories go ahead. The
     // other slots take it for a moment to check and wait, so the lock is tried for up to a second.
-    EXPECT_TRUE(LockedWithinASecond(core.m_dirLock));
-    core.m_dirLock.unlock();
+    EXPECT_TRUE(LockedWithinASecond(core.run.m_dirLock));
+    core.run.m_dirLock.unlock();
     EXPECT_EQ(core.EnsureDirectory(data.root()), 1);
 
     ui.AnswerAll(Answer::Yes);
@@ -221,7 +221,7 @@ TEST_F(EnsureDirectoryThreads, SeveralSlotsAskOnceAndNoLockIsHeldWhileWaiting) {
 
 // An unattended run does not wait behind the user's open question about the same directory.
 TEST_F(EnsureDirectoryThreads, AnUnattendedCallerDoesNotWaitForAnOpenQuestion) {
-    DownloadDirectories directories(core, ui, core.m_dirLock);
+    DownloadDirectories directories(core.settings, ui, core.run.m_dirLock);
     int workerResult = -1;
     std::thread worker([&] { workerResult = directories.EnsureDirectory(missing); });
     ui.WaitForQuestion();
