@@ -80,6 +80,13 @@ std::unique_ptr<skstream> AppCore::Connect(int slot, StatusText* status) {
 
 int AppCore::SetGroup(skstream& stream, const std::string& name) { return SelectGroup(stream, name) ? 1 : 0; }
 
+bool AppCore::QueueHoldsRows() {
+    Group& queue = *m_queue;
+    if (!queue.IsOpen()) return false;
+    if (queue.countStale && !QueueBusy()) queue.Count();
+    return queue.visibleCount != 0;
+}
+
 void AppCore::StartDownload(ListSelection selection, bool open) {
     EnqueueSelection(std::move(selection), open);
     StartDownloadThreads();

@@ -25,6 +25,7 @@
 #include "download/DownloadThreads.h"
 #include "download/QueueEdits.h"
 #include "download/QueueRows.h"
+#include "download/TransferStatistics.h"
 #include "net/skstream.h"
 #include "nzb/NzbImport.h"
 #include "nzb/PendingImports.h"
@@ -155,6 +156,25 @@ public:
     int64_t ClearQueue() { return edits.Clear(); }
     void ClearLog() { edits.ClearLog(); }
     void SetDir(Group& group, const std::vector<Attachment>& rows, const std::string& dir) { edits.SetDir(group, rows, dir); }
+
+    // --- the queue and the log as the window meets them ---
+    // The group is the queue (the log): the Queue (Log) tab shows it. UI thread.
+    bool IsQueue(const std::shared_ptr<Group>& group) const { return group && group == m_queue; }
+    bool IsQueueOrLog(const std::shared_ptr<Group>& group) const { return IsQueue(group) || (group && group == m_log); }
+    // Background work holds the queue (an NZB import, a removal): counting it would wait.
+    bool QueueBusy() const { return m_background.Busy(m_queue.get()); }
+    // The queue is open and holds rows (counted anew when stale and not busy). UI thread.
+    bool QueueHoldsRows();
+    // The tasks pane's text (TransferStatistics::UpdateTaskStatus over the queue), counting the
+    // queue afresh only while it is not busy. UI thread, on the window's timer.
+    std::string UpdateTaskStatus(TransferStatistics& statistics) {
+        return statistics.UpdateTaskStatus(*m_queue, !QueueBusy());
+    }
+    // The queue's rows are in no column's order any more (after Move To Top). UI thread.
+    void ForgetQueueSortColumn() { m_queue->SetSortColumn(""); }
+    // Runs `job` as background work that holds the queue (the log). Any thread.
+    void PostToQueue(std::function<void()> job) { m_background.Post(m_queue, std::move(job)); }
+    void PostToLog(std::function<void()> job) { m_background.Post(m_log, std::move(job)); }
 
     // --- shutdown when finished: ShutdownWhenFinished (src/app) ---
     // The UI thread, when a close has ended (whatever its outcome): after the close that the

@@ -64,7 +64,7 @@ void COptionsCommands::ShowApplied(const OptionsApplied& applied) {
     CGroupsView& groups = frame.GroupsView();
     // A shown newsgroup may have left the subscribed groups: the list shows none. The queue and
     // the log stay, sorted again by their own column as background work.
-    if (auto shown = articles.ShownGroup(); shown && shown != core.m_queue && shown != core.m_log) {
+    if (auto shown = articles.ShownGroup(); shown && !core.IsQueueOrLog(shown)) {
         articles.ShowGroup(nullptr);
     } else if (shown) {
         core.m_background.Post(shown, [shown] { shown->Sort(shown->SortColumn()); });

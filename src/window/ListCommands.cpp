@@ -25,17 +25,12 @@ bool ListCommands::Grab(ListSnapshot selection, bool open, bool enqueueOnly) {
     return true;
 }
 
-bool ListCommands::QueueHoldsRows() const {
-    auto& queue = *core.m_queue;
-    if (!queue.IsOpen()) return false;
-    if (queue.countStale && !core.m_background.Busy(&queue)) queue.Count();
-    return queue.visibleCount != 0;
-}
+bool ListCommands::QueueHoldsRows() const { return core.QueueHoldsRows(); }
 
 // Without the focus the queue's rows decide, and a queue that background work holds (an NZB
 // import, a removal) cannot be counted until it is free.
 ListCommands::GrabStart ListCommands::GrabNow(ListSnapshot selection, bool listHasFocus) {
-    if (SelectionMoving(selection.group) || (!listHasFocus && core.m_background.Busy(core.m_queue.get())))
+    if (SelectionMoving(selection.group) || (!listHasFocus && core.QueueBusy()))
         return GrabStart::Busy;
     if (!listHasFocus && !QueueHoldsRows()) return GrabStart::NothingToGrab;
     Grab(std::move(selection), false);
