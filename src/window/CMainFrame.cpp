@@ -112,7 +112,7 @@ CMainFrame::CMainFrame(AppCore& appCore, CWxUiPort& uiPort, std::function<void()
         return core.SaveOptions();
     };
     optionsCommands = std::make_unique<COptionsCommands>(*this, core);
-    findCommands = std::make_unique<CFindCommands>(*this, core, *articleView);
+    findCommands = std::make_unique<CFindCommands>(*this, FindContext::Of(core), *articleView);
     autograbCommands = std::make_unique<CAutograbCommands>(*this, core, *groupsView, *articleView, *statusBar);
     transferCommands = std::make_unique<CTransferCommands>(*this, core, *articleView, *statusBar, [this] {
         ShowSlotTable();
