@@ -35,7 +35,7 @@ CViewCommands::CViewCommands(wxFrame& owner, AppCore& appCore, ListCommands& com
     : frame(owner),
       core(appCore),
       listCommands(commands),
-      groupCommands(appCore),
+      groupCommands(GroupContext::Of(appCore)),
       groups(groupsView),
       articles(articleView),
       statusBar(bar) {

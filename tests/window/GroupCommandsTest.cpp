@@ -14,7 +14,7 @@ protected:
         EXPECT_TRUE(core.run.m_slotThreads.Start(slot, [held = release.get_future().share()] { held.wait(); }));
         return release;
     }
-    GroupCommands commands{core};
+    GroupCommands commands{GroupContext::Of(core)};
 };
 }  // namespace
 
