@@ -120,7 +120,7 @@ CMainFrame::CMainFrame(AppCore& appCore, CWxUiPort& uiPort, std::function<void()
     });
     transferCommands->taskStatusShown = [this](const std::string& text) { desktopCommands->SetTrayTip(text); };
     transferCommands->grabNow = [this] { return viewCommands->GrabNow() != ListCommands::GrabStart::Busy; };
-    messageCommands = std::make_unique<CMessageCommands>(*this, core, *viewCommands, *articleView);
+    messageCommands = std::make_unique<CMessageCommands>(*this, MessageContext::Of(core), *viewCommands, *articleView);
     BuildKeys();
     ShowBarsFromSettings();
     Log("Show toolbars from options.\n");

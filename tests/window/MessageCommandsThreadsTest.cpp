@@ -103,7 +103,7 @@ protected:
 
     std::vector<std::unique_ptr<FakeNntpServer>> fakes;
     ServerList servers;
-    MessageCommands commands{core};
+    MessageCommands commands{MessageContext::Of(core)};
     std::mutex lock;
     std::vector<ArticleFetchJob::Event> finished;
     std::vector<PostOutcome> posted;
