@@ -195,7 +195,7 @@ void CMainFrame::BuildClientArea() {
     slotBar->ShowSlots(ReadSlotRows(core.run));
     splitter = new wxSplitterWindow(root, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3DSASH);
     splitter->SetMinimumPaneSize(20);
-    listCommands = std::make_unique<ListCommands>(core);
+    listCommands = std::make_unique<ListCommands>(ListContext::Of(core));
     groupsView = new CGroupsView(splitter, core);
     articleView = new CMorlavintexView(splitter, core, *listCommands);
     splitter->SplitHorizontally(groupsView, articleView, core.settings.m_GroupsHeight);

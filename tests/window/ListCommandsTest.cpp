@@ -18,7 +18,7 @@ protected:
         return group;
     }
     static int64_t Stored(Group& group) { return Scalar(group, "SELECT COUNT(*) FROM attachments"); }
-    ListCommands commands{core};
+    ListCommands commands{ListContext::Of(core)};
 };
 }  // namespace
 
