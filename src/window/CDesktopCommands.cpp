@@ -56,7 +56,7 @@ void CDesktopCommands::OnTipOfTheDay() {
 }
 
 void CDesktopCommands::OnFirstTimeWizard() {
-    OptionsCommands commands(core);
+    OptionsCommands commands(OptionsContext::Of(core));
     if (const auto refusal = commands.OpenRefusal()) {
         wxMessageBox(ToWx(*refusal), "Morlavintex", wxOK | wxICON_STOP, &frame);
         return;

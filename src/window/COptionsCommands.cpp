@@ -17,7 +17,7 @@
 #include "window/MainMenu.h"
 
 COptionsCommands::COptionsCommands(CMainFrame& mainFrame, AppCore& appCore)
-    : frame(mainFrame), core(appCore), commands(appCore) {
+    : frame(mainFrame), core(appCore), commands(OptionsContext::Of(appCore)) {
     frame.Bind(wxEVT_MENU, &COptionsCommands::OnOptions, this, Cmd::Options);
     frame.Bind(wxEVT_MENU, &COptionsCommands::OnEditGroups, this, Cmd::EditGroups);
 }

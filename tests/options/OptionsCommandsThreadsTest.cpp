@@ -37,7 +37,7 @@ protected:
     }
 
     std::string base;
-    OptionsCommands commands{core};
+    OptionsCommands commands{OptionsContext::Of(core)};
 };
 }  // namespace
 
