@@ -24,7 +24,9 @@ std::unique_ptr<GroupsPageModel> OptionsCommands::MakeGroupsPage(GroupsPageModel
         context.settings.m_BaseDir, context.settings.m_NoAutoSubdir != 0, use, &context.finishingThreads);
 }
 
-bool OptionsCommands::InitGroupsPage(GroupsPageModel& page) const { return page.Init(context.settings.m_subscribedGroups); }
+bool OptionsCommands::InitGroupsPage(GroupsPageModel& page) const {
+    return page.Init(context.settings.m_subscribedGroups);
+}
 
 std::optional<PageRefusal> OptionsCommands::CheckClose(const OptionsSheet& sheet) const {
     return sheet.CheckClose(context.settings, WorkRunning());
