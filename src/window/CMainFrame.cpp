@@ -105,7 +105,7 @@ CMainFrame::CMainFrame(AppCore& appCore, CWxUiPort& uiPort, std::function<void()
     Log("Statusbar created\n");
     viewCommands = std::make_unique<CViewCommands>(*this, core, *listCommands, *groupsView, *articleView, *statusBar);
     viewCommands->importNzb = [this](const std::string& path) { ImportNzbFile(path); };
-    desktopCommands = std::make_unique<CDesktopCommands>(*this, core, port);
+    desktopCommands = std::make_unique<CDesktopCommands>(*this, OptionsContext::Of(core), port);
     desktopCommands->groupsChanged = [this] { groupsView->RefreshGroups(); };
     desktopCommands->saveOptions = [this] {
         RememberWindow();
@@ -113,7 +113,8 @@ CMainFrame::CMainFrame(AppCore& appCore, CWxUiPort& uiPort, std::function<void()
     };
     optionsCommands = std::make_unique<COptionsCommands>(*this, core);
     findCommands = std::make_unique<CFindCommands>(*this, FindContext::Of(core), *articleView);
-    autograbCommands = std::make_unique<CAutograbCommands>(*this, core, *groupsView, *articleView, *statusBar);
+    autograbCommands =
+        std::make_unique<CAutograbCommands>(*this, AutograbContext::Of(core), *groupsView, *articleView, *statusBar);
     transferCommands = std::make_unique<CTransferCommands>(*this, core, *articleView, *statusBar, [this] {
         ShowSlotTable();
         OnAppRefresh();  // the list grows while a scan runs; the panes show the figures
