@@ -103,7 +103,8 @@ CMainFrame::CMainFrame(AppCore& appCore, CWxUiPort& uiPort, std::function<void()
     SetStatusBar(statusBar);
     SetStatusBarPane(kMessagePane);
     Log("Statusbar created\n");
-    viewCommands = std::make_unique<CViewCommands>(*this, core, *listCommands, *groupsView, *articleView, *statusBar);
+    viewCommands = std::make_unique<CViewCommands>(*this, ViewContext::Of(core), *listCommands, *groupsView,
+                                                   *articleView, *statusBar);
     viewCommands->importNzb = [this](const std::string& path) { ImportNzbFile(path); };
     desktopCommands = std::make_unique<CDesktopCommands>(*this, OptionsContext::Of(core), port);
     desktopCommands->groupsChanged = [this] { groupsView->RefreshGroups(); };
