@@ -112,7 +112,7 @@ CMainFrame::CMainFrame(AppCore& appCore, CWxUiPort& uiPort, std::function<void()
         RememberWindow();
         return core.SaveOptions();
     };
-    optionsCommands = std::make_unique<COptionsCommands>(*this, core);
+    optionsCommands = std::make_unique<COptionsCommands>(*this, OptionsWindowContext::Of(core));
     findCommands = std::make_unique<CFindCommands>(*this, FindContext::Of(core), *articleView);
     autograbCommands =
         std::make_unique<CAutograbCommands>(*this, AutograbContext::Of(core), *groupsView, *articleView, *statusBar);
