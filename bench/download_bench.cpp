@@ -131,11 +131,11 @@ int main(int argc, char** argv) {
     server.user = settings.user;
     server.password = settings.password;
     server.ssl = settings.tls ? 1 : 0;
-    core.SetServers({server});
-    core.m_BaseDir = fs::absolute(settings.out).string();
-    core.m_AutoCreateDirs = 1;
-    core.m_RenameExisting = settings.renameExisting ? 1 : 0;
-    for (int slot = 0; slot < kSlotCount; ++slot) core.m_slotEnabled[slot] = slot < settings.slots ? 1 : 0;
+    core.settings.SetServers({server});
+    core.settings.m_BaseDir = fs::absolute(settings.out).string();
+    core.settings.m_AutoCreateDirs = 1;
+    core.settings.m_RenameExisting = settings.renameExisting ? 1 : 0;
+    for (int slot = 0; slot < kSlotCount; ++slot) core.run.m_slotEnabled[slot] = slot < settings.slots ? 1 : 0;
     if (!core.OpenQueueAndLog()) {
         std::fprintf(stderr, "cannot open the queue and the log in %s\n", settings.data.c_str());
         return 2;
@@ -148,9 +148,9 @@ int main(int argc, char** argv) {
         auto group = std::make_shared<Group>();
         group->SetName(settings.group);
         group->state = 1;
-        core.m_subscribedGroups.push_back(group);
+        core.settings.m_subscribedGroups.push_back(group);
         core.ScanGroup(group);
-        WaitForIdleSlots(core, std::chrono::hours(24));
+        WaitForIdleSlots(core.run, std::chrono::hours(24));
         ListSelection grab;
         grab.group = group;
         for (Attachment& row : ListedRows(*group))
@@ -163,9 +163,9 @@ int main(int argc, char** argv) {
     const int64_t bytesBefore = BytesUnder(settings.out);
     const auto start = std::chrono::steady_clock::now();
     core.StartDownloadThreads();
-    WaitForIdleSlots(core, std::chrono::hours(24));
+    WaitForIdleSlots(core.run, std::chrono::hours(24));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    core.StopAndJoin();
+    core.run.StopAndJoin();
 
     int64_t files = 0, failed = 0;
     for (const Attachment& row : taken) {

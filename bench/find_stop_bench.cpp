@@ -72,7 +72,7 @@ HostileList& List() {
 // The hostile search, started through the window's command; its result comes to `result`.
 class HostileSearch {
 public:
-    explicit HostileSearch(HostileList& list) : list(list), find(list.core) {
+    explicit HostileSearch(HostileList& list) : list(list), find(FindContext::Of(list.core)) {
         FindRequest request;
         request.text = kHostilePattern;
         request.regex = true;

@@ -154,7 +154,7 @@ void QueueFiles(FakeNntpServer& server, AppCore& core, int files, int parts) {
         row.parts = row.partcount = parts;
         row.state = STATE_QUEUED;
         row.newsgroup = group;
-        row.dir = core.m_BaseDir + "/" + group + "/";
+        row.dir = core.settings.m_BaseDir + "/" + group + "/";
         for (int part = 0; part < parts; ++part) {
             FakeArticle article;
             article.messageId = "<" + name + "." + std::to_string(part + 1) + "@bench>";
@@ -197,10 +197,10 @@ void BM_SpeedLimit(benchmark::State& state) {
         Newsserver entry;
         entry.host = "127.0.0.1";
         entry.port = server.port();
-        core.SetServers({entry});
-        core.m_BaseDir = temp.root() + "/downloads";
-        core.m_AutoCreateDirs = 1;
-        for (int slot = 0; slot < kSlotCount; ++slot) core.m_slotEnabled[slot] = slot < slots ? 1 : 0;
+        core.settings.SetServers({entry});
+        core.settings.m_BaseDir = temp.root() + "/downloads";
+        core.settings.m_AutoCreateDirs = 1;
+        for (int slot = 0; slot < kSlotCount; ++slot) core.run.m_slotEnabled[slot] = slot < slots ? 1 : 0;
         if (core.OpenQueueAndLog() != 1) {
             state.SkipWithError("cannot open the queue");
             return;
@@ -208,29 +208,29 @@ void BM_SpeedLimit(benchmark::State& state) {
         // One file per slot, enough for the measured seconds at 1.5 times the limit.
         const int parts = static_cast<int>(limit * 1000 * 20 / 750000 / slots) + 2;
         QueueFiles(server, core, slots, parts);
-        core.m_speedLimit = limit;
-        core.m_speedUse = 1;
+        core.settings.m_speedLimit = limit;
+        core.settings.m_speedUse = 1;
         for (auto _ : state) {
-            StatisticsTicker ticker(core, ui);
+            StatisticsTicker ticker(core.run, ui);
             const auto rateSince = [&core](int64_t before, std::chrono::steady_clock::time_point start) {
                 const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                return static_cast<double>(BytesReceived(core) - before) / seconds / 1e3;
+                return static_cast<double>(BytesReceived(core.run) - before) / seconds / 1e3;
             };
-            const int64_t atStart = BytesReceived(core);
+            const int64_t atStart = BytesReceived(core.run);
             const auto started = std::chrono::steady_clock::now();
             core.StartDownloadThreads();
             std::this_thread::sleep_for(std::chrono::seconds(3));
-            const int64_t settled = BytesReceived(core);
+            const int64_t settled = BytesReceived(core.run);
             const auto settledAt = std::chrono::steady_clock::now();
             std::this_thread::sleep_for(std::chrono::seconds(7));
             firstRate = rateSince(atStart, started);
             std::this_thread::sleep_for(std::chrono::seconds(3));
             settledRate = rateSince(settled, settledAt);
             state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-            core.StopAll();
-            WaitForIdleSlots(core, std::chrono::seconds(60));
+            core.run.StopAll();
+            WaitForIdleSlots(core.run, std::chrono::seconds(60));
         }
-        core.StopAndJoin();
+        core.run.StopAndJoin();
     }
     OpenGroups().Clear();
     state.counters["limit_KBps"] = limitKBs;

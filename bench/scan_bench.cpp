@@ -104,9 +104,9 @@ int main(int argc, char** argv) {
     server.ssl = args.tls ? 1 : 0;
     server.user = args.user;
     server.password = args.password;
-    core.SetServers({server});
-    if (args.maxHeaders >= 0) core.m_MaxHeaders = args.maxHeaders;
-    for (int slot = 0; slot < kSlotCount; ++slot) core.m_slotEnabled[slot] = slot < args.slots ? 1 : 0;
+    core.settings.SetServers({server});
+    if (args.maxHeaders >= 0) core.settings.m_MaxHeaders = args.maxHeaders;
+    for (int slot = 0; slot < kSlotCount; ++slot) core.run.m_slotEnabled[slot] = slot < args.slots ? 1 : 0;
 
     // A pass that ended normally leaves "<host>:Scanning <group>..." as the slot's last text
     // before "Ready..."; any other last text is a failure (connect, group, XOVER, socket).
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> lastText(kSlotCount);
     std::vector<bool> failed(kSlotCount, false);
     for (int slot = 0; slot < kSlotCount; ++slot)
-        core.m_slotText[slot].SetObserver([&, slot](const std::string& text) {
+        core.run.m_slotText[slot].SetObserver([&, slot](const std::string& text) {
             std::lock_guard guard(textLock);
             if (text == "Ready...") {
                 if (!lastText[slot].empty() && lastText[slot] != scanning) failed[slot] = true;
@@ -129,12 +129,12 @@ int main(int argc, char** argv) {
     group->SetName(args.group);
     const auto started = std::chrono::steady_clock::now();
     core.ScanGroup(group);
-    while (!core.m_slotThreads.WaitAllIdle(std::chrono::seconds(1))) {
+    while (!core.run.m_slotThreads.WaitAllIdle(std::chrono::seconds(1))) {
     }
-    core.m_watchThread.Join();
+    core.run.m_watchThread.Join();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-    const int64_t lines = core.m_scannedLines.load();
+    const int64_t lines = core.run.m_scannedLines.load();
     const int64_t files = StoredFiles(*group);
     bool ok = group->IsOpen() && ui.Shown() == 0;
     {

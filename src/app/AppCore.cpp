@@ -9,22 +9,22 @@
 #include "store/SecretServiceStore.h"
 
 AppCore::AppCore(UiPort& port, std::unique_ptr<PasswordStore> passwords)
-    : RunState([&port] { port.slotsChanged(); }),
+    : state([&port] { port.slotsChanged(); }),
       ui(port),
       m_passwords(passwords ? std::move(passwords) : std::make_unique<SecretServiceStore>()),
-      directories(*this, port, m_dirLock),
-      scan(*this, *this, port, directories, *m_queue),
-      rows(m_queue, m_log, m_queueLock, directories, port),
-      edits(m_queue, m_log, m_queueLock, directories),
-      downloads(*this, *this, port, rows, directories,
+      directories(settings, port, run.m_dirLock),
+      scan(run, settings, port, directories, *m_queue),
+      rows(m_queue, m_log, run.m_queueLock, directories, port),
+      edits(m_queue, m_log, run.m_queueLock, directories),
+      downloads(run, settings, port, rows, directories,
                 {[this](const std::shared_ptr<Group>& group, int slot) { ScanGroup(group, slot); },
                  [this](const std::string& path, SlotHandle& slot) { grabAndOpen.Open(path, slot); }}),
       nzb(*m_queue, directories, port),
       grabAndOpen(port, nzb, downloads, m_background, m_queue),
-      autograb(*this, *this, port, directories, scan,
+      autograb(run, settings, port, directories, scan,
                [this](ListSelection selection) { StartDownload(std::move(selection), false); }),
       shutdown(port, m_shutdownWhenFinished, [this] { return WorkIsRunning(); }) {
-    m_watchThread.SetAfterGrab([this] { shutdown.OnGrabFinished(); });
+    run.m_watchThread.SetAfterGrab([this] { shutdown.OnGrabFinished(); });
     autograb.SetAfterLastGrab([this] { shutdown.OnGrabFinished(); });
     // The C library sets its time zone up on first use; done here, before any worker runs, the
     // log's and the scan's date conversions never race to do it.
@@ -35,9 +35,9 @@ AppCore::~AppCore() {
     m_search.Join();      // it may post to the background work
     m_background.Join();  // a job may start slot threads: it ends first
     // So does Autograb; from the close's stop on, it can start nothing more.
-    SetStopFlagsForClose(false);
+    run.SetStopFlagsForClose(false);
     autograb.Join();
-    StopAndJoin();
+    run.StopAndJoin();
 }
 
 int AppCore::OpenQueueAndLog() {
@@ -49,14 +49,14 @@ int AppCore::OpenQueueAndLog() {
 // A slot the thread bar shows no row for stays off, whatever [UseThreads] says of it (a fresh
 // file switches all twenty on while the bar shows UseThreads rows).
 void AppCore::LoadOptions() {
-    LoadOptionsFile(SettingsFilePath(), *this, *m_passwords);
-    SwitchOffSlotsFrom(*this, m_UseThreads);
+    LoadOptionsFile(SettingsFilePath(), settings, *m_passwords);
+    SwitchOffSlotsFrom(settings, settings.m_UseThreads);
 }
 
 int AppCore::SaveOptions() {
     std::string error;
     m_settingsSaved = false;
-    if (!SaveOptionsFile(SettingsFilePath(), *this, *m_passwords, error)) {
+    if (!SaveOptionsFile(SettingsFilePath(), settings, *m_passwords, error)) {
         Log("Options not saved: %s\n", error.c_str());
         ui.showMessage(MessageKind::Error, "The settings could not be saved. " + error);
         return 0;
@@ -79,6 +79,13 @@ std::unique_ptr<skstream> AppCore::Connect(int slot, StatusText* status) {
 }
 
 int AppCore::SetGroup(skstream& stream, const std::string& name) { return SelectGroup(stream, name) ? 1 : 0; }
+
+bool AppCore::QueueHoldsRows() {
+    Group& queue = *m_queue;
+    if (!queue.IsOpen()) return false;
+    if (queue.countStale && !QueueBusy()) queue.Count();
+    return queue.visibleCount != 0;
+}
 
 void AppCore::StartDownload(ListSelection selection, bool open) {
     EnqueueSelection(std::move(selection), open);

@@ -5,8 +5,8 @@
 // each member below forwards to the class in the folder that does the work. The window
 // (CMainFrame) owns one AppCore and calls these; workers reach the window only through `ui`.
 //
-// OptionValues and RunState stay public bases, so the window, the commands and the tests read
-// the state under its design names (core.m_running, core.m_slotText[i], core.m_BaseDir ...).
+// The settings values (`settings`) and the run state (`run`) are members, read under their design
+// names (core.run.m_running, core.run.m_slotText[i], core.settings.m_BaseDir ...).
 // The workers below the hub never see AppCore: a scan pass, a download and the queue loop take
 // a SlotHandle (what one slot's work may touch), and the drivers take only the parts of the hub
 // they use. A new command goes in its driver's folder, and AppCore gains one forwarding member.
@@ -25,6 +25,7 @@
 #include "download/DownloadThreads.h"
 #include "download/QueueEdits.h"
 #include "download/QueueRows.h"
+#include "download/TransferStatistics.h"
 #include "net/skstream.h"
 #include "nzb/NzbImport.h"
 #include "nzb/PendingImports.h"
@@ -42,7 +43,15 @@
 #include "store/PasswordStore.h"
 #include "uiport/UiPort.h"
 
-class AppCore : public OptionValues, public RunState {
+class AppCore {
+    // The settings and the run state share the slots' enable switches (SlotSwitches, a virtual
+    // base of both), so one object holds the two; `settings` and `run` name its halves. Declared
+    // first: it outlives everything below that reads it.
+    struct SettingsAndRunState : OptionValues, RunState {
+        explicit SettingsAndRunState(std::function<void()> slotsChanged) : RunState(std::move(slotsChanged)) {}
+    };
+    SettingsAndRunState state;
+
 public:
     // `passwords` keeps the news servers' passwords; null means the desktop's keyring.
     explicit AppCore(UiPort& ui, std::unique_ptr<PasswordStore> passwords = nullptr);
@@ -82,7 +91,7 @@ public:
     // --- a slot's work: SlotHandle (src/download) ---
     // A handle on the work of one slot (0 to kSlotCount - 1), for a worker that borrows the
     // slot. Made and used on the worker's thread.
-    SlotHandle Slot(int slot) { return SlotHandle(*this, *this, ui, slot); }
+    SlotHandle Slot(int slot) { return SlotHandle(run, settings, ui, slot); }
     // Connects the slot to its news server and logs in (SlotHandle::Connect). The connected
     // stream (the caller owns it), or null; null too for a slot out of range. The caller's
     // thread; one caller per slot at a time.
@@ -97,14 +106,14 @@ public:
     int ScanThreadProc(SlotThreadParam param) { return scan.ThreadProc(std::move(param)); }
     // The watcher's procedure (WatchThread::Watch): returns once no slot thread is left; 0 when
     // none ran.
-    int WatchThreadProc(SlotThreadParam) { return m_watchThread.Watch(m_slotThreads); }
+    int WatchThreadProc(SlotThreadParam) { return run.m_watchThread.Watch(run.m_slotThreads); }
 
     // --- Autograb All: Autograb (src/scan) ---
     // Starts Autograb over the subscribed groups on its own thread. False while it runs. UI
     // thread (the subscribed groups change only while no work runs, and Autograb counts as work).
-    bool StartAutograb() { return autograb.Start(m_subscribedGroups); }
+    bool StartAutograb() { return autograb.Start(settings.m_subscribedGroups); }
     // Autograb's procedure (Autograb::Run) over the subscribed groups, on the calling thread.
-    int AutograbThreadProc() { return autograb.Run(m_subscribedGroups); }
+    int AutograbThreadProc() { return autograb.Run(settings.m_subscribedGroups); }
     // Waits at most `limit` for Autograb's end; true when it does not run.
     bool WaitForAutograb(std::chrono::milliseconds limit) { return autograb.WaitEnded(limit); }
     // Waits for Autograb's end and joins its thread (stop it first).
@@ -125,7 +134,7 @@ public:
     // --- the queue and the download threads: QueueRows, DownloadThreads (src/download) ---
     // Puts the selected rows into the queue (QueueRows::Enqueue); with `open`, for Grab And
     // Open. Any thread (the grab commands run it on the UI thread).
-    void EnqueueSelection(ListSelection selection, bool open) { rows.Enqueue(std::move(selection), open, m_openAfter); }
+    void EnqueueSelection(ListSelection selection, bool open) { rows.Enqueue(std::move(selection), open, run.m_openAfter); }
     // EnqueueSelection, then StartDownloadThreads.
     void StartDownload(ListSelection selection, bool open);
     // Sets the run going with a download thread on every enabled idle slot. Any thread.
@@ -148,6 +157,25 @@ public:
     void ClearLog() { edits.ClearLog(); }
     void SetDir(Group& group, const std::vector<Attachment>& rows, const std::string& dir) { edits.SetDir(group, rows, dir); }
 
+    // --- the queue and the log as the window meets them ---
+    // The group is the queue (the log): the Queue (Log) tab shows it. UI thread.
+    bool IsQueue(const std::shared_ptr<Group>& group) const { return group && group == m_queue; }
+    bool IsQueueOrLog(const std::shared_ptr<Group>& group) const { return IsQueue(group) || (group && group == m_log); }
+    // Background work holds the queue (an NZB import, a removal): counting it would wait.
+    bool QueueBusy() const { return m_background.Busy(m_queue.get()); }
+    // The queue is open and holds rows (counted anew when stale and not busy). UI thread.
+    bool QueueHoldsRows();
+    // The tasks pane's text (TransferStatistics::UpdateTaskStatus over the queue), counting the
+    // queue afresh only while it is not busy. UI thread, on the window's timer.
+    std::string UpdateTaskStatus(TransferStatistics& statistics) {
+        return statistics.UpdateTaskStatus(*m_queue, !QueueBusy());
+    }
+    // The queue's rows are in no column's order any more (after Move To Top). UI thread.
+    void ForgetQueueSortColumn() { m_queue->SetSortColumn(""); }
+    // Runs `job` as background work that holds the queue (the log). Any thread.
+    void PostToQueue(std::function<void()> job) { m_background.Post(m_queue, std::move(job)); }
+    void PostToLog(std::function<void()> job) { m_background.Post(m_log, std::move(job)); }
+
     // --- shutdown when finished: ShutdownWhenFinished (src/app) ---
     // The UI thread, when a close has ended (whatever its outcome): after the close that the
     // shutdown asked for, switches the computer off, or tells the user why not.
@@ -168,6 +196,10 @@ public:
     // imported as background work, oldest first. UI thread.
     void ResumeImports();
 
+    // The settings values, loaded by LoadOptions and changed by the Options sheet.
+    OptionValues& settings = state;
+    // The slot table, the running and paused flags, the counters and the shared locks.
+    RunState& run = state;
     UiPort& ui;
     // The group list (groups.db): opened by the first groups page shown, committed and closed by
     // CloseDatabases. Shared with a running group-list retrieval.

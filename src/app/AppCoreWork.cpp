@@ -3,9 +3,9 @@
 #include "app/AppCore.h"
 
 bool AppCore::WorkIsRunning() const {
-    return m_slotThreads.AnyBusy() || m_search.Busy() || AnyTaskRunning();
+    return run.m_slotThreads.AnyBusy() || m_search.Busy() || AnyTaskRunning();
 }
 
 bool AppCore::AnyTaskRunning() const {
-    return m_slotThreads.AnyWorking() || m_autograbRunning.load() != 0 || m_background.Busy();
+    return run.m_slotThreads.AnyWorking() || run.m_autograbRunning.load() != 0 || m_background.Busy();
 }

@@ -38,21 +38,21 @@ bool JoinSlotThreads(SlotThreads& threads, Clock::time_point deadline) {
 CloseSequence::Steps CoreCloseSteps(AppCore& core) {
     CloseSequence::Steps steps;
     steps.anyTaskRunning = [&core] { return core.AnyTaskRunning(); };
-    steps.openPauseGate = [&core] { core.m_paused.Resume(); };
+    steps.openPauseGate = [&core] { core.run.m_paused.Resume(); };
     steps.stopSlots = [&core](bool keepRowsInHand) {
         core.m_search.Close();     // the search ends at its next row
         core.m_background.Stop();  // the jobs that wait are dropped; the running one ends
-        core.SetStopFlagsForClose(keepRowsInHand);
+        core.run.SetStopFlagsForClose(keepRowsInHand);
     };
-    steps.shutDownSockets = [&core] { core.ShutDownSockets(); };
+    steps.shutDownSockets = [&core] { core.run.ShutDownSockets(); };
     steps.joinThreads = [&core](Clock::time_point deadline) {
         // The search posts to the background work, and Autograb starts slot threads: each ends
         // before what it feeds is waited for.
         return JoinWork(core.m_search, deadline) && JoinWork(core.m_background, deadline) &&
-               JoinAutograb(core, deadline) && JoinSlotThreads(core.m_slotThreads, deadline) &&
+               JoinAutograb(core, deadline) && JoinSlotThreads(core.run.m_slotThreads, deadline) &&
                core.m_finishingThreads.JoinBy(deadline);
     };
-    steps.clearLogOnExit = [&core] { return core.m_ClearLogOnExit != 0; };
+    steps.clearLogOnExit = [&core] { return core.settings.m_ClearLogOnExit != 0; };
     steps.clearLog = [&core] { core.m_log->ResetDatabase(); };
     steps.saveSettings = [&core] { core.SaveOptions(); };
     steps.closeDatabases = [&core] { core.CloseDatabases(); };

@@ -13,9 +13,9 @@
 
 #include "options/FirstTimeWizard.h"
 #include "options/GroupsPageModel.h"
+#include "options/OptionsContext.h"
 #include "options/OptionsSheet.h"
 
-class AppCore;
 class Group;
 
 class OptionsCommands {
@@ -23,7 +23,7 @@ public:
     // Asks the user a yes/no question (the base directory's); true for Yes.
     using Ask = std::function<bool(const std::string& question)>;
 
-    explicit OptionsCommands(AppCore& core);
+    explicit OptionsCommands(OptionsContext context);
 
     // Options may not open while work runs (a slot thread or background work): the message to
     // show with the stop icon, or none. Edit Groups opens in any case.
@@ -32,7 +32,7 @@ public:
 
     // A groups page's model over the program's group list, base directory and settings. The
     // caller keeps it alive for as long as its window; a retrieval it cancels finishes among
-    // AppCore's finishing threads.
+    // the hub's finishing threads.
     std::unique_ptr<GroupsPageModel> MakeGroupsPage(GroupsPageModel::Use use) const;
     // Shows a groups page: opens the group list and ticks the subscribed groups.
     bool InitGroupsPage(GroupsPageModel& page) const;
@@ -63,5 +63,5 @@ public:
     std::vector<std::shared_ptr<Group>> CommitGroups(GroupsPageModel& page, bool moveAllToBaseDir);
 
 private:
-    AppCore& core;
+    OptionsContext context;
 };

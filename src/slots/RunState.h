@@ -1,9 +1,9 @@
 #pragma once
 // The run-time state that the slot threads and the user-interface thread share: the slot table,
 // the slot threads, the running and paused flags, the transfer counters, the Grab And Open list
-// and the shared locks. The hub (AppCore) inherits it, so the window reads it as
-// core.m_slotStop[i], core.m_running and so on; a worker reaches its own slot's part through a
-// SlotHandle. It has no display; the window reads the slot texts and counters as a snapshot on
+// and the shared locks. The hub (AppCore) holds it as `run`, so the window reads it as
+// core.run.m_slotStop[i], core.run.m_running and so on; a worker reaches its own slot's part
+// through a SlotHandle. It has no display; the window reads the slot texts and counters as a snapshot on
 // its timer, and `slotsChanged` nudges it when a slot's text changes.
 //
 // Integers shared between threads are atomics; each slot's byte counters sit on their own cache

@@ -1,7 +1,7 @@
 #pragma once
 // Every setting of the settings file that the application hub keeps, with its default. AppCore
-// inherits these members, so the rest of the program reads them as core.m_<Key>. They change only
-// while no worker runs (loading, and the Options sheet, which refuses to open during work);
+// holds them as `settings`, so the rest of the program reads them as core.settings.m_<Key>. They
+// change only while no worker runs (loading, and the Options sheet, which refuses to open during work);
 // values that the window may change while workers run (Edit Groups opens the sheet during work)
 // are atomics, snapshots or behind a lock.
 #include <array>

@@ -1,6 +1,7 @@
 #include "window/CAutograbCommands.h"
 
-#include "app/AppCore.h"
+#include <utility>
+
 #include "store/Group.h"
 #include "store/Log.h"
 #include "window/CGroupsView.h"
@@ -8,9 +9,9 @@
 #include "window/CMorlavintexView.h"
 #include "window/MainMenu.h"
 
-CAutograbCommands::CAutograbCommands(wxFrame& frame, AppCore& appCore, CGroupsView& groupsView,
+CAutograbCommands::CAutograbCommands(wxFrame& frame, AutograbContext autograbContext, CGroupsView& groupsView,
                                      CMorlavintexView& articleView, CMainStatusBar& bar)
-    : core(appCore), groups(groupsView), articles(articleView), statusBar(bar) {
+    : context(std::move(autograbContext)), groups(groupsView), articles(articleView), statusBar(bar) {
     frame.Bind(wxEVT_MENU, &CAutograbCommands::OnAutograbAll, this, Cmd::AutograbAll);
 }
 
@@ -18,10 +19,10 @@ bool CAutograbCommands::Handles(int command) { return command == Cmd::AutograbAl
 
 // No slot thread, no Autograb and no background job on a group: a run starts on groups no other
 // work holds.
-bool CAutograbCommands::Enabled(int) const { return !core.WorkIsRunning(); }
+bool CAutograbCommands::Enabled(int) const { return !context.workIsRunning(); }
 
 void CAutograbCommands::OnAutograbAll(wxCommandEvent&) {
-    if (core.WorkIsRunning() || !core.StartAutograb()) return;
+    if (context.workIsRunning() || !context.startAutograb()) return;
     Log("Autograb started\n");
 }
 
@@ -39,6 +40,6 @@ void CAutograbCommands::ShowGroup(const std::string& name, bool allRowsSelected)
 
 std::string CAutograbCommands::Report() const {
     std::string report = "autograb enabled: " + std::to_string(Enabled(Cmd::AutograbAll) ? 1 : 0) + "\n";
-    report += "autograb running: " + std::to_string(core.m_autograbRunning.load()) + "\n";
+    report += "autograb running: " + std::to_string(context.autograbRunning.load()) + "\n";
     return report;
 }

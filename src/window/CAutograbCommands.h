@@ -10,14 +10,15 @@
 
 #include <string>
 
-class AppCore;
+#include "window/AutograbContext.h"
+
 class CGroupsView;
 class CMainStatusBar;
 class CMorlavintexView;
 
 class CAutograbCommands {
 public:
-    CAutograbCommands(wxFrame& frame, AppCore& core, CGroupsView& groups, CMorlavintexView& articles,
+    CAutograbCommands(wxFrame& frame, AutograbContext context, CGroupsView& groups, CMorlavintexView& articles,
                       CMainStatusBar& statusBar);
     CAutograbCommands(const CAutograbCommands&) = delete;
     CAutograbCommands& operator=(const CAutograbCommands&) = delete;
@@ -35,7 +36,7 @@ public:
 private:
     void OnAutograbAll(wxCommandEvent&);
 
-    AppCore& core;
+    AutograbContext context;
     CGroupsView& groups;
     CMorlavintexView& articles;
     CMainStatusBar& statusBar;

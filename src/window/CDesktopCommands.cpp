@@ -3,8 +3,9 @@
 #include <wx/msgdlg.h>
 
 #include <cstdlib>
+#include <utility>
 
-#include "app/AppCore.h"
+#include "app/BackgroundWork.h"
 #include "app/BuildSettings.h"
 #include "app/CrashReportOffer.h"
 #include "app/DesktopOpener.h"
@@ -15,12 +16,13 @@
 #include "store/BuildNumber.h"
 #include "store/DataDir.h"
 #include "store/Log.h"
+#include "store/OptionValues.h"
 #include "widgets/CWxText.h"
 #include "window/CSystemTray.h"
 #include "window/MainMenu.h"
 
-CDesktopCommands::CDesktopCommands(wxFrame& owner, AppCore& appCore, UiPort& uiPort)
-    : frame(owner), core(appCore), port(uiPort), modals(owner) {
+CDesktopCommands::CDesktopCommands(wxFrame& owner, OptionsContext optionsContext, UiPort& uiPort)
+    : frame(owner), options(std::move(optionsContext)), port(uiPort), modals(owner) {
     frame.Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnTipOfTheDay(); }, Cmd::TipOfTheDay);
     frame.Bind(wxEVT_MENU, [this](wxCommandEvent&) { about->ShowBox(); }, Cmd::About);
     frame.Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnFirstTimeWizard(); }, Cmd::FirstTimeWizard);
@@ -46,22 +48,22 @@ bool CDesktopCommands::StartDialogsWanted() {
 }
 
 void CDesktopCommands::OnTipOfTheDay() {
-    CTipDlg dialog(&frame, core.m_ShowTips != 0, core.m_TipFilePos, GetResourceDirs());
+    CTipDlg dialog(&frame, options.settings.m_ShowTips != 0, options.settings.m_TipFilePos, GetResourceDirs());
     openTip = &dialog;
     const int result = dialog.ShowModal();
     openTip = nullptr;
     if (result != wxID_OK) return;
-    core.m_ShowTips = dialog.ShowAtStartup() ? 1 : 0;
-    core.m_TipFilePos = dialog.Position();
+    options.settings.m_ShowTips = dialog.ShowAtStartup() ? 1 : 0;
+    options.settings.m_TipFilePos = dialog.Position();
 }
 
 void CDesktopCommands::OnFirstTimeWizard() {
-    OptionsCommands commands(core);
+    OptionsCommands commands(options);
     if (const auto refusal = commands.OpenRefusal()) {
         wxMessageBox(ToWx(*refusal), "Morlavintex", wxOK | wxICON_STOP, &frame);
         return;
     }
-    CFirstTimeWizard wizard(&frame, commands, core.m_BaseDir, groupsChanged);
+    CFirstTimeWizard wizard(&frame, commands, options.settings.m_BaseDir, groupsChanged);
     openWizard = &wizard;
     const std::optional<WizardResult> result = wizard.Run();
     openWizard = nullptr;
@@ -79,7 +81,7 @@ void CDesktopCommands::OfferCrashReport() {
     crashQuestionShown = false;
     const Answer answer = choice == wxYES ? Answer::Yes : Answer::No;
     // Yes waits for the mail program to take the report: not on the UI thread.
-    core.m_background.Post(nullptr, [offer, answer, &port = port] {
+    options.background.Post(nullptr, [offer, answer, &port = port] {
         const std::string text = offer->Respond(answer);
         if (!text.empty()) port.showMessage(MessageKind::Error, text);
     });
@@ -124,8 +126,8 @@ std::string CDesktopCommands::Report() const {
               (tray->Model().CurrentPicture() == TrayModel::Picture::Busy ? "busy" : "idle") + "\n";
     report += "tray tip: " + tray->Model().CurrentTip() + "\n";
     report += "crash question: " + std::to_string(crashQuestionShown ? 1 : 0) + "\n";
-    report += "show tips: " + std::to_string(core.m_ShowTips) + "\n";
-    report += "tip file pos: " + std::to_string(core.m_TipFilePos) + "\n";
+    report += "show tips: " + std::to_string(options.settings.m_ShowTips) + "\n";
+    report += "tip file pos: " + std::to_string(options.settings.m_TipFilePos) + "\n";
     report += openTip ? openTip->Report() : "tip shown: 0\n";
     report += openWizard ? openWizard->Report() : "wizard shown: 0\n";
     report += about->Report();

@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
+#include "options/OptionsContext.h"
 #include "window/CModalDialogs.h"
 
-class AppCore;
 class CAboutDlg;
 class CFirstTimeWizard;
 class CSystemTray;
@@ -23,7 +23,7 @@ class UiPort;
 
 class CDesktopCommands {
 public:
-    CDesktopCommands(wxFrame& frame, AppCore& core, UiPort& port);
+    CDesktopCommands(wxFrame& frame, OptionsContext options, UiPort& port);
     ~CDesktopCommands();
     CDesktopCommands(const CDesktopCommands&) = delete;
     CDesktopCommands& operator=(const CDesktopCommands&) = delete;
@@ -70,7 +70,7 @@ private:
     void OnIconize(wxIconizeEvent& event);
 
     wxFrame& frame;
-    AppCore& core;
+    OptionsContext options;  // the settings the tips and the wizard use, and background work
     UiPort& port;
     CModalDialogs modals;
     std::unique_ptr<CSystemTray> tray;

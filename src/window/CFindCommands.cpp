@@ -4,13 +4,12 @@
 #include <wx/listctrl.h>
 #include <wx/utils.h>
 
-#include "app/AppCore.h"
 #include "store/Group.h"
 #include "window/CMorlavintexView.h"
 #include "window/MainMenu.h"
 
-CFindCommands::CFindCommands(wxFrame& owner, AppCore& core, CMorlavintexView& articleView)
-    : frame(owner), articles(articleView), search(core) {
+CFindCommands::CFindCommands(wxFrame& owner, FindContext context, CMorlavintexView& articleView)
+    : frame(owner), articles(articleView), search(context) {
     frame.Bind(wxEVT_MENU, &CFindCommands::OnFind, this, Cmd::Find);
     frame.Bind(EVT_FIND_FILTER, &CFindCommands::OnFindReplace, this);
 }

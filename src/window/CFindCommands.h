@@ -16,13 +16,12 @@
 #include "dialogs/CFindFilter.h"
 #include "window/FindCommand.h"
 
-class AppCore;
 class CMorlavintexView;
 class Group;
 
 class CFindCommands {
 public:
-    CFindCommands(wxFrame& frame, AppCore& core, CMorlavintexView& articles);
+    CFindCommands(wxFrame& frame, FindContext context, CMorlavintexView& articles);
     CFindCommands(const CFindCommands&) = delete;
     CFindCommands& operator=(const CFindCommands&) = delete;
 

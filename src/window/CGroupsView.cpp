@@ -13,16 +13,16 @@
 namespace {
 long ListStyle(const AppCore& core) {
     return wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL | wxLC_NO_SORT_HEADER |
-           (core.m_ShowGridLines ? wxLC_HRULES | wxLC_VRULES : 0);
+           (core.settings.m_ShowGridLines ? wxLC_HRULES | wxLC_VRULES : 0);
 }
 }  // namespace
 
 CGroupsView::CGroupsView(wxWindow* parent, AppCore& appCore)
     : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, ListStyle(appCore)),
       core(appCore),
-      model(appCore.m_subscribedGroups) {
+      model(appCore.settings.m_subscribedGroups) {
     const auto& columns = GroupListColumns();
-    const auto& widths = core.m_groupsColumnWidths;
+    const auto& widths = core.settings.m_groupsColumnWidths;
     for (size_t i = 0; i < columns.size(); ++i)
         AppendColumn(ToWx(columns[i].heading), wxLIST_FORMAT_LEFT,
                      i < widths.size() ? widths[i] : wxLIST_AUTOSIZE_USEHEADER);

@@ -63,10 +63,10 @@ bool IsFrameCommand(int id) {
 
 int& BarSetting(AppCore& core, int command) {
     switch (command) {
-    case Cmd::ViewToolbar: return core.m_Toolbar;
-    case Cmd::ViewStatusBar: return core.m_Statusbar;
-    case Cmd::ViewSpeed: return core.m_Speedbar;
-    default: return core.m_Threadbar;
+    case Cmd::ViewToolbar: return core.settings.m_Toolbar;
+    case Cmd::ViewStatusBar: return core.settings.m_Statusbar;
+    case Cmd::ViewSpeed: return core.settings.m_Speedbar;
+    default: return core.settings.m_Threadbar;
     }
 }
 
@@ -91,7 +91,7 @@ CMainFrame::CMainFrame(AppCore& appCore, CWxUiPort& uiPort, std::function<void()
       onClosed(std::move(closed)),
       closing(CloseSteps()),
       // A slot switched on while others work starts a download thread on it.
-      slotCommands(core, [this](int slot) { core.StartDownloadThread(slot); }) {
+      slotCommands(core.run, [this](int slot) { core.StartDownloadThread(slot); }) {
     Log("Create Framewindow\n");
     SetIcons(ProgramIcons());
     BuildMenus();
@@ -103,24 +103,26 @@ CMainFrame::CMainFrame(AppCore& appCore, CWxUiPort& uiPort, std::function<void()
     SetStatusBar(statusBar);
     SetStatusBarPane(kMessagePane);
     Log("Statusbar created\n");
-    viewCommands = std::make_unique<CViewCommands>(*this, core, *listCommands, *groupsView, *articleView, *statusBar);
+    viewCommands = std::make_unique<CViewCommands>(*this, ViewContext::Of(core), *listCommands, *groupsView,
+                                                   *articleView, *statusBar);
     viewCommands->importNzb = [this](const std::string& path) { ImportNzbFile(path); };
-    desktopCommands = std::make_unique<CDesktopCommands>(*this, core, port);
+    desktopCommands = std::make_unique<CDesktopCommands>(*this, OptionsContext::Of(core), port);
     desktopCommands->groupsChanged = [this] { groupsView->RefreshGroups(); };
     desktopCommands->saveOptions = [this] {
         RememberWindow();
         return core.SaveOptions();
     };
-    optionsCommands = std::make_unique<COptionsCommands>(*this, core);
-    findCommands = std::make_unique<CFindCommands>(*this, core, *articleView);
-    autograbCommands = std::make_unique<CAutograbCommands>(*this, core, *groupsView, *articleView, *statusBar);
+    optionsCommands = std::make_unique<COptionsCommands>(*this, OptionsWindowContext::Of(core));
+    findCommands = std::make_unique<CFindCommands>(*this, FindContext::Of(core), *articleView);
+    autograbCommands =
+        std::make_unique<CAutograbCommands>(*this, AutograbContext::Of(core), *groupsView, *articleView, *statusBar);
     transferCommands = std::make_unique<CTransferCommands>(*this, core, *articleView, *statusBar, [this] {
         ShowSlotTable();
         OnAppRefresh();  // the list grows while a scan runs; the panes show the figures
     });
     transferCommands->taskStatusShown = [this](const std::string& text) { desktopCommands->SetTrayTip(text); };
     transferCommands->grabNow = [this] { return viewCommands->GrabNow() != ListCommands::GrabStart::Busy; };
-    messageCommands = std::make_unique<CMessageCommands>(*this, core, *viewCommands, *articleView);
+    messageCommands = std::make_unique<CMessageCommands>(*this, MessageContext::Of(core), *viewCommands, *articleView);
     BuildKeys();
     ShowBarsFromSettings();
     Log("Show toolbars from options.\n");
@@ -191,14 +193,14 @@ void CMainFrame::BuildClientArea() {
     root = new wxPanel(this);
     speedBar = new CSpeedBar(root, core);
     slotBar = new CSlotBar(root);
-    slotBar->ShowRows(core.m_UseThreads);
-    slotBar->ShowSlots(ReadSlotRows(core));
+    slotBar->ShowRows(core.settings.m_UseThreads);
+    slotBar->ShowSlots(ReadSlotRows(core.run));
     splitter = new wxSplitterWindow(root, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3DSASH);
     splitter->SetMinimumPaneSize(20);
-    listCommands = std::make_unique<ListCommands>(core);
+    listCommands = std::make_unique<ListCommands>(ListContext::Of(core));
     groupsView = new CGroupsView(splitter, core);
     articleView = new CMorlavintexView(splitter, core, *listCommands);
-    splitter->SplitHorizontally(groupsView, articleView, core.m_GroupsHeight);
+    splitter->SplitHorizontally(groupsView, articleView, core.settings.m_GroupsHeight);
     splitter->Bind(wxEVT_SIZE, &CMainFrame::OnSplitterSized, this);
 
     auto* column = new wxBoxSizer(wxVERTICAL);
@@ -221,24 +223,24 @@ void CMainFrame::BuildKeys() {
 }
 
 void CMainFrame::ShowBarsFromSettings() {
-    GetToolBar()->Show(core.m_Toolbar != 0);
-    speedBar->Show(core.m_Speedbar != 0);
-    slotBar->Show(core.m_Threadbar != 0);
-    statusBar->Show(core.m_Statusbar != 0);
+    GetToolBar()->Show(core.settings.m_Toolbar != 0);
+    speedBar->Show(core.settings.m_Speedbar != 0);
+    slotBar->Show(core.settings.m_Threadbar != 0);
+    statusBar->Show(core.settings.m_Statusbar != 0);
     root->Layout();
     SendSizeEvent();
 }
 
 void CMainFrame::ApplyPlacement() {
-    if (!core.m_pWindowPlacement) {
+    if (!core.settings.m_pWindowPlacement) {
         SetSize(FromDIP(wxSize(1000, 740)));
         Centre();
     } else {
         const wxPoint origin = PrimaryWorkOrigin();
-        const ScreenRect saved = RectFromPlacement(*core.m_pWindowPlacement, origin.x, origin.y);
+        const ScreenRect saved = RectFromPlacement(*core.settings.m_pWindowPlacement, origin.x, origin.y);
         const ScreenRect placed = KeepTitleBarOnDisplay(saved, DisplayWorkAreas());
         SetSize(placed.x, placed.y, placed.width, placed.height);
-        maximiseOnShow = core.m_pWindowPlacement->showCmd == kShowMaximised;
+        maximiseOnShow = core.settings.m_pWindowPlacement->showCmd == kShowMaximised;
         savedPosition = wxPoint(placed.x, placed.y);
     }
     normalRect = GetRect();
@@ -282,8 +284,8 @@ void CMainFrame::OnShown(wxShowEvent& event) {
 void CMainFrame::OnSplitterSized(wxSizeEvent& event) {
     event.Skip();
     if (!groupsHeightPending) return;
-    if (splitter->GetClientSize().y < core.m_GroupsHeight + 2 * splitter->GetMinimumPaneSize()) return;
-    splitter->SetSashPosition(core.m_GroupsHeight);
+    if (splitter->GetClientSize().y < core.settings.m_GroupsHeight + 2 * splitter->GetMinimumPaneSize()) return;
+    splitter->SetSashPosition(core.settings.m_GroupsHeight);
     if (onScreen) groupsHeightPending = false;
 }
 
@@ -293,16 +295,16 @@ void CMainFrame::TrackNormalRect() {
 
 void CMainFrame::RememberWindow() {
     const wxPoint origin = PrimaryWorkOrigin();
-    core.m_pWindowPlacement = PlacementFromRect({normalRect.x, normalRect.y, normalRect.width, normalRect.height},
+    core.settings.m_pWindowPlacement = PlacementFromRect({normalRect.x, normalRect.y, normalRect.width, normalRect.height},
                                                 IsMaximized(), origin.x, origin.y);
     auto widths = [](wxListCtrl* list) {
         std::vector<int> result;
         for (int i = 0; i < list->GetColumnCount(); ++i) result.push_back(list->GetColumnWidth(i));
         return result;
     };
-    core.m_viewColumnWidths = widths(articleView);
-    core.m_groupsColumnWidths = widths(groupsView);
-    core.m_GroupsHeight = splitter->GetSashPosition();
+    core.settings.m_viewColumnWidths = widths(articleView);
+    core.settings.m_groupsColumnWidths = widths(groupsView);
+    core.settings.m_GroupsHeight = splitter->GetSashPosition();
 }
 
 // AppCore's steps (stop, wait, clear the log, save, close the databases) and the window's own.
@@ -458,7 +460,7 @@ void CMainFrame::OnSlotsChanged() {
     if (transferCommands) transferCommands->OnSlotsChanged();
 }
 
-void CMainFrame::ShowSlotTable() { slotBar->ShowSlots(ReadSlotRows(core)); }
+void CMainFrame::ShowSlotTable() { slotBar->ShowSlots(ReadSlotRows(core.run)); }
 
 void CMainFrame::ShowSlotRows(int rows) {
     slotBar->ShowRows(rows);

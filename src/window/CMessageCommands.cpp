@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/AppCore.h"
 #include "dialogs/CArticleProperties.h"
 #include "dialogs/CPostMessage.h"
 #include "dialogs/CViewMessage.h"
@@ -22,9 +21,9 @@ namespace {
 const int kMessageCommands[] = {Cmd::PostMessage, Cmd::ReadMessage, Cmd::Properties};
 }  // namespace
 
-CMessageCommands::CMessageCommands(wxFrame& owner, AppCore& core, CViewCommands& viewCommands,
+CMessageCommands::CMessageCommands(wxFrame& owner, MessageContext context, CViewCommands& viewCommands,
                                    CMorlavintexView& articleView)
-    : frame(owner), commands(core), views(viewCommands), articles(articleView) {
+    : frame(owner), commands(context), views(viewCommands), articles(articleView) {
     frame.Bind(wxEVT_MENU, &CMessageCommands::OnPostMessage, this, Cmd::PostMessage);
     frame.Bind(wxEVT_MENU, &CMessageCommands::OnReadMessage, this, Cmd::ReadMessage);
     frame.Bind(wxEVT_MENU, &CMessageCommands::OnProperties, this, Cmd::Properties);

@@ -19,7 +19,6 @@
 
 #include "window/MessageCommands.h"
 
-class AppCore;
 class CArticleProperties;
 class CMorlavintexView;
 class CPostMessage;
@@ -28,7 +27,7 @@ class CViewMessage;
 
 class CMessageCommands {
 public:
-    CMessageCommands(wxFrame& frame, AppCore& core, CViewCommands& views, CMorlavintexView& articles);
+    CMessageCommands(wxFrame& frame, MessageContext context, CViewCommands& views, CMorlavintexView& articles);
     ~CMessageCommands();
     CMessageCommands(const CMessageCommands&) = delete;
     CMessageCommands& operator=(const CMessageCommands&) = delete;

@@ -97,11 +97,11 @@ bool CMorlavintexApp::OnInit() {
     steps.offerCrashReport = [this] {
         if (frame) frame->Desktop().OfferCrashReport();
     };
-    steps.hasActiveServer = [this] { return !core->Servers()->empty(); };
+    steps.hasActiveServer = [this] { return !core->settings.Servers()->empty(); };
     steps.firstTimeWizard = [this] {
         if (frame && CDesktopCommands::StartDialogsWanted()) frame->Desktop().OnFirstTimeWizard();
     };
-    steps.showTips = [this] { return core->m_ShowTips != 0; };
+    steps.showTips = [this] { return core->settings.m_ShowTips != 0; };
     steps.tipOfTheDay = [this] {
         if (frame && CDesktopCommands::StartDialogsWanted()) frame->Desktop().OnTipOfTheDay();
     };

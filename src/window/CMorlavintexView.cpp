@@ -19,7 +19,7 @@
 
 namespace {
 long ListStyle(const AppCore& core) {
-    return wxLC_REPORT | wxLC_VIRTUAL | (core.m_ShowGridLines ? wxLC_HRULES | wxLC_VRULES : 0);
+    return wxLC_REPORT | wxLC_VIRTUAL | (core.settings.m_ShowGridLines ? wxLC_HRULES | wxLC_VRULES : 0);
 }
 }  // namespace
 
@@ -36,7 +36,7 @@ CMorlavintexView::CMorlavintexView(wxWindow* parent, AppCore& appCore, ListComma
       commands(listCommands),
       model(appCore.m_background) {
     const auto& columns = ArticleListColumns();
-    const auto& widths = core.m_viewColumnWidths;
+    const auto& widths = core.settings.m_viewColumnWidths;
     for (size_t i = 0; i < columns.size(); ++i)
         AppendColumn(ToWx(columns[i].heading), columns[i].alignRight ? wxLIST_FORMAT_RIGHT : wxLIST_FORMAT_LEFT,
                      i < widths.size() ? std::max(widths[i], WidestText(static_cast<int>(i))) : wxLIST_AUTOSIZE_USEHEADER);

@@ -3,7 +3,9 @@
 #include <wx/msgdlg.h>
 #include <wx/menu.h>
 
-#include "app/AppCore.h"
+#include <utility>
+
+#include "app/BackgroundWork.h"
 #include "options/COptionsSheet.h"
 #include "options/OptionsSheet.h"
 #include "store/Group.h"
@@ -16,8 +18,8 @@
 #include "window/CViewCommands.h"
 #include "window/MainMenu.h"
 
-COptionsCommands::COptionsCommands(CMainFrame& mainFrame, AppCore& appCore)
-    : frame(mainFrame), core(appCore), commands(appCore) {
+COptionsCommands::COptionsCommands(CMainFrame& mainFrame, OptionsWindowContext windowContext)
+    : frame(mainFrame), context(std::move(windowContext)), commands(context.options) {
     frame.Bind(wxEVT_MENU, &COptionsCommands::OnOptions, this, Cmd::Options);
     frame.Bind(wxEVT_MENU, &COptionsCommands::OnEditGroups, this, Cmd::EditGroups);
 }
@@ -35,7 +37,7 @@ void COptionsCommands::OnEditGroups(wxCommandEvent&) { ShowOptions(kGroupsPage);
 void COptionsCommands::ShowOptions(int startPage) {
     if (open) return;  // one sheet at a time (a second Edit Groups from a key while it is up)
     OptionsSheet sheet;
-    sheet.Load(core);
+    sheet.Load(context.options.settings);
     COptionsSheet dialog(&frame, sheet, commands, startPage);
     open = &dialog;
     const int ended = dialog.ShowModal();
@@ -54,7 +56,7 @@ void COptionsCommands::Apply(COptionsSheet& dialog, OptionsSheet& sheet) {
     };
     const OptionsApplied applied = commands.Apply(std::move(sheet), dialog.GroupsModel(), ask, [this] {
         frame.RememberWindow();
-        return core.SaveOptions();
+        return context.saveOptions();
     });
     ShowApplied(applied);
 }
@@ -64,10 +66,10 @@ void COptionsCommands::ShowApplied(const OptionsApplied& applied) {
     CGroupsView& groups = frame.GroupsView();
     // A shown newsgroup may have left the subscribed groups: the list shows none. The queue and
     // the log stay, sorted again by their own column as background work.
-    if (auto shown = articles.ShownGroup(); shown && shown != core.m_queue && shown != core.m_log) {
+    if (auto shown = articles.ShownGroup(); shown && !context.isQueueOrLog(shown)) {
         articles.ShowGroup(nullptr);
     } else if (shown) {
-        core.m_background.Post(shown, [shown] { shown->Sort(shown->SortColumn()); });
+        context.options.background.Post(shown, [shown] { shown->Sort(shown->SortColumn()); });
     }
     for (long row = groups.SelectedRow(); row >= 0; row = groups.SelectedRow()) groups.SetItemState(row, 0, wxLIST_STATE_SELECTED);
     groups.RefreshGroups();

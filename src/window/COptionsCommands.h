@@ -10,15 +10,15 @@
 #include <string>
 
 #include "options/OptionsCommands.h"
+#include "window/OptionsWindowContext.h"
 
-class AppCore;
 class CMainFrame;
 class COptionsSheet;
 struct OptionsApplied;
 
 class COptionsCommands {
 public:
-    COptionsCommands(CMainFrame& frame, AppCore& core);
+    COptionsCommands(CMainFrame& frame, OptionsWindowContext context);
     COptionsCommands(const COptionsCommands&) = delete;
     COptionsCommands& operator=(const COptionsCommands&) = delete;
 
@@ -38,7 +38,7 @@ private:
     void ShowApplied(const OptionsApplied& applied);
 
     CMainFrame& frame;
-    AppCore& core;
+    OptionsWindowContext context;
     OptionsCommands commands;
     COptionsSheet* open = nullptr;  // the sheet while it is shown
 };

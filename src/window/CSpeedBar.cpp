@@ -11,13 +11,13 @@
 #include "window/SpeedLimit.h"
 
 CSpeedBar::CSpeedBar(wxWindow* parent, AppCore& appCore) : wxPanel(parent, wxID_ANY), core(appCore) {
-    const int initial = SpeedBoxValue(core.m_speedVal);
+    const int initial = SpeedBoxValue(core.settings.m_speedVal);
     speed = new wxSpinCtrl(this, kSpeedId, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0,
                            kSpeedLimitMax, initial);
     maxSpeed = new wxCheckBox(this, kMaxSpeedId, "Max Speed");
     shutdown = new wxCheckBox(this, kShutdownId, "Shutdown when finished");
-    maxSpeed->SetValue(core.m_speedUse != 0);
-    core.m_speedLimit = initial;
+    maxSpeed->SetValue(core.settings.m_speedUse != 0);
+    core.settings.m_speedLimit = initial;
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(speed, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
@@ -36,14 +36,14 @@ CSpeedBar::CSpeedBar(wxWindow* parent, AppCore& appCore) : wxPanel(parent, wxID_
 // has accepted the text as its value.
 void CSpeedBar::OnSpeedChange(wxCommandEvent& event) {
     Log("Change speed text.\n");
-    core.m_speedLimit = SpeedLimitFromText(FromWx(event.GetString()));
+    core.settings.m_speedLimit = SpeedLimitFromText(FromWx(event.GetString()));
 }
 
-void CSpeedBar::OnSpeedSpin(wxSpinEvent& event) { core.m_speedLimit = SpeedBoxValue(event.GetPosition()); }
+void CSpeedBar::OnSpeedSpin(wxSpinEvent& event) { core.settings.m_speedLimit = SpeedBoxValue(event.GetPosition()); }
 
 void CSpeedBar::OnMaxSpeed(wxCommandEvent&) {
-    core.m_speedUse = maxSpeed->GetValue() ? 1 : 0;
-    Log("usespeed: %d\n", core.m_speedUse.load());
+    core.settings.m_speedUse = maxSpeed->GetValue() ? 1 : 0;
+    Log("usespeed: %d\n", core.settings.m_speedUse.load());
 }
 
 void CSpeedBar::OnShutdown(wxCommandEvent&) { core.m_shutdownWhenFinished = shutdown->GetValue() ? 1 : 0; }

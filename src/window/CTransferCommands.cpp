@@ -34,8 +34,8 @@ CTransferCommands::CTransferCommands(wxFrame& owner, AppCore& appCore, CMorlavin
       articles(articleView),
       statusBar(bar),
       onTick(std::move(tick)),
-      statistics(appCore, appCore.ui),
-      control(appCore),
+      statistics(appCore.run, appCore.ui),
+      control(appCore.run),
       queueCommands(appCore) {
     const auto bind = [this](int command, void (CTransferCommands::*handler)(wxCommandEvent&)) {
         frame.Bind(wxEVT_MENU, handler, this, command);
@@ -70,10 +70,10 @@ bool CTransferCommands::Enabled(int command) const {
 
 bool CTransferCommands::Checked(int command) const { return command == Cmd::Pause && control.Paused(); }
 
-bool CTransferCommands::ListShowsQueue() const { return articles.ShownGroup() && articles.ShownGroup() == core.m_queue; }
+bool CTransferCommands::ListShowsQueue() const { return core.IsQueue(articles.ShownGroup()); }
 
 void CTransferCommands::OnSlotsChanged() {
-    if (!statsTimer.IsRunning() && core.m_slotThreads.AnyBusy()) statsTimer.Start(kTickMs);
+    if (!statsTimer.IsRunning() && core.run.m_slotThreads.AnyBusy()) statsTimer.Start(kTickMs);
 }
 
 // The tick after the last slot thread has ended shows the figures once more (the speed 0) and
@@ -85,7 +85,7 @@ void CTransferCommands::OnStatsTimer() {
 }
 
 void CTransferCommands::UpdateTaskStatus() {
-    taskStatus = statistics.UpdateTaskStatus(*core.m_queue, !core.m_background.Busy(core.m_queue.get()));
+    taskStatus = core.UpdateTaskStatus(statistics);
     statusBar.SetStatusText(ToWx(taskStatus), kTasksPane);
     if (taskStatusShown) taskStatusShown(taskStatus);
 }
@@ -151,7 +151,7 @@ void CTransferCommands::OnMoveToTopInQueue(wxCommandEvent&) {
     ListSnapshot selection = articles.Selection();
     const bool clears = QueueCommands::ClearsSelection(selection.rows);
     if (!queueCommands.MoveToTopInQueue(std::move(selection))) return;
-    core.m_queue->SetSortColumn("");  // no column's order any more
+    core.ForgetQueueSortColumn();
     articles.ShowSortArrow();
     if (clears) articles.DeselectAll();
     articles.RefreshList(false);

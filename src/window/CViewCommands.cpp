@@ -5,8 +5,9 @@
 #include <wx/utils.h>
 
 #include <filesystem>
+#include <utility>
 
-#include "app/AppCore.h"
+#include "app/BackgroundWork.h"
 #include "app/DesktopOpener.h"
 #include "store/DataDir.h"
 #include "store/Group.h"
@@ -30,12 +31,12 @@ const int kViewCommands[] = {
 };
 }  // namespace
 
-CViewCommands::CViewCommands(wxFrame& owner, AppCore& appCore, ListCommands& commands, CGroupsView& groupsView,
+CViewCommands::CViewCommands(wxFrame& owner, ViewContext viewContext, ListCommands& commands, CGroupsView& groupsView,
                              CMorlavintexView& articleView, CMainStatusBar& bar)
     : frame(owner),
-      core(appCore),
+      context(std::move(viewContext)),
       listCommands(commands),
-      groupCommands(appCore),
+      groupCommands(context.groups),
       groups(groupsView),
       articles(articleView),
       statusBar(bar) {
@@ -97,7 +98,7 @@ std::shared_ptr<Group> CViewCommands::GetCurrentGroup() { return groupCommands.O
 
 void CViewCommands::OnTabChanged(int newTab) {
     wxBusyCursor wait;
-    std::shared_ptr<Group> shown = newTab == 0 ? GetCurrentGroup() : newTab == 1 ? core.m_queue : core.m_log;
+    std::shared_ptr<Group> shown = newTab == 0 ? GetCurrentGroup() : newTab == 1 ? context.queue : context.log;
     articles.SwitchTab(newTab, std::move(shown));
 }
 
@@ -108,8 +109,8 @@ void CViewCommands::ShowQueueIfItHoldsRows() {
 void CViewCommands::OnAppRefresh() {
     articles.RefreshList(false);
     groups.RefreshGroups();
-    statusBar.SetStatusText(wxString::Format("Speed: %lld KB/s", static_cast<long long>(core.m_avgSpeed.load())), kSpeedPane);
-    statusBar.SetStatusText(wxString::Format("MB: %lld", static_cast<long long>(core.m_totalBytes.load() >> 20)), kTotalPane);
+    statusBar.SetStatusText(wxString::Format("Speed: %lld KB/s", static_cast<long long>(context.avgSpeed.load())), kSpeedPane);
+    statusBar.SetStatusText(wxString::Format("MB: %lld", static_cast<long long>(context.totalBytes.load() >> 20)), kTotalPane);
 }
 
 void CViewCommands::SetMessageText(const std::string& text) { frame.SetStatusText(ToWx(text), kMessagePane); }
@@ -123,7 +124,7 @@ void CViewCommands::NoItemSelected() {
 void CViewCommands::OnGroupSelected(const std::shared_ptr<Group>& group) {
     wxBusyCursor wait;
     if (auto before = articles.ShownGroup(); before && before != group)
-        core.m_background.Post(before, [before] { before->Commit(); });
+        context.groups.background.Post(before, [before] { before->Commit(); });
     articles.ShowGroup(group);
     SetMessageText("Opening " + group->Name() + "...");
     frame.Update();
@@ -198,11 +199,11 @@ void CViewCommands::OnBrowseDir(wxCommandEvent&) {
         ListCommands::LogSelectedRow(row);
         Attachment a;
         articles.ReadRow(row, a);
-        const std::string directory = a.dir.empty() ? core.GetDownloadDir(a.newsgroup) : a.dir;
+        const std::string directory = a.dir.empty() ? context.downloadDir(a.newsgroup) : a.dir;
         Log("Opening explorer: %s\n", directory.c_str());
         BrowseDirectory(directory);
     } else if (const auto group = groups.SelectedGroup()) {
-        BrowseDirectory(core.GetDownloadDir(group->Name()));
+        BrowseDirectory(context.downloadDir(group->Name()));
     } else {
         NoItemSelected();
     }

@@ -16,8 +16,8 @@
 
 #include "window/GroupCommands.h"
 #include "window/ListCommands.h"
+#include "window/ViewContext.h"
 
-class AppCore;
 class CGroupsView;
 class CMainStatusBar;
 class CMorlavintexView;
@@ -25,7 +25,7 @@ class Group;
 
 class CViewCommands {
 public:
-    CViewCommands(wxFrame& frame, AppCore& core, ListCommands& listCommands, CGroupsView& groups,
+    CViewCommands(wxFrame& frame, ViewContext context, ListCommands& listCommands, CGroupsView& groups,
                   CMorlavintexView& articles, CMainStatusBar& statusBar);
     ~CViewCommands();
     CViewCommands(const CViewCommands&) = delete;
@@ -78,7 +78,7 @@ private:
     void BrowseDirectory(const std::string& directory);
 
     wxFrame& frame;
-    AppCore& core;
+    ViewContext context;
     ListCommands& listCommands;
     GroupCommands groupCommands;
     CGroupsView& groups;

@@ -1,7 +1,7 @@
 // CViewCommands::Report: what the two lists show, for the GUI tests (the program's UI report).
 #include <wx/listctrl.h>
 
-#include "app/AppCore.h"
+#include "app/BackgroundWork.h"
 #include "store/Group.h"
 #include "window/CGroupsView.h"
 #include "window/CListIcons.h"
@@ -35,8 +35,8 @@ std::string CViewCommands::Report() {
     report += ReportLine("tab", std::to_string(tabs.Current()));
     for (int tab = 0; tab < 3; ++tab) report += ReportLine("tab " + std::to_string(tab) + " at", At(tabs.ClientToScreen(tabs.TabCentre(tab))));
     report += ReportLine("filter at", At(statusBar.FilterEdit().GetScreenRect().GetLeftTop() + wxPoint(10, 5)));
-    report += ReportLine("busy", std::to_string(core.m_background.Busy() ? 1 : 0));
-    report += ReportLine("work running", std::to_string(core.WorkIsRunning() ? 1 : 0));
+    report += ReportLine("busy", std::to_string(context.groups.background.Busy() ? 1 : 0));
+    report += ReportLine("work running", std::to_string(context.groups.workIsRunning() ? 1 : 0));
 
     report += ReportLine("groups", std::to_string(groups.GetItemCount()));
     for (long row = 0; row < groups.GetItemCount() && row < kRowsReported; ++row) {

@@ -2,10 +2,11 @@
 
 #include <utility>
 
-#include "app/AppCore.h"
+#include "app/BackgroundWork.h"
+#include "app/StoppableWork.h"
 #include "store/Group.h"
 
-FindCommand::FindCommand(AppCore& appCore) : core(appCore) {}
+FindCommand::FindCommand(FindContext context) : context(context) {}
 
 bool FindCommand::Search(std::shared_ptr<Group> group, const FindRequest& request, int64_t startRow,
                          bool startSelected, std::function<void(const FindResult& result)> done) {
@@ -13,7 +14,7 @@ bool FindCommand::Search(std::shared_ptr<Group> group, const FindRequest& reques
     m_findText = request.text;
     m_findAction = static_cast<int>(request.action);
     m_findRegex = request.regex ? 1 : 0;
-    searching = core.m_search.Start([&background = core.m_background, group, request, startRow, startSelected,
+    searching = context.search.Start([&background = context.background, group, request, startRow, startSelected,
                                      done = std::move(done)](const std::atomic<bool>& stop) {
         FindResult result = RunFind(*group, request, startRow, startSelected, &stop);
         if (result.deleteIds.empty()) {
@@ -35,4 +36,4 @@ bool FindCommand::Search(std::shared_ptr<Group> group, const FindRequest& reques
     return searching;
 }
 
-void FindCommand::Stop() { core.m_search.Stop(); }
+void FindCommand::Stop() { context.search.Stop(); }

@@ -2,7 +2,7 @@
 // Find/Filter on the main window's side, without a display: the last search's settings, which
 // the next Find/Filter dialog starts from and which live while the program runs (they are not
 // saved), and the search itself on the group the article list shows. The search (RunFind) runs
-// on a thread of its own (AppCore::m_search), so that the window keeps answering however long
+// on a thread of its own (FindContext::search), so that the window keeps answering however long
 // the list is, and other work (an NZB import, a scan's start, a queue command) never waits for
 // it; Stop ends it at the next row. The rows that Remove and Keep delete go as background work
 // (Group::DeleteByIds, in one transaction), in order with the other changes of the group. One
@@ -17,13 +17,13 @@
 
 #include "dialogs/FindRequest.h"
 #include "dialogs/RunFind.h"
+#include "window/FindContext.h"
 
-class AppCore;
 class Group;
 
 class FindCommand {
 public:
-    explicit FindCommand(AppCore& core);
+    explicit FindCommand(FindContext context);
 
     std::string m_findText;  // the text as typed
     int m_findAction = 0;    // the action list's index (FindAction)
@@ -44,6 +44,6 @@ public:
     void Applied() { searching = false; }
 
 private:
-    AppCore& core;
+    FindContext context;
     bool searching = false;
 };

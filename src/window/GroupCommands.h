@@ -9,7 +9,8 @@
 // UI thread.
 #include <memory>
 
-class AppCore;
+#include "window/GroupContext.h"
+
 class Group;
 
 class GroupCommands {
@@ -24,16 +25,16 @@ public:
     static constexpr const char* kResetRefused = "Please stop all tasks before resetting a group";
     static constexpr const char* kResetQuestion = "Are you Sure?";
 
-    explicit GroupCommands(AppCore& core);
+    explicit GroupCommands(GroupContext context);
 
     // The group, opened, as the commands and the article list use it (a group whose opening
     // failed included: it is then closed). A group that background work holds is not opened
     // here: that work opens it, and opening would wait for it.
     std::shared_ptr<Group> Opened(const std::shared_ptr<Group>& group) const;
 
-    // Scans the group as background work (AppCore::ScanGroup).
+    // Scans the group as background work (GroupContext::scanGroup).
     Outcome Scan(const std::shared_ptr<Group>& group);
-    // Refused while work runs (AppCore::WorkIsRunning); else asks "Are you Sure?" and, on Yes,
+    // Refused while work runs (GroupContext::workIsRunning); else asks "Are you Sure?" and, on Yes,
     // empties the group's database as background work, which refuses too when a slot thread
     // runs by then.
     Outcome Reset(const std::shared_ptr<Group>& group);
@@ -43,5 +44,5 @@ public:
     Outcome Remove(const std::shared_ptr<Group>& group);
 
 private:
-    AppCore& core;
+    GroupContext context;
 };

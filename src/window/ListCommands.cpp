@@ -1,41 +1,38 @@
 #include "window/ListCommands.h"
 
-#include "app/AppCore.h"
+#include <utility>
+
+#include "app/BackgroundWork.h"
 #include "nzb/NzbExport.h"
+#include "store/Group.h"
 #include "store/Log.h"
+#include "uiport/UiPort.h"
 #include "window/SubjectTexts.h"
 
-ListCommands::ListCommands(AppCore& appCore) : core(appCore) {}
+ListCommands::ListCommands(ListContext listContext) : context(std::move(listContext)) {}
 
 bool ListCommands::SelectionMoving(const std::shared_ptr<Group>& shown) const {
-    return shown && core.m_background.Busy(shown.get());
+    return shown && context.background.Busy(shown.get());
 }
 
 bool ListCommands::Grab(ListSnapshot selection, bool open, bool enqueueOnly) {
     if (SelectionMoving(selection.group)) return false;
     auto group = selection.group;
-    core.m_background.Post(group, [&core = core, selection = std::move(selection), open, enqueueOnly] {
+    context.background.Post(group, [grab = enqueueOnly ? context.enqueue : context.startDownload,
+                                      selection = std::move(selection), open] {
         ListSelection rows{selection.group, {}};
         if (selection.group) rows.rows = ReadRows(*selection.group, selection.rows);
-        if (enqueueOnly)
-            core.EnqueueSelection(std::move(rows), open);
-        else
-            core.StartDownload(std::move(rows), open);
+        grab(std::move(rows), open);
     });
     return true;
 }
 
-bool ListCommands::QueueHoldsRows() const {
-    auto& queue = *core.m_queue;
-    if (!queue.IsOpen()) return false;
-    if (queue.countStale && !core.m_background.Busy(&queue)) queue.Count();
-    return queue.visibleCount != 0;
-}
+bool ListCommands::QueueHoldsRows() const { return context.queueHoldsRows(); }
 
 // Without the focus the queue's rows decide, and a queue that background work holds (an NZB
 // import, a removal) cannot be counted until it is free.
 ListCommands::GrabStart ListCommands::GrabNow(ListSnapshot selection, bool listHasFocus) {
-    if (SelectionMoving(selection.group) || (!listHasFocus && core.m_background.Busy(core.m_queue.get())))
+    if (SelectionMoving(selection.group) || (!listHasFocus && context.queueBusy()))
         return GrabStart::Busy;
     if (!listHasFocus && !QueueHoldsRows()) return GrabStart::NothingToGrab;
     Grab(std::move(selection), false);
@@ -45,20 +42,20 @@ ListCommands::GrabStart ListCommands::GrabNow(ListSnapshot selection, bool listH
 bool ListCommands::RemoveFromList(ListSnapshot selection) {
     if (!selection.group || selection.rows.Empty() || SelectionMoving(selection.group)) return false;
     auto group = selection.group;
-    core.m_background.Post(group, [selection = std::move(selection)] { selection.group->DeleteListed(selection.rows.Runs()); });
+    context.background.Post(group, [selection = std::move(selection)] { selection.group->DeleteListed(selection.rows.Runs()); });
     return true;
 }
 
 bool ListCommands::ExpandAll(const std::shared_ptr<Group>& shown, bool expand) {
     if (!shown || shown->reserved) return false;
-    core.m_background.Post(shown, [shown, expand] { shown->SetAllExpanded(expand ? 1 : 0); });
+    context.background.Post(shown, [shown, expand] { shown->SetAllExpanded(expand ? 1 : 0); });
     return true;
 }
 
 bool ListCommands::ExpandSelected(ListSnapshot selection, bool expand) {
     if (!selection.group || selection.rows.Empty() || SelectionMoving(selection.group)) return false;
     auto group = selection.group;
-    core.m_background.Post(group, [selection = std::move(selection), expand] {
+    context.background.Post(group, [selection = std::move(selection), expand] {
         const std::vector<Attachment> rows = ReadRows(*selection.group, selection.rows);
         for (auto row = rows.rbegin(); row != rows.rend(); ++row) selection.group->SetExpanded(&*row, expand ? 1 : 0);
     });
@@ -67,13 +64,13 @@ bool ListCommands::ExpandSelected(ListSnapshot selection, bool expand) {
 
 void ListCommands::Sort(const std::shared_ptr<Group>& group, const std::string& column) {
     if (!group) return;
-    core.m_background.Post(group, [group, column] { group->Sort(column); });
+    context.background.Post(group, [group, column] { group->Sort(column); });
 }
 
 bool ListCommands::SaveAsNzb(ListSnapshot selection, const std::string& path) {
     if (!selection.group || selection.rows.Empty() || SelectionMoving(selection.group)) return false;
     auto group = selection.group;
-    core.m_background.Post(group, [&core = core, selection = std::move(selection), path] {
+    context.background.Post(group, [&ui = context.ui, selection = std::move(selection), path] {
         std::string error;
         const std::vector<Attachment> rows = ReadRows(*selection.group, selection.rows);
         if (NzbExport::Save(*selection.group, rows, path, error)) {
@@ -81,7 +78,7 @@ bool ListCommands::SaveAsNzb(ListSnapshot selection, const std::string& path) {
             return;
         }
         Log("NZB file not written: %s\n", error.c_str());
-        core.ui.showMessage(MessageKind::Error, NzbExport::kWriteError);
+        ui.showMessage(MessageKind::Error, NzbExport::kWriteError);
     });
     return true;
 }
@@ -89,7 +86,7 @@ bool ListCommands::SaveAsNzb(ListSnapshot selection, const std::string& path) {
 bool ListCommands::CopySubjects(ListSnapshot selection) {
     if (!selection.group || selection.rows.Empty() || SelectionMoving(selection.group)) return false;
     auto group = selection.group;
-    core.m_background.Post(group, [&ui = core.ui, selection = std::move(selection)] {
+    context.background.Post(group, [&ui = context.ui, selection = std::move(selection)] {
         for (const ListRun& run : selection.rows.Runs())
             for (int64_t row = run.first; row < run.first + run.count; ++row) LogSelectedRow(row);
         const std::string text = JoinSubjects(ReadRows(*selection.group, selection.rows));

@@ -6,13 +6,13 @@
 // background work, which reads the rows with one paged query per run of selected rows and ends
 // with a list refresh; the group is busy meanwhile (see ArticleListModel).
 //
-// UI thread (the work itself runs on AppCore's background worker).
+// UI thread (the work itself runs on the hub's background worker).
 #include <memory>
 #include <string>
 
+#include "window/ListContext.h"
 #include "window/RowRuns.h"
 
-class AppCore;
 class Group;
 
 // The article list's selection when a command is given.
@@ -23,7 +23,7 @@ struct ListSnapshot {
 
 class ListCommands {
 public:
-    explicit ListCommands(AppCore& core);
+    explicit ListCommands(ListContext context);
 
     // Background work for the shown group waits or runs. A selection holds row positions, and
     // such work (a sort, Expand All, a scan's purge) moves the rows: a job queued after it would
@@ -78,5 +78,5 @@ public:
     static void LogSelectedRow(int64_t row);
 
 private:
-    AppCore& core;
+    ListContext context;
 };

@@ -16,14 +16,14 @@
 #include "dialogs/PostJob.h"
 #include "dialogs/PostMessageModel.h"
 #include "store/Attachment.h"
+#include "window/MessageContext.h"
 
-class AppCore;
 class ArticleFetchJob;
 class Group;
 
 class MessageCommands {
 public:
-    explicit MessageCommands(AppCore& core);
+    explicit MessageCommands(MessageContext context);
 
     // A row of two parts or more cannot be read as one article.
     static bool IsMultipart(const Attachment& row) { return row.parts >= 2; }
@@ -64,5 +64,5 @@ private:
     // start, as the slots' rotation left it.
     size_t FirstServer(size_t count) const;
 
-    AppCore& core;
+    MessageContext context;
 };

@@ -19,7 +19,7 @@ void RemoveQueued(AppCore& core, const std::vector<Attachment>& rows) {
 bool QueueCommands::RemoveFromQueue(ListSnapshot selection) {
     if (!selection.group || selection.rows.Empty() || !RemoveFromQueueAllowed(selection.group)) return false;
     auto shown = selection.group;
-    if (shown == core.m_queue) {
+    if (core.IsQueue(shown)) {
         core.m_background.Post(shown, [&core = core, selection = std::move(selection)] {
             RemoveQueued(core, ReadRows(*selection.group, selection.rows));
         });
@@ -28,7 +28,7 @@ bool QueueCommands::RemoveFromQueue(ListSnapshot selection) {
     core.m_background.Post(shown, [&core = core, selection = std::move(selection)] {
         std::vector<Attachment> queued = QueuedFiles(*selection.group, ReadRows(*selection.group, selection.rows));
         if (queued.empty()) return;
-        core.m_background.Post(core.m_queue, [&core, queued = std::move(queued)] { RemoveQueued(core, queued); });
+        core.PostToQueue([&core, queued = std::move(queued)] { RemoveQueued(core, queued); });
     });
     return true;
 }
@@ -36,23 +36,23 @@ bool QueueCommands::RemoveFromQueue(ListSnapshot selection) {
 // A sort or a purge of a newsgroup moves its rows under the selection; the queue's own jobs
 // keep its rows where they are shown until the list is refreshed.
 bool QueueCommands::RemoveFromQueueAllowed(const std::shared_ptr<Group>& shown) const {
-    return shown && (shown == core.m_queue || !core.m_background.Busy(shown.get()));
+    return shown && (core.IsQueue(shown) || !core.m_background.Busy(shown.get()));
 }
 
 bool QueueCommands::MoveToTopInQueue(ListSnapshot selection) {
-    if (selection.group != core.m_queue || selection.rows.Empty()) return false;
-    core.m_background.Post(core.m_queue, [&core = core, selection = std::move(selection)] {
+    if (!core.IsQueue(selection.group) || selection.rows.Empty()) return false;
+    core.PostToQueue([&core = core, selection = std::move(selection)] {
         core.MoveToTopInQueue(ReadRows(*selection.group, selection.rows));
     });
     return true;
 }
 
 void QueueCommands::ClearQueue() {
-    core.m_background.Post(core.m_queue, [&core = core] { core.ClearQueue(); });
+    core.PostToQueue([&core = core] { core.ClearQueue(); });
 }
 
 void QueueCommands::ClearLog() {
-    core.m_background.Post(core.m_log, [&core = core] { core.ClearLog(); });
+    core.PostToLog([&core = core] { core.ClearLog(); });
 }
 
 bool QueueCommands::SetDir(ListSnapshot selection, const std::string& dir) {

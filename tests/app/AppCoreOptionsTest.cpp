@@ -29,8 +29,8 @@ protected:
 TEST_F(AppCoreOptions, SavesIntoTheDataFolderAndLoadsBack) {
     UseLog = 1;
     auto core = MakeCore();
-    core->m_UseThreads = 12;
-    core->SetServers({Newsserver{"pw", "user", "news.example.net", 0, 119, 0}});
+    core->settings.m_UseThreads = 12;
+    core->settings.SetServers({Newsserver{"pw", "user", "news.example.net", 0, 119, 0}});
     EXPECT_EQ(core->SaveOptions(), 1);
     EXPECT_TRUE(FileExists(dir.dataDir() + "Morlavintex.ini"));
     EXPECT_NE(ReadFile(dir.dataDir() + "log.txt").find(" - Options saved.\n"), std::string::npos);
@@ -38,9 +38,9 @@ TEST_F(AppCoreOptions, SavesIntoTheDataFolderAndLoadsBack) {
 
     auto next = MakeCore();
     next->LoadOptions();
-    EXPECT_EQ(next->m_UseThreads, 12);
-    ASSERT_EQ(next->Servers()->size(), 1u);
-    EXPECT_EQ((*next->Servers())[0].host, "news.example.net");
+    EXPECT_EQ(next->settings.m_UseThreads, 12);
+    ASSERT_EQ(next->settings.Servers()->size(), 1u);
+    EXPECT_EQ((*next->settings.Servers())[0].host, "news.example.net");
 }
 
 TEST_F(AppCoreOptions, AFailedSaveIsShownToTheUser) {
@@ -60,7 +60,7 @@ TEST_F(AppCoreOptions, SlotsBeyondTheShownRowsAreOffAfterTheLoad) {
     auto core = MakeCore();
     core->LoadOptions();
     std::vector<int> enabled;
-    for (const auto& slot : core->m_slotEnabled) enabled.push_back(slot.load());
+    for (const auto& slot : core->run.m_slotEnabled) enabled.push_back(slot.load());
     std::vector<int> expected(kSlotCount, 0);
     expected[0] = expected[2] = 1;  // slot 1 stays as it was switched off
     EXPECT_EQ(enabled, expected);
@@ -69,5 +69,5 @@ TEST_F(AppCoreOptions, SlotsBeyondTheShownRowsAreOffAfterTheLoad) {
     EXPECT_EQ(core->SaveOptions(), 1);
     auto next = MakeCore();
     next->LoadOptions();
-    for (int slot = 0; slot < kSlotCount; ++slot) EXPECT_EQ(next->m_slotEnabled[slot].load(), expected[slot]) << slot;
+    for (int slot = 0; slot < kSlotCount; ++slot) EXPECT_EQ(next->run.m_slotEnabled[slot].load(), expected[slot]) << slot;
 }

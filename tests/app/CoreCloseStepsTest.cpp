@@ -27,7 +27,7 @@ protected:
         userGracefully = SocketsGracefully.exchange(1);
         core = MakeCore();
         EXPECT_EQ(core->OpenQueueAndLog(), 1);
-        core->m_running = 1;
+        core->run.m_running = 1;
     }
     ~CoreCloseStepsThreads() override {
         core.reset();
@@ -59,24 +59,24 @@ protected:
 // Workers in every state a close meets: paused at the gate, sleeping between attempts, blocked in
 // a socket read. The close releases, stops and joins them all, then saves and closes.
 TEST_F(CoreCloseStepsThreads, StopsPausedSleepingAndBlockedWorkersThenSavesAndCloses) {
-    core->m_slotEnabled[3] = 0;  // the user switched slot 3 off
-    core->m_paused.Pause();
-    ASSERT_TRUE(core->m_slotThreads.Start(0, [this] {
-        core->WaitWhilePaused(0);
-        while (!core->SlotStopped(0)) core->Wait(0, 600000);
+    core->run.m_slotEnabled[3] = 0;  // the user switched slot 3 off
+    core->run.m_paused.Pause();
+    ASSERT_TRUE(core->run.m_slotThreads.Start(0, [this] {
+        core->run.WaitWhilePaused(0);
+        while (!core->run.SlotStopped(0)) core->run.Wait(0, 600000);
     }));
-    ASSERT_TRUE(core->m_slotThreads.Start(1, [this] {
-        while (!core->SlotStopped(1)) core->Wait(1, 600000);
+    ASSERT_TRUE(core->run.m_slotThreads.Start(1, [this] {
+        while (!core->run.SlotStopped(1)) core->run.Wait(1, 600000);
     }));
     int pair[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
     std::promise<void> attached;
-    ASSERT_TRUE(core->m_slotThreads.Start(2, [&] {
-        core->m_slotSocket[2].Attach(pair[0]);
+    ASSERT_TRUE(core->run.m_slotThreads.Start(2, [&] {
+        core->run.m_slotSocket[2].Attach(pair[0]);
         attached.set_value();
         char byte;
         (void)recv(pair[0], &byte, 1, 0);  // nothing but the shutdown ends this read
-        core->m_slotSocket[2].Detach(pair[0]);
+        core->run.m_slotSocket[2].Detach(pair[0]);
     }));
     attached.get_future().wait();
 
@@ -87,23 +87,23 @@ TEST_F(CoreCloseStepsThreads, StopsPausedSleepingAndBlockedWorkersThenSavesAndCl
     close(pair[0]);
     close(pair[1]);
 
-    EXPECT_FALSE(core->m_slotThreads.AnyBusy());
-    EXPECT_FALSE(core->m_paused.IsPaused());
-    EXPECT_EQ(core->m_running.load(), 0);
+    EXPECT_FALSE(core->run.m_slotThreads.AnyBusy());
+    EXPECT_FALSE(core->run.m_paused.IsPaused());
+    EXPECT_EQ(core->run.m_running.load(), 0);
     EXPECT_FALSE(core->m_queue->IsOpen());
     EXPECT_FALSE(core->m_log->IsOpen());
     EXPECT_EQ(SocketsGracefully.load(), 1);  // the user's value again once the close is done
 
     auto next = MakeCore();
     next->LoadOptions();
-    EXPECT_EQ(next->m_slotEnabled[3].load(), 0);
-    EXPECT_EQ(next->m_slotEnabled[2].load(), 1);
+    EXPECT_EQ(next->run.m_slotEnabled[3].load(), 0);
+    EXPECT_EQ(next->run.m_slotEnabled[2].load(), 1);
     EXPECT_TRUE(ui.messages().empty());
 }
 
 TEST_F(CoreCloseStepsThreads, ClearLogOnExitEmptiesTheLogForTheNextStart) {
     for (int clear : {0, 1}) {
-        core->m_ClearLogOnExit = clear;
+        core->settings.m_ClearLogOnExit = clear;
         ASSERT_EQ(core->OpenQueueAndLog(), 1);
         if (Rows(*core->m_log) == 0) AddRow(*core->m_log);
         CloseSequence closing(CoreCloseSteps(*core));
@@ -120,17 +120,17 @@ TEST_F(CoreCloseStepsThreads, ClearLogOnExitEmptiesTheLogForTheNextStart) {
 // A worker that does not end within the wait: the settings are saved, but the log and the
 // databases it may still use are left alone.
 TEST_F(CoreCloseStepsThreads, WorkerOutlivingTheWaitKeepsTheDatabasesOpen) {
-    core->m_ClearLogOnExit = 1;
+    core->settings.m_ClearLogOnExit = 1;
     AddRow(*core->m_log);
     std::promise<void> release;
-    ASSERT_TRUE(core->m_slotThreads.Start(5, [held = release.get_future().share()] { held.wait(); }));
+    ASSERT_TRUE(core->run.m_slotThreads.Start(5, [held = release.get_future().share()] { held.wait(); }));
 
     CloseSequence::Steps steps = CoreCloseSteps(*core);
     steps.now = [] { return CloseSequence::Clock::now() - std::chrono::hours(1); };  // the wait is over at once
     CloseSequence closing(std::move(steps));
     EXPECT_EQ(closing.Run(false), CloseSequence::Outcome::ClosedWithThreadsRunning);
 
-    EXPECT_TRUE(core->m_slotThreads.IsBusy(5));
+    EXPECT_TRUE(core->run.m_slotThreads.IsBusy(5));
     EXPECT_TRUE(core->m_log->IsOpen());
     EXPECT_EQ(Rows(*core->m_log), 1);
     EXPECT_TRUE(FileExists(SettingsFilePath()));
@@ -204,7 +204,7 @@ TEST_F(CoreCloseStepsThreads, ImportDroppedByTheCloseRunsAtTheNextStart) {
 // and ends (after its last row) does not make the close ask.
 TEST_F(CoreCloseStepsThreads, ASlotPastItsLastTaskIsNotAskedAbout) {
     std::promise<void> proceed, marked, release;
-    ASSERT_TRUE(core->m_slotThreads.Start(4, [&, go = proceed.get_future().share(), end = release.get_future().share()] {
+    ASSERT_TRUE(core->run.m_slotThreads.Start(4, [&, go = proceed.get_future().share(), end = release.get_future().share()] {
         go.wait();
         core->Slot(4).WorkEnded();
         marked.set_value();
@@ -215,10 +215,10 @@ TEST_F(CoreCloseStepsThreads, ASlotPastItsLastTaskIsNotAskedAbout) {
     proceed.set_value();
     marked.get_future().wait();
     EXPECT_FALSE(steps.anyTaskRunning());
-    EXPECT_TRUE(core->m_slotThreads.IsBusy(4));
+    EXPECT_TRUE(core->run.m_slotThreads.IsBusy(4));
     EXPECT_TRUE(core->WorkIsRunning());  // its connection is still open: the groups wait for it
     release.set_value();
-    core->m_slotThreads.JoinAll();
+    core->run.m_slotThreads.JoinAll();
 }
 
 // A running Find search is told to stop by the close, which waits for its end before it closes

@@ -17,14 +17,14 @@ protected:
     }
     void TearDown() override {
         core.m_background.Join();
-        core.StopAndJoin();
+        core.run.StopAndJoin();
         GroupRows::TearDown();
     }
     void WaitForWork() { ASSERT_TRUE(core.m_background.WaitIdle(std::chrono::seconds(30))); }
     // A subscribed newsgroup, open.
     std::shared_ptr<Group> Subscribed(const std::string& name) {
         auto group = Newsgroup(name);
-        core.m_subscribedGroups.push_back(group);
+        core.settings.m_subscribedGroups.push_back(group);
         return group;
     }
 

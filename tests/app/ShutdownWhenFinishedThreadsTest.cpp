@@ -18,16 +18,16 @@ protected:
             return CommandResult{0, ""};
         });
     }
-    ~ShutdownWhenFinishedThreads() override { core.StopAndJoin(); }
+    ~ShutdownWhenFinishedThreads() override { core.run.StopAndJoin(); }
 
     // A slot thread that ends when the test lets it, watched by a watcher that `starter` started.
     void RunWatchedSlot(WatchThread::Starter starter) {
         std::unique_lock held(hold);
-        ASSERT_TRUE(core.m_slotThreads.Start(0, [this] { std::lock_guard wait(hold); }));
-        ASSERT_TRUE(core.m_watchThread.StartWatching(core.m_slotThreads, starter));
+        ASSERT_TRUE(core.run.m_slotThreads.Start(0, [this] { std::lock_guard wait(hold); }));
+        ASSERT_TRUE(core.run.m_watchThread.StartWatching(core.run.m_slotThreads, starter));
         EXPECT_EQ(ui.closeRequests(), 0);  // not while the slot works
         held.unlock();
-        ASSERT_TRUE(WaitForIdleSlots(core, std::chrono::seconds(30)));
+        ASSERT_TRUE(WaitForIdleSlots(core.run, std::chrono::seconds(30)));
     }
 
     RecordingUiPort ui;
@@ -48,10 +48,10 @@ TEST_F(ShutdownWhenFinishedThreads, AfterAGrabTheWindowIsAskedToCloseAndNothingR
 
 // A grab whose threads all ended before its watcher first looked is finished all the same.
 TEST_F(ShutdownWhenFinishedThreads, AGrabThatEndedBeforeTheWatcherLookedStillShutsDown) {
-    ASSERT_TRUE(core.m_slotThreads.Start(0, [] {}));
-    ASSERT_TRUE(core.m_slotThreads.WaitAllIdle(std::chrono::seconds(30)));
-    ASSERT_TRUE(core.m_watchThread.StartWatching(core.m_slotThreads, WatchThread::Starter::Grab));
-    ASSERT_TRUE(WaitForIdleSlots(core, std::chrono::seconds(30)));
+    ASSERT_TRUE(core.run.m_slotThreads.Start(0, [] {}));
+    ASSERT_TRUE(core.run.m_slotThreads.WaitAllIdle(std::chrono::seconds(30)));
+    ASSERT_TRUE(core.run.m_watchThread.StartWatching(core.run.m_slotThreads, WatchThread::Starter::Grab));
+    ASSERT_TRUE(WaitForIdleSlots(core.run, std::chrono::seconds(30)));
     EXPECT_EQ(ui.closeRequests(), 1);
 }
 
@@ -66,10 +66,10 @@ TEST_F(ShutdownWhenFinishedThreads, AVetoedCloseRunsNoCommand) {
 TEST_F(ShutdownWhenFinishedThreads, AfterAScanOrWhileAutograbRunsThereIsNoShutdown) {
     RunWatchedSlot(WatchThread::Starter::Scan);
     EXPECT_EQ(ui.closeRequests(), 0);
-    core.m_autograbRunning = true;
+    core.run.m_autograbRunning = true;
     RunWatchedSlot(WatchThread::Starter::Grab);
     EXPECT_EQ(ui.closeRequests(), 0);
-    core.m_autograbRunning = false;
+    core.run.m_autograbRunning = false;
     RunWatchedSlot(WatchThread::Starter::Grab);
     EXPECT_EQ(ui.closeRequests(), 1);
 }

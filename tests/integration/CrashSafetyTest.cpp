@@ -216,7 +216,7 @@ protected:
         ASSERT_TRUE(WriteFile(nzbPath, sample.NzbText()));
         RecordingUiPort ui;
         AppCore core(ui, std::make_unique<MemoryPasswordStore>());
-        core.m_BaseDir = out;
+        core.settings.m_BaseDir = out;
         ASSERT_EQ(core.OpenQueueAndLog(), 1);
         core.ImportNZB(nzbPath);
         for (const Attachment& row : ListedRows(*core.m_queue)) ids.insert(row.Id);

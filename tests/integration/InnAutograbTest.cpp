@@ -29,19 +29,19 @@ protected:
 
     void SetUp() override {
         ASSERT_EQ(started, "") << "INN is not usable";
-        core.SetServers({Newsserver{"", "", InnServer::kOpenHost, 0, InnServer::kPort, 0}});
-        core.m_BaseDir = temp.root() + "/downloads";
-        core.m_AutoCreateDirs = 0;  // a question would be answered No
+        core.settings.SetServers({Newsserver{"", "", InnServer::kOpenHost, 0, InnServer::kPort, 0}});
+        core.settings.m_BaseDir = temp.root() + "/downloads";
+        core.settings.m_AutoCreateDirs = 0;  // a question would be answered No
         ui.setAnswer(Answer::No);
-        core.m_ConnectionRetries = 2;
-        for (int slot = 0; slot < kSlotCount; ++slot) core.m_slotEnabled[slot] = slot < 3 ? 1 : 0;
-        core.SetWaitHook([](int, int64_t) {});  // Autograb's pauses and the retry pauses pass at once
+        core.settings.m_ConnectionRetries = 2;
+        for (int slot = 0; slot < kSlotCount; ++slot) core.run.m_slotEnabled[slot] = slot < 3 ? 1 : 0;
+        core.run.SetWaitHook([](int, int64_t) {});  // Autograb's pauses and the retry pauses pass at once
         ASSERT_EQ(core.OpenQueueAndLog(), 1);
     }
     void TearDown() override {
-        core.StopAll();
+        core.run.StopAll();
         core.JoinAutograb();
-        core.StopAndJoin();
+        core.run.StopAndJoin();
     }
 
     // Posts a file of `bytes` random bytes to the group with uuenview (yEnc, 500 lines a part).
@@ -66,24 +66,24 @@ TEST_F(InnAutograb, EveryGroupsFileArrivesWhole) {
     std::vector<std::pair<std::string, std::string>> files;  // path, data
     for (size_t i = 0; i < kGroups.size(); ++i) {
         const std::string name = "autograb-" + tag + "-" + std::to_string(i) + ".bin";
-        files.emplace_back(core.m_BaseDir + "/" + kGroups[i] + "/" + name, Post(kGroups[i], name, 150000 + 20000 * i));
+        files.emplace_back(core.settings.m_BaseDir + "/" + kGroups[i] + "/" + name, Post(kGroups[i], name, 150000 + 20000 * i));
         auto group = std::make_shared<Group>();
         group->SetName(kGroups[i]);
         group->SetFilter(tag);  // this run's posts only: the groups keep earlier runs' posts
-        core.m_subscribedGroups.push_back(group);
+        core.settings.m_subscribedGroups.push_back(group);
     }
 
     ASSERT_TRUE(core.StartAutograb());
     ASSERT_TRUE(core.WaitForAutograb(300s)) << "Autograb did not end";
     core.JoinAutograb();
-    ASSERT_TRUE(WaitForIdleSlots(core, 120s));
+    ASSERT_TRUE(WaitForIdleSlots(core.run, 120s));
 
     for (const auto& [path, data] : files) {
         ASSERT_TRUE(FileExists(path)) << path;
         EXPECT_TRUE(ReadFile(path) == data) << path;
     }
     EXPECT_TRUE(ui.questions().empty());
-    EXPECT_EQ(core.m_AutoCreateDirs, 0);
+    EXPECT_EQ(core.settings.m_AutoCreateDirs, 0);
     EXPECT_EQ(ui.shownGroups(), (std::vector<std::string>{kGroups[0], kGroups[0] + " selected", kGroups[1],
                                                           kGroups[1] + " selected"}));
 }

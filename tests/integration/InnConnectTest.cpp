@@ -16,13 +16,13 @@ protected:
     static void SetUpTestSuite() { started = InnServer::PrepareGroup(kGroup); }
     void SetUp() override {
         ASSERT_EQ(started, "") << "INN is not usable";
-        core.m_running = 1;
-        core.m_slotEnabled[0] = 1;
-        core.m_ConnectionRetries = 1;
-        core.SetWaitHook([](int, int64_t) {});
+        core.run.m_running = 1;
+        core.run.m_slotEnabled[0] = 1;
+        core.settings.m_ConnectionRetries = 1;
+        core.run.SetWaitHook([](int, int64_t) {});
     }
     void UseServer(const char* host, const std::string& user = {}, const std::string& password = {}) {
-        core.SetServers({Newsserver{password, user, host, 0, InnServer::kPort, 0}});
+        core.settings.SetServers({Newsserver{password, user, host, 0, InnServer::kPort, 0}});
     }
 
     static inline std::string started;

@@ -40,10 +40,10 @@ protected:
     void SetUp() override {
         ASSERT_EQ(started, "") << "INN is not usable";
         tag = InnServer::RunTag();
-        core.SetServers({Newsserver{"", "", InnServer::kOpenHost, 0, InnServer::kPort, 0}});
-        core.m_AutoCreateDirs = 1;
-        core.m_ConnectionRetries = 2;
-        for (int slot = 0; slot < kSlotCount; ++slot) core.m_slotEnabled[slot] = slot < 3 ? 1 : 0;
+        core.settings.SetServers({Newsserver{"", "", InnServer::kOpenHost, 0, InnServer::kPort, 0}});
+        core.settings.m_AutoCreateDirs = 1;
+        core.settings.m_ConnectionRetries = 2;
+        for (int slot = 0; slot < kSlotCount; ++slot) core.run.m_slotEnabled[slot] = slot < 3 ? 1 : 0;
         ASSERT_EQ(core.OpenQueueAndLog(), 1);
     }
 
@@ -57,7 +57,7 @@ protected:
         posted.push_back({name, data});
     }
 
-    void WaitForSlots() { ASSERT_TRUE(WaitForIdleSlots(core, std::chrono::seconds(120))) << "the slots did not finish"; }
+    void WaitForSlots() { ASSERT_TRUE(WaitForIdleSlots(core.run, std::chrono::seconds(120))) << "the slots did not finish"; }
 
     // The rows of the group that this run posted.
     std::vector<Attachment> PostedRows(Group& group) {
@@ -104,11 +104,11 @@ TEST_F(InnDownload, ScanGrabAndThroughAnNzb) {
          "Subject: b64-" + tag + ".bin attached\n\nThe file is attached.\n");
 
     // Scan the group and grab what this run posted.
-    core.m_BaseDir = temp.root() + "/scanned";
+    core.settings.m_BaseDir = temp.root() + "/scanned";
     auto group = std::make_shared<Group>();
     group->SetName(kGroup);
     group->state = 1;
-    core.m_subscribedGroups.push_back(group);
+    core.settings.m_subscribedGroups.push_back(group);
     core.ScanGroup(group);
     WaitForSlots();
     std::vector<Attachment> rows = PostedRows(*group);
@@ -126,14 +126,14 @@ TEST_F(InnDownload, ScanGrabAndThroughAnNzb) {
     }
 
     // The same files through an NZB that lists their message ids.
-    core.m_BaseDir = temp.root() + "/from-nzb";
-    core.m_subscribedGroups.clear();
+    core.settings.m_BaseDir = temp.root() + "/from-nzb";
+    core.settings.m_subscribedGroups.clear();
     const std::string nzb = temp.root() + "/posted-" + tag + ".nzb";
     ASSERT_TRUE(WriteFile(nzb, Nzb(rows)));
     core.ImportNZB(nzb);
     EXPECT_TRUE(ui.messages().empty());
     core.StartDownloadThreads();
     WaitForSlots();
-    ExpectFilesIn(core.m_BaseDir + "/" + kGroup + "/posted-" + tag + "/");
+    ExpectFilesIn(core.settings.m_BaseDir + "/" + kGroup + "/posted-" + tag + "/");
 }
 }  // namespace

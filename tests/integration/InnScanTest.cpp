@@ -22,25 +22,25 @@ protected:
     static void SetUpTestSuite() { started = InnServer::PrepareGroup(kGroup); }
     void SetUp() override {
         ASSERT_EQ(started, "") << "INN is not usable";
-        core.SetWaitHook([](int, int64_t) {});
-        core.m_ConnectionRetries = 1;
-        core.m_RetentionDays = 0;
-        for (int slot = 0; slot < kSlotCount; ++slot) core.m_slotEnabled[slot] = slot < 2 ? 1 : 0;
+        core.run.SetWaitHook([](int, int64_t) {});
+        core.settings.m_ConnectionRetries = 1;
+        core.settings.m_RetentionDays = 0;
+        for (int slot = 0; slot < kSlotCount; ++slot) core.run.m_slotEnabled[slot] = slot < 2 ? 1 : 0;
         Newsserver server;
         server.host = InnServer::kOpenHost;
         server.port = InnServer::kPort;
-        core.SetServers({server});
+        core.settings.SetServers({server});
         ASSERT_TRUE(core.OpenQueueAndLog());
         tag = "run" + InnServer::RunTag();
     }
     void TearDown() override {
-        core.StopAndJoin();
+        core.run.StopAndJoin();
         OpenGroups().Clear();
     }
 
     // Posts one article; empty on success, else the server's reply.
     std::string Post(const std::string& subject, int part) {
-        core.m_running = 1;
+        core.run.m_running = 1;
         StatusText status;
         auto stream = core.Connect(0, &status);
         if (!stream) return "no connection: " + status.Get();
@@ -98,10 +98,10 @@ TEST_F(InnScan, PostedMultiPartFilesBecomeAttachmentsWithTheirParts) {
 
     group->SetName(kGroup);
     group->SetDownloadDir(data.root() + "/downloads");
-    core.m_MaxHeaders = 0;
+    core.settings.m_MaxHeaders = 0;
     core.ScanGroup(group);
-    ASSERT_TRUE(core.m_slotThreads.WaitAllIdle(std::chrono::seconds(120)));
-    core.m_watchThread.Join();
+    ASSERT_TRUE(core.run.m_slotThreads.WaitAllIdle(std::chrono::seconds(120)));
+    core.run.m_watchThread.Join();
 
     const auto rows = RowsOfThisRun();
     ASSERT_EQ(rows.size(), 5u);  // two files, two files of one post, their parent
@@ -123,5 +123,5 @@ TEST_F(InnScan, PostedMultiPartFilesBecomeAttachmentsWithTheirParts) {
         }
     }
     EXPECT_EQ(setFiles, 2);
-    EXPECT_EQ(core.m_slotText[0].Get(), "Ready...");
+    EXPECT_EQ(core.run.m_slotText[0].Get(), "Ready...");
 }

@@ -18,12 +18,12 @@ protected:
     void SetUp() override {
         CoreTest::SetUp();
         base = dir.root() + "/downloads";
-        core.m_BaseDir = base;
+        core.settings.m_BaseDir = base;
     }
     // Holds a slot busy until the returned promise is set; the work holds `group` meanwhile.
     std::promise<void> BusySlot(int slot, std::shared_ptr<Group> group = nullptr) {
         std::promise<void> release;
-        EXPECT_TRUE(core.m_slotThreads.Start(slot, [held = release.get_future().share(), group] { held.wait(); }));
+        EXPECT_TRUE(core.run.m_slotThreads.Start(slot, [held = release.get_future().share(), group] { held.wait(); }));
         return release;
     }
     // The page shown, with `name`'s tick toggled.
@@ -37,7 +37,7 @@ protected:
     }
 
     std::string base;
-    OptionsCommands commands{core};
+    OptionsCommands commands{OptionsContext::Of(core)};
 };
 }  // namespace
 
@@ -46,7 +46,7 @@ TEST_F(OptionsCommandsThreads, OptionsDoNotOpenWhileWorkRuns) {
     auto slot = BusySlot(3);
     EXPECT_EQ(commands.OpenRefusal(), "Please stop all running tasks before changing options");
     slot.set_value();
-    ASSERT_TRUE(core.m_slotThreads.WaitAllIdle(std::chrono::seconds(10)));
+    ASSERT_TRUE(core.run.m_slotThreads.WaitAllIdle(std::chrono::seconds(10)));
 
     std::promise<void> release;
     core.m_background.Post(nullptr, [held = release.get_future().share()] { held.wait(); });
@@ -64,7 +64,7 @@ TEST_F(OptionsCommandsThreads, AnUntickedGroupIsClosedAsBackgroundWork) {
 
     const auto removed = commands.CommitGroups(*page, false);
     EXPECT_EQ(removed, std::vector<std::shared_ptr<Group>>{gone});
-    EXPECT_EQ(core.m_subscribedGroups, std::vector<std::shared_ptr<Group>>{kept});
+    EXPECT_EQ(core.settings.m_subscribedGroups, std::vector<std::shared_ptr<Group>>{kept});
     EXPECT_EQ(kept->SortColumn(), "bytes");
     EXPECT_EQ(OpenGroups().Find("alt.binaries.gone"), nullptr);
     EXPECT_EQ(core.FindGroup("alt.binaries.gone"), nullptr);
@@ -83,7 +83,7 @@ TEST_F(OptionsCommandsThreads, AGroupUntickedDuringAScanStaysOpenForTheScan) {
     auto page = PageWithToggled("alt.binaries.scanned");
 
     commands.CommitGroups(*page, false);
-    EXPECT_TRUE(core.m_subscribedGroups.empty());
+    EXPECT_TRUE(core.settings.m_subscribedGroups.empty());
     WaitForWork();
     ASSERT_TRUE(scanned->IsOpen()) << "closed under a running scan";
     StoreFile(*scanned, "late.bin", 1);  // the scan goes on storing
@@ -92,8 +92,8 @@ TEST_F(OptionsCommandsThreads, AGroupUntickedDuringAScanStaysOpenForTheScan) {
     scanned.reset();
     page.reset();
     slot.set_value();
-    ASSERT_TRUE(core.m_slotThreads.WaitAllIdle(std::chrono::seconds(10)));
-    core.m_slotThreads.JoinAll();
+    ASSERT_TRUE(core.run.m_slotThreads.WaitAllIdle(std::chrono::seconds(10)));
+    core.run.m_slotThreads.JoinAll();
     OpenGroups().Clear();
     EXPECT_TRUE(watch.expired()) << "the last holder let it go";
 }
@@ -120,16 +120,16 @@ TEST_F(OptionsCommandsThreads, WorkersLookGroupsUpWhileTheGroupsAreMerged) {
     stop = true;
     for (auto& worker : workers) worker.join();
     WaitForWork();
-    EXPECT_EQ(core.m_subscribedGroups.size(), 4u);  // every group ticked off and on again
+    EXPECT_EQ(core.settings.m_subscribedGroups.size(), 4u);  // every group ticked off and on again
 }
 
 // Work that starts after OK's checks (a Grab At timer, a file from a later start) keeps what the
 // workers read; the servers and the groups still change.
 TEST_F(OptionsCommandsThreads, WorkStartedAfterTheChecksKeepsTheWorkersSettings) {
     ASSERT_TRUE(EnsureDataDir());
-    core.m_UseThreads = 8;
+    core.settings.m_UseThreads = 8;
     OptionsSheet sheet;
-    sheet.Load(core);
+    sheet.Load(core.settings);
     sheet.advanced.SetText(AdvancedSettingsModel::IndexOf(AdvancedSetting::UseThreads), "3");
     Newsserver server;
     server.host = "news.example";
@@ -143,10 +143,10 @@ TEST_F(OptionsCommandsThreads, WorkStartedAfterTheChecksKeepsTheWorkersSettings)
         return core.SaveOptions();
     });
     EXPECT_EQ(ui.messages(), std::vector<std::string>{"Please stop all running tasks before changing options"});
-    EXPECT_EQ(core.m_UseThreads, 8);
+    EXPECT_EQ(core.settings.m_UseThreads, 8);
     EXPECT_FALSE(applied.slotsSwitched);
-    ASSERT_EQ(core.Servers()->size(), 1u);
-    EXPECT_EQ(core.Servers()->front().host, "news.example");
+    ASSERT_EQ(core.settings.Servers()->size(), 1u);
+    EXPECT_EQ(core.settings.Servers()->front().host, "news.example");
     EXPECT_EQ(saves, 1);
     slot.set_value();
 }
@@ -160,7 +160,7 @@ TEST_F(OptionsCommandsThreads, OkAsksAboutANewBaseDirectory) {
     const std::string moved = dir.root() + "/moved";
     page->SetBaseDir(moved);
     OptionsSheet sheet;
-    sheet.Load(core);
+    sheet.Load(core.settings);
     sheet.baseDir = moved;
     std::vector<std::string> asked;
     commands.Apply(sheet, page.get(), [&](const std::string& question) {
@@ -168,9 +168,9 @@ TEST_F(OptionsCommandsThreads, OkAsksAboutANewBaseDirectory) {
         return true;
     }, [&] { return core.SaveOptions(); });
     EXPECT_EQ(asked, std::vector<std::string>{"Update groups with new base download dir:\n" + moved});
-    EXPECT_EQ(core.m_BaseDir, moved);
-    ASSERT_EQ(core.m_subscribedGroups.size(), 1u);
-    EXPECT_EQ(core.m_subscribedGroups[0], group);
+    EXPECT_EQ(core.settings.m_BaseDir, moved);
+    ASSERT_EQ(core.settings.m_subscribedGroups.size(), 1u);
+    EXPECT_EQ(core.settings.m_subscribedGroups[0], group);
     EXPECT_EQ(group->DownloadDir(), moved + "/alt.binaries.moved/");
 }
 

@@ -45,7 +45,7 @@ protected:
         request.action = FindAction::SelectAll;
         return find.Search(group, request, 0, false, [&delivered](const FindResult& result) { delivered.set_value(result); });
     }
-    FindCommand find{core};
+    FindCommand find{FindContext::Of(core)};
 };
 }  // namespace
 

@@ -11,10 +11,10 @@ protected:
     // Holds a slot busy until the returned promise is set.
     std::promise<void> BusySlot(int slot) {
         std::promise<void> release;
-        EXPECT_TRUE(core.m_slotThreads.Start(slot, [held = release.get_future().share()] { held.wait(); }));
+        EXPECT_TRUE(core.run.m_slotThreads.Start(slot, [held = release.get_future().share()] { held.wait(); }));
         return release;
     }
-    GroupCommands commands{core};
+    GroupCommands commands{GroupContext::Of(core)};
 };
 }  // namespace
 
@@ -26,7 +26,7 @@ TEST_F(GroupCommandsThreads, RemoveIsRefusedWhileWorkRuns) {
     EXPECT_EQ(commands.Remove(group), GroupCommands::Outcome::Refused);
     EXPECT_EQ(ui.messages(), std::vector<std::string>{GroupCommands::kRemoveRefused});
     slot.set_value();
-    ASSERT_TRUE(core.m_slotThreads.WaitAllIdle(std::chrono::seconds(10)));
+    ASSERT_TRUE(core.run.m_slotThreads.WaitAllIdle(std::chrono::seconds(10)));
 
     // Background work counts too.
     std::promise<void> release;
@@ -36,7 +36,7 @@ TEST_F(GroupCommandsThreads, RemoveIsRefusedWhileWorkRuns) {
     release.set_value();
     WaitForWork();
 
-    EXPECT_EQ(core.m_subscribedGroups.size(), 1u);
+    EXPECT_EQ(core.settings.m_subscribedGroups.size(), 1u);
     EXPECT_TRUE(group->IsOpen());
     EXPECT_EQ(OpenGroups().Find("alt.binaries.kept"), group);
     EXPECT_EQ(commands.Remove(nullptr), GroupCommands::Outcome::Nothing);
@@ -52,7 +52,7 @@ TEST_F(GroupCommandsThreads, ARemovedGroupIsClosedAndUnregisteredButNotFreedUnde
     std::weak_ptr<Group> held = removed;  // as the article list or a thread would hold it
 
     EXPECT_EQ(commands.Remove(removed), GroupCommands::Outcome::Started);
-    EXPECT_EQ(core.m_subscribedGroups, (std::vector<std::shared_ptr<Group>>{kept, last}));
+    EXPECT_EQ(core.settings.m_subscribedGroups, (std::vector<std::shared_ptr<Group>>{kept, last}));
     EXPECT_EQ(OpenGroups().Find("alt.binaries.second"), nullptr);
     EXPECT_EQ(OpenGroups().Find("alt.binaries.third"), last);
     WaitForWork();
@@ -85,7 +85,7 @@ TEST_F(GroupCommandsThreads, ResetAsksFirstAndEmptiesTheDatabase) {
     EXPECT_EQ(Scalar(*group, "SELECT COUNT(*) FROM messages"), 0);
     EXPECT_EQ(group->lastscanned.load(), 0);
     EXPECT_EQ(group->SortColumn(), "bytes");
-    EXPECT_EQ(core.m_subscribedGroups.size(), 1u);
+    EXPECT_EQ(core.settings.m_subscribedGroups.size(), 1u);
 }
 
 TEST_F(GroupCommandsThreads, ResetIsRefusedWhileWorkRunsOrWaits) {
@@ -95,7 +95,7 @@ TEST_F(GroupCommandsThreads, ResetIsRefusedWhileWorkRunsOrWaits) {
     auto slot = BusySlot(2);
     EXPECT_EQ(commands.Reset(group), GroupCommands::Outcome::Refused);
     slot.set_value();
-    ASSERT_TRUE(core.m_slotThreads.WaitAllIdle(std::chrono::seconds(10)));
+    ASSERT_TRUE(core.run.m_slotThreads.WaitAllIdle(std::chrono::seconds(10)));
 
     // A job that waits may start slot threads (a scan does) before a reset would run.
     std::promise<void> release;

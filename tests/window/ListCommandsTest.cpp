@@ -18,7 +18,7 @@ protected:
         return group;
     }
     static int64_t Stored(Group& group) { return Scalar(group, "SELECT COUNT(*) FROM attachments"); }
-    ListCommands commands{core};
+    ListCommands commands{ListContext::Of(core)};
 };
 }  // namespace
 
@@ -82,7 +82,7 @@ TEST_F(ListCommandsThreads, MinusOnAChildChangesNothingOnItsParentCollapsesTheFa
 
 TEST_F(ListCommandsThreads, GrabQueuesTheSelectedRowsAParentItsFiles) {
     auto group = Filled();
-    for (int slot = 0; slot < kSlotCount; ++slot) core.m_slotEnabled[slot] = 0;  // nothing downloads
+    for (int slot = 0; slot < kSlotCount; ++slot) core.run.m_slotEnabled[slot] = 0;  // nothing downloads
     const auto ids = ListedIds(*group);
     const int64_t parentRow = std::find(ids.begin(), ids.end(), FamilyKey("post")) - ids.begin();
     EXPECT_FALSE(commands.QueueHoldsRows());
@@ -91,7 +91,7 @@ TEST_F(ListCommandsThreads, GrabQueuesTheSelectedRowsAParentItsFiles) {
     EXPECT_EQ(core.m_queue->Count(), 3);
     EXPECT_TRUE(commands.QueueHoldsRows());
     EXPECT_EQ(Row(*group, FamilyFile("post", 2, 3)).state, STATE_QUEUED);
-    EXPECT_FALSE(core.m_running.load());  // Enqueue Only starts nothing
+    EXPECT_FALSE(core.run.m_running.load());  // Enqueue Only starts nothing
 }
 
 TEST_F(ListCommandsThreads, SortRunsAsBackgroundWork) {
@@ -159,7 +159,7 @@ TEST_F(ListCommandsThreads, CopySubjectsHandsTheSelectedSubjectsToTheClipboard) 
 // A Grab At that falls due while background work holds the shown group (here a sort) or the
 // queue (an NZB import) is not lost: it waits, and grabs as soon as they are free.
 TEST_F(ListCommandsThreads, GrabAtDueWhileWorkHoldsTheGroupGrabsOnceItIsFree) {
-    for (int slot = 0; slot < kSlotCount; ++slot) core.m_slotEnabled[slot] = 0;  // nothing downloads
+    for (int slot = 0; slot < kSlotCount; ++slot) core.run.m_slotEnabled[slot] = 0;  // nothing downloads
     auto group = Filled();
     const std::string firstRow = ListedIds(*group)[0];
     const int64_t now = 1'800'000'000;

@@ -35,7 +35,7 @@ protected:
 
     FakeNntpServer& AddServer(const std::string& address) {
         FakeNntpServer& fake = StartFakeServer(fakes, servers, address);
-        core.SetServers(servers);
+        core.settings.SetServers(servers);
         return fake;
     }
     // A server whose port no longer answers.
@@ -103,7 +103,7 @@ protected:
 
     std::vector<std::unique_ptr<FakeNntpServer>> fakes;
     ServerList servers;
-    MessageCommands commands{core};
+    MessageCommands commands{MessageContext::Of(core)};
     std::mutex lock;
     std::vector<ArticleFetchJob::Event> finished;
     std::vector<PostOutcome> posted;
@@ -118,7 +118,7 @@ TEST_F(MessageCommandsThreads, ReadingAsksEachServerOnceFromSlotOnesIndex) {
     AddServer("127.0.0.1");
     AddServer("127.0.0.2");
     Serve(AddServer("127.0.0.3"));
-    core.m_slotServer[1] = 1;
+    core.run.m_slotServer[1] = 1;
     StartFetches();
     Attachment row = Row(*group, kId);
     ASSERT_FALSE(MessageCommands::IsMultipart(row));
@@ -130,16 +130,16 @@ TEST_F(MessageCommandsThreads, ReadingAsksEachServerOnceFromSlotOnesIndex) {
     EXPECT_EQ(last.text.substr(last.text.find("\r\n\r\n")), "\r\n\r\nHello\r\n.sig\r\n");
     EXPECT_EQ(fakes[0]->Connections(), 0);
     EXPECT_EQ(Commands(*fakes[1], "ARTICLE"), 1u);
-    EXPECT_EQ(core.m_slotServer[1].load(), 1);
+    EXPECT_EQ(core.run.m_slotServer[1].load(), 1);
     WaitForWork();
     EXPECT_EQ(Row(*group, kId).state, STATE_DOWNLOADED);
-    EXPECT_EQ(core.m_slotEnabled[1].load(), 1);
+    EXPECT_EQ(core.run.m_slotEnabled[1].load(), 1);
 }
 
 // With ConnectionRetries 1 and the first server down, the second is still tried: each server
 // once, whatever the slots' retry setting.
 TEST_F(MessageCommandsThreads, OneRetryAndTheFirstServerDownStillReachesTheSecond) {
-    core.m_ConnectionRetries = 1;
+    core.settings.m_ConnectionRetries = 1;
     auto group = Filled();
     AddServerThatIsDown("127.0.0.1");
     Serve(AddServer("127.0.0.2"));
@@ -152,7 +152,7 @@ TEST_F(MessageCommandsThreads, OneRetryAndTheFirstServerDownStillReachesTheSecon
     const PostOutcome outcome = Post(*job);
     EXPECT_EQ(outcome.result, PostOutcome::Result::Posted);
     EXPECT_EQ(fakes[1]->PostedArticles().size(), 1u);
-    EXPECT_EQ(core.m_slotServer[1].load(), 0);
+    EXPECT_EQ(core.run.m_slotServer[1].load(), 0);
 }
 
 // A fetch that fails marks the row read all the same; rows of the queue and the log, and a
@@ -241,7 +241,7 @@ TEST_F(MessageCommandsThreads, ARefusedArticleIsAnError) {
 // Two quick clicks on Post! post once; slot 1 is left alone.
 TEST_F(MessageCommandsThreads, TwoQuickPostsSendOnePost) {
     FakeNntpServer& fake = AddServer("127.0.0.1");
-    core.m_slotEnabled[1] = 0;
+    core.run.m_slotEnabled[1] = 0;
     auto job = Poster();
     const std::string wire = ArticleText("Newsgroups: alt.test\nFrom: a@example.com\nSubject: s\n\nbody\n").wire;
     EXPECT_TRUE(job->Start(wire));
@@ -249,8 +249,8 @@ TEST_F(MessageCommandsThreads, TwoQuickPostsSendOnePost) {
     ASSERT_TRUE(WaitFor([&] { return !job->Busy(); }));
     EXPECT_EQ(Commands(fake, "POST"), 1u);
     EXPECT_EQ(fake.PostedArticles().size(), 1u);
-    EXPECT_EQ(core.m_slotEnabled[1].load(), 0);
-    EXPECT_EQ(core.m_running.load(), 0);
+    EXPECT_EQ(core.run.m_slotEnabled[1].load(), 0);
+    EXPECT_EQ(core.run.m_running.load(), 0);
 }
 
 // With no active server posting tells the user, as the slots' connect does.

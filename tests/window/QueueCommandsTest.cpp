@@ -11,8 +11,8 @@ protected:
         auto group = Subscribed("alt.binaries.test");
         for (const char* name : {"a.bin", "b.bin", "c.bin"}) StoreFile(*group, name, 2);
         group->Count();
-        for (int slot = 0; slot < kSlotCount; ++slot) core.m_slotEnabled[slot] = 0;
-        EXPECT_TRUE(ListCommands(core).Grab({group, Rows({0, 1})}, false, true));
+        for (int slot = 0; slot < kSlotCount; ++slot) core.run.m_slotEnabled[slot] = 0;
+        EXPECT_TRUE(ListCommands(ListContext::Of(core)).Grab({group, Rows({0, 1})}, false, true));
         WaitForWork();
         EXPECT_EQ(core.m_queue->Count(), 2);
         return group;
@@ -63,9 +63,9 @@ TEST_F(QueueCommandsThreads, RemoveFromQueueByAPostsParentRowTakesItsFiles) {
     for (int file = 1; file <= 3; ++file) StoreFile(*group, FamilyFile("holiday", file, 3), 2, 1000 + file);
     StoreFile(*group, "lone.bin", 2);
     group->Count();
-    for (int slot = 0; slot < kSlotCount; ++slot) core.m_slotEnabled[slot] = 0;
+    for (int slot = 0; slot < kSlotCount; ++slot) core.run.m_slotEnabled[slot] = 0;
     ASSERT_EQ(ListedIds(*group), (std::vector<std::string>{FamilyKey("holiday"), "lone.bin"}));
-    ASSERT_TRUE(ListCommands(core).Grab({group, Rows({0, 1})}, false, true));
+    ASSERT_TRUE(ListCommands(ListContext::Of(core)).Grab({group, Rows({0, 1})}, false, true));
     WaitForWork();
     ASSERT_EQ(core.m_queue->Count(), 4);
 
