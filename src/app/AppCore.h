@@ -34,6 +34,7 @@
 #include "slots/DownloadDirectories.h"
 #include "slots/ListSelection.h"
 #include "slots/RunState.h"
+#include "slots/SettingsAndRunState.h"
 #include "slots/SlotHandle.h"
 #include "slots/SlotThreadParam.h"
 #include "slots/StatusText.h"
@@ -44,12 +45,8 @@
 #include "uiport/UiPort.h"
 
 class AppCore {
-    // The settings and the run state share the slots' enable switches (SlotSwitches, a virtual
-    // base of both), so one object holds the two; `settings` and `run` name its halves. Declared
+    // The settings and the run state, one object; `settings` and `run` name its halves. Declared
     // first: it outlives everything below that reads it.
-    struct SettingsAndRunState : OptionValues, RunState {
-        explicit SettingsAndRunState(std::function<void()> slotsChanged) : RunState(std::move(slotsChanged)) {}
-    };
     SettingsAndRunState state;
 
 public:

@@ -29,17 +29,17 @@ using namespace std::chrono_literals;
 class CoreAutograbThreads : public AutograbServer {
 protected:
     CoreAutograbThreads() {
-        Configure(core, core, ui);
+        Configure(core.settings, core.run, ui);
         EXPECT_EQ(core.OpenQueueAndLog(), 1);
     }
     ~CoreAutograbThreads() override {
-        core.StopAll();
+        core.run.StopAll();
         core.JoinAutograb();
-        core.StopAndJoin();
+        core.run.StopAndJoin();
         OpenGroups().Clear();
     }
 
-    void Subscribe(const std::string& name) { core.m_subscribedGroups.push_back(ServedGroup(name)); }
+    void Subscribe(const std::string& name) { core.settings.m_subscribedGroups.push_back(ServedGroup(name)); }
 
     // Starts Autograb and waits for its end (and, with `idleSlots`, for every slot thread's).
     void RunToEnd(bool idleSlots = true) {
@@ -47,7 +47,7 @@ protected:
         ASSERT_TRUE(core.WaitForAutograb(120s)) << "Autograb did not end";
         core.JoinAutograb();
         if (idleSlots) {
-            ASSERT_TRUE(WaitForIdleSlots(core, 60s));
+            ASSERT_TRUE(WaitForIdleSlots(core.run, 60s));
         }
     }
 
@@ -85,7 +85,7 @@ TEST_F(CoreAutograbThreads, EachGroupIsShownAndGrabbedWhenItsScanHasEnded) {
     EXPECT_EQ(ui.shownGroups(), (std::vector<std::string>{"alt.binaries.first", "alt.binaries.first selected",
                                                           "alt.binaries.second", "alt.binaries.second selected"}));
     EXPECT_TRUE(ui.questions().empty()) << ui.questions().front();
-    EXPECT_EQ(core.m_AutoCreateDirs, 0);
+    EXPECT_EQ(core.settings.m_AutoCreateDirs, 0);
     for (const auto& [key, data] : files) {
         const size_t slash = key.find('/');
         EXPECT_TRUE(Downloaded(key.substr(0, slash), key.substr(slash + 1)) == data) << key;
@@ -94,7 +94,7 @@ TEST_F(CoreAutograbThreads, EachGroupIsShownAndGrabbedWhenItsScanHasEnded) {
     EXPECT_EQ(logged.size(), files.size());
     for (const auto& row : logged) EXPECT_EQ(row.state, STATE_DOWNLOADED) << row.Id;
     EXPECT_EQ(Pauses(), (std::vector<int64_t>{2000, 1000, 1000, 1000, 2000, 1000, 1000, 1000}));
-    EXPECT_EQ(core.m_running.load(), 1);
+    EXPECT_EQ(core.run.m_running.load(), 1);
     EXPECT_FALSE(core.WorkIsRunning());
 }
 
@@ -103,7 +103,7 @@ TEST_F(CoreAutograbThreads, StopInThePauseAfterTheScanGrabsNothing) {
     Subscribe("alt.binaries.second");
     PostFile("alt.binaries.first", "kept.bin");
     OnPause([this](int64_t milliseconds) {
-        if (milliseconds == 2000) core.StopAll();
+        if (milliseconds == 2000) core.run.StopAll();
     });
     int afterGrab = 0;
     core.SetAfterAutograb([&afterGrab] { ++afterGrab; });
@@ -112,14 +112,14 @@ TEST_F(CoreAutograbThreads, StopInThePauseAfterTheScanGrabsNothing) {
 
     EXPECT_EQ(afterGrab, 0);  // a stopped run leaves the computer on
 
-    EXPECT_EQ(core.m_autograbRunning.load(), 0);
+    EXPECT_EQ(core.run.m_autograbRunning.load(), 0);
     EXPECT_FALSE(core.WorkIsRunning());
-    EXPECT_EQ(core.m_running.load(), 0);
+    EXPECT_EQ(core.run.m_running.load(), 0);
     EXPECT_EQ(Pauses(), std::vector<int64_t>{2000});
     EXPECT_TRUE(ListedRows(*core.m_queue).empty());
     EXPECT_TRUE(ListedRows(*core.m_log).empty());
     EXPECT_EQ(ui.shownGroups(), std::vector<std::string>{"alt.binaries.first"});
-    EXPECT_EQ(core.m_subscribedGroups[1]->lastscanned.load(), 0);  // the second group was not scanned
+    EXPECT_EQ(core.settings.m_subscribedGroups[1]->lastscanned.load(), 0);  // the second group was not scanned
 }
 
 TEST_F(CoreAutograbThreads, SaveDuringTheRunKeepsTheUsersSetting) {
@@ -149,19 +149,19 @@ TEST_F(CoreAutograbThreads, SecondStartIsRefusedWhileItRuns) {
     OnPause([&, triedOnce](int64_t milliseconds) {
         if (milliseconds == 2000) triedOnce.wait();
         if (milliseconds == 1000 && ++steps == 2) {
-            slotBusy = core.m_slotThreads.AnyBusy();
+            slotBusy = core.run.m_slotThreads.AnyBusy();
             workRunning = core.WorkIsRunning();
         }
     });
     ASSERT_FALSE(core.WorkIsRunning());
     ASSERT_TRUE(core.StartAutograb());
     EXPECT_FALSE(core.StartAutograb());
-    EXPECT_EQ(core.m_autograbRunning.load(), 1);
+    EXPECT_EQ(core.run.m_autograbRunning.load(), 1);
     EXPECT_TRUE(core.WorkIsRunning());  // the command is disabled
     tried.set_value();
     ASSERT_TRUE(core.WaitForAutograb(120s));
     core.JoinAutograb();
-    ASSERT_TRUE(WaitForIdleSlots(core, 60s));
+    ASSERT_TRUE(WaitForIdleSlots(core.run, 60s));
     EXPECT_FALSE(core.WorkIsRunning());
     EXPECT_EQ(Pauses(), (std::vector<int64_t>{2000, 1000, 1000, 1000}));
     EXPECT_FALSE(slotBusy);

@@ -18,6 +18,7 @@
 #include "slots/DownloadDirectories.h"
 #include "slots/ListSelection.h"
 #include "slots/RunState.h"
+#include "slots/SettingsAndRunState.h"
 #include "slots/SlotHandle.h"
 #include "store/Group.h"
 #include "store/OptionValues.h"
@@ -39,8 +40,9 @@ public:
     void StartDownload(ListSelection selection, bool open);
 
     RecordingUiPort ui;
-    OptionValues options;
-    RunState run{[this] { ui.slotsChanged(); }};
+    SettingsAndRunState state{[this] { ui.slotsChanged(); }};
+    OptionValues& options = state;
+    RunState& run = state;
     std::shared_ptr<Group> queue = Group::MakeReserved("queue");
     std::shared_ptr<Group> log = Group::MakeReserved("log");
     DownloadDirectories directories{options, ui, run.m_dirLock};
