@@ -116,7 +116,7 @@ CMainFrame::CMainFrame(AppCore& appCore, CWxUiPort& uiPort, std::function<void()
     findCommands = std::make_unique<CFindCommands>(*this, FindContext::Of(core), *articleView);
     autograbCommands =
         std::make_unique<CAutograbCommands>(*this, AutograbContext::Of(core), *groupsView, *articleView, *statusBar);
-    transferCommands = std::make_unique<CTransferCommands>(*this, core, *articleView, *statusBar, [this] {
+    transferCommands = std::make_unique<CTransferCommands>(*this, QueueContext::Of(core), *articleView, *statusBar, [this] {
         ShowSlotTable();
         OnAppRefresh();  // the list grows while a scan runs; the panes show the figures
     });

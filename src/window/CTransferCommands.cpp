@@ -4,11 +4,14 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <ctime>
+#include <utility>
 
-#include "app/AppCore.h"
+#include "app/StoppableWork.h"
 #include "dialogs/CGrabAtDialog.h"
 #include "dialogs/GrabAtModel.h"
+#include "slots/RunState.h"
 #include "store/Log.h"
 #include "widgets/CWxText.h"
 #include "window/CMainStatusBar.h"
@@ -27,16 +30,16 @@ const int kTransferCommands[] = {
 int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
 }  // namespace
 
-CTransferCommands::CTransferCommands(wxFrame& owner, AppCore& appCore, CMorlavintexView& articleView,
+CTransferCommands::CTransferCommands(wxFrame& owner, QueueContext queueContext, CMorlavintexView& articleView,
                                      CMainStatusBar& bar, std::function<void()> tick)
     : frame(owner),
-      core(appCore),
+      context(std::move(queueContext)),
       articles(articleView),
       statusBar(bar),
       onTick(std::move(tick)),
-      statistics(appCore.run, appCore.ui),
-      control(appCore.run),
-      queueCommands(appCore) {
+      statistics(context.run, context.ui),
+      control(context.run),
+      queueCommands(context) {
     const auto bind = [this](int command, void (CTransferCommands::*handler)(wxCommandEvent&)) {
         frame.Bind(wxEVT_MENU, handler, this, command);
     };
@@ -61,7 +64,7 @@ bool CTransferCommands::Handles(int command) {
 bool CTransferCommands::Enabled(int command) const {
     switch (command) {
     case Cmd::Pause: return control.AnySlotBusy();
-    case Cmd::Stop: return control.AnySlotBusy() || core.m_search.Busy();
+    case Cmd::Stop: return control.AnySlotBusy() || context.search.Busy();
     case Cmd::RemoveFromQueue: return queueCommands.RemoveFromQueueAllowed(articles.ShownGroup());
     case Cmd::MoveToTopInQueue: return ListShowsQueue();
     default: return true;
@@ -70,10 +73,10 @@ bool CTransferCommands::Enabled(int command) const {
 
 bool CTransferCommands::Checked(int command) const { return command == Cmd::Pause && control.Paused(); }
 
-bool CTransferCommands::ListShowsQueue() const { return core.IsQueue(articles.ShownGroup()); }
+bool CTransferCommands::ListShowsQueue() const { return context.isQueue(articles.ShownGroup()); }
 
 void CTransferCommands::OnSlotsChanged() {
-    if (!statsTimer.IsRunning() && core.run.m_slotThreads.AnyBusy()) statsTimer.Start(kTickMs);
+    if (!statsTimer.IsRunning() && context.run.m_slotThreads.AnyBusy()) statsTimer.Start(kTickMs);
 }
 
 // The tick after the last slot thread has ended shows the figures once more (the speed 0) and
@@ -85,7 +88,7 @@ void CTransferCommands::OnStatsTimer() {
 }
 
 void CTransferCommands::UpdateTaskStatus() {
-    taskStatus = core.UpdateTaskStatus(statistics);
+    taskStatus = context.updateTaskStatus(statistics);
     statusBar.SetStatusText(ToWx(taskStatus), kTasksPane);
     if (taskStatusShown) taskStatusShown(taskStatus);
 }
@@ -98,7 +101,7 @@ void CTransferCommands::StopTimers() {
 void CTransferCommands::OnPause(wxCommandEvent&) { control.OnPause(); }
 
 void CTransferCommands::OnStop(wxCommandEvent&) {
-    core.m_search.Stop();
+    context.search.Stop();
     control.OnStop();
     if (onTick) onTick();
 }
@@ -151,7 +154,7 @@ void CTransferCommands::OnMoveToTopInQueue(wxCommandEvent&) {
     ListSnapshot selection = articles.Selection();
     const bool clears = QueueCommands::ClearsSelection(selection.rows);
     if (!queueCommands.MoveToTopInQueue(std::move(selection))) return;
-    core.ForgetQueueSortColumn();
+    context.forgetQueueSortColumn();
     articles.ShowSortArrow();
     if (clears) articles.DeselectAll();
     articles.RefreshList(false);

@@ -20,7 +20,6 @@
 #include "window/GrabAtSchedule.h"
 #include "window/QueueCommands.h"
 
-class AppCore;
 class CGrabAtDialog;
 class CMainStatusBar;
 class CMorlavintexView;
@@ -29,7 +28,7 @@ class CTransferCommands {
 public:
     // `onTick` runs on every statistics tick, after the figures are taken: the frame shows the
     // slot rows and refreshes the lists (which brings UpdateTaskStatus).
-    CTransferCommands(wxFrame& frame, AppCore& core, CMorlavintexView& articles, CMainStatusBar& statusBar,
+    CTransferCommands(wxFrame& frame, QueueContext context, CMorlavintexView& articles, CMainStatusBar& statusBar,
                       std::function<void()> onTick);
     ~CTransferCommands();
     CTransferCommands(const CTransferCommands&) = delete;
@@ -70,7 +69,7 @@ private:
     bool ListShowsQueue() const;
 
     wxFrame& frame;
-    AppCore& core;
+    QueueContext context;
     CMorlavintexView& articles;
     CMainStatusBar& statusBar;
     std::function<void()> onTick;

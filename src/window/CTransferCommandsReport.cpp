@@ -2,7 +2,7 @@
 // UI report).
 #include <ctime>
 
-#include "app/AppCore.h"
+#include "slots/RunState.h"
 #include "dialogs/CGrabAtDialog.h"
 #include "widgets/CWxText.h"
 #include "window/CMainStatusBar.h"
@@ -16,7 +16,7 @@ std::string CTransferCommands::Report() const {
     report += ReportLine("paused", std::to_string(control.Paused() ? 1 : 0));
     report += ReportLine("stop enabled", std::to_string(Enabled(Cmd::Stop) ? 1 : 0));
     report += ReportLine("stats timer", std::to_string(statsTimer.IsRunning() ? 1 : 0));
-    report += ReportLine("total bytes", std::to_string(core.run.m_totalBytes.load()));
+    report += ReportLine("total bytes", std::to_string(context.run.m_totalBytes.load()));
     report += ReportLine("speed pane", FromWx(statusBar.GetStatusText(kSpeedPane)));
     report += ReportLine("total pane", FromWx(statusBar.GetStatusText(kTotalPane)));
     report += ReportLine("tasks pane", FromWx(statusBar.GetStatusText(kTasksPane)));

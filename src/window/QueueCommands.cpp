@@ -1,17 +1,25 @@
 #include "window/QueueCommands.h"
 
+#include <utility>
 #include <vector>
 
-#include "app/AppCore.h"
+#include "app/BackgroundWork.h"
 #include "download/QueuedFiles.h"
+#include "uiport/UiPort.h"
 
-QueueCommands::QueueCommands(AppCore& appCore) : core(appCore) {}
+QueueCommands::QueueCommands(QueueContext queueContext) : context(std::move(queueContext)) {}
 
 namespace {
-void RemoveQueued(AppCore& core, const std::vector<Attachment>& rows) {
-    const QueueEdits::Removal removal = core.RemoveFromQueue(rows);
-    if (removal.inHand > 0) core.ui.setStatusText(QueueCommands::kInHandStay);
-}
+// The removal as a job carries it: the hub's operation and its UiPort, never the command.
+struct QueueRemoval {
+    std::function<QueueEdits::Removal(const std::vector<Attachment>&)> remove;
+    UiPort& ui;
+
+    void operator()(const std::vector<Attachment>& rows) const {
+        const QueueEdits::Removal removal = remove(rows);
+        if (removal.inHand > 0) ui.setStatusText(QueueCommands::kInHandStay);
+    }
+};
 }  // namespace
 
 // Selected in a newsgroup, its rows are read in the group's lane, and the removal itself runs in
@@ -19,16 +27,18 @@ void RemoveQueued(AppCore& core, const std::vector<Attachment>& rows) {
 bool QueueCommands::RemoveFromQueue(ListSnapshot selection) {
     if (!selection.group || selection.rows.Empty() || !RemoveFromQueueAllowed(selection.group)) return false;
     auto shown = selection.group;
-    if (core.IsQueue(shown)) {
-        core.m_background.Post(shown, [&core = core, selection = std::move(selection)] {
-            RemoveQueued(core, ReadRows(*selection.group, selection.rows));
+    QueueRemoval removeQueued{context.removeFromQueue, context.ui};
+    if (context.isQueue(shown)) {
+        context.background.Post(shown, [removeQueued = std::move(removeQueued), selection = std::move(selection)] {
+            removeQueued(ReadRows(*selection.group, selection.rows));
         });
         return true;
     }
-    core.m_background.Post(shown, [&core = core, selection = std::move(selection)] {
+    context.background.Post(shown, [removeQueued = std::move(removeQueued), postToQueue = context.postToQueue,
+                                     selection = std::move(selection)] {
         std::vector<Attachment> queued = QueuedFiles(*selection.group, ReadRows(*selection.group, selection.rows));
         if (queued.empty()) return;
-        core.PostToQueue([&core, queued = std::move(queued)] { RemoveQueued(core, queued); });
+        postToQueue([removeQueued, queued = std::move(queued)] { removeQueued(queued); });
     });
     return true;
 }
@@ -36,31 +46,28 @@ bool QueueCommands::RemoveFromQueue(ListSnapshot selection) {
 // A sort or a purge of a newsgroup moves its rows under the selection; the queue's own jobs
 // keep its rows where they are shown until the list is refreshed.
 bool QueueCommands::RemoveFromQueueAllowed(const std::shared_ptr<Group>& shown) const {
-    return shown && (core.IsQueue(shown) || !core.m_background.Busy(shown.get()));
+    return shown && (context.isQueue(shown) || !context.background.Busy(shown.get()));
 }
 
 bool QueueCommands::MoveToTopInQueue(ListSnapshot selection) {
-    if (!core.IsQueue(selection.group) || selection.rows.Empty()) return false;
-    core.PostToQueue([&core = core, selection = std::move(selection)] {
-        core.MoveToTopInQueue(ReadRows(*selection.group, selection.rows));
+    if (!context.isQueue(selection.group) || selection.rows.Empty()) return false;
+    context.postToQueue([moveToTop = context.moveToTopInQueue, selection = std::move(selection)] {
+        moveToTop(ReadRows(*selection.group, selection.rows));
     });
     return true;
 }
 
-void QueueCommands::ClearQueue() {
-    core.PostToQueue([&core = core] { core.ClearQueue(); });
-}
+void QueueCommands::ClearQueue() { context.postToQueue(context.clearQueue); }
 
-void QueueCommands::ClearLog() {
-    core.PostToLog([&core = core] { core.ClearLog(); });
-}
+void QueueCommands::ClearLog() { context.postToLog(context.clearLog); }
 
 bool QueueCommands::SetDir(ListSnapshot selection, const std::string& dir) {
     if (!selection.group || selection.rows.Empty()) return false;
     auto group = selection.group;
-    core.m_background.Post(group, [&core = core, selection = std::move(selection), dir] {
-        if (!dir.empty()) core.EnsureDirectory(dir);
-        core.SetDir(*selection.group, ReadRows(*selection.group, selection.rows), dir);
+    context.background.Post(group, [ensureDirectory = context.ensureDirectory, setDir = context.setDir,
+                                    selection = std::move(selection), dir] {
+        if (!dir.empty()) ensureDirectory(dir);
+        setDir(*selection.group, ReadRows(*selection.group, selection.rows), dir);
     });
     return true;
 }

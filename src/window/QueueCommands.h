@@ -1,23 +1,22 @@
 #pragma once
 // The commands on the queue and the log: Remove From Queue, Move To Top In Queue, Clear Queue,
 // Clear Log and Set Dir. Each takes the article list's selection as it is when the command is
-// given and does its work as background work on the group it changes (AppCore's QueueEdits);
+// given and does its work as background work on the group it changes (the hub's QueueEdits);
 // the list is refreshed after each job.
 //
-// UI thread (the work itself runs on AppCore's background worker).
+// UI thread (the work itself runs on the hub's background worker).
 #include <memory>
 #include <string>
 
 #include "window/ListCommands.h"
-
-class AppCore;
+#include "window/QueueContext.h"
 
 class QueueCommands {
 public:
     // Shown when rows that slots are downloading were selected for removal: they stay.
     static constexpr const char* kInHandStay = "Rows being downloaded stay in the queue: stop their slots first.";
 
-    explicit QueueCommands(AppCore& core);
+    explicit QueueCommands(QueueContext context);
 
     // Remove From Queue: the queued rows among the selected ones leave the queue for the log
     // (rows that a slot has in hand stay). Whatever the list shows: selected in a newsgroup, the
@@ -44,5 +43,5 @@ public:
     static std::string DirectoryOf(const std::string& folder);
 
 private:
-    AppCore& core;
+    QueueContext context;
 };

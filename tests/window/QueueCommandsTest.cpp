@@ -17,7 +17,7 @@ protected:
         EXPECT_EQ(core.m_queue->Count(), 2);
         return group;
     }
-    QueueCommands commands{core};
+    QueueCommands commands{QueueContext::Of(core)};
 };
 }  // namespace
 
