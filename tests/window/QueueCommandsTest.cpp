@@ -1,4 +1,7 @@
 // Remove From Queue on real databases, from the queue and from the newsgroup the files came from.
+#include <future>
+#include <memory>
+
 #include "CommandFixture.h"
 #include "window/ListCommands.h"
 #include "window/QueueCommands.h"
@@ -74,4 +77,24 @@ TEST_F(QueueCommandsThreads, RemoveFromQueueByAPostsParentRowTakesItsFiles) {
     EXPECT_EQ(ListedIds(*core.m_queue), std::vector<std::string>{"lone.bin"});
     EXPECT_EQ(core.m_log->Count(), 3);
     EXPECT_EQ(Row(*group, "lone.bin").state, STATE_QUEUED);
+}
+
+// The jobs carry what they need of the hub: a command (and its context) may be gone before its
+// jobs run, as when the window closes with the queue's lane still busy.
+TEST_F(QueueCommandsThreads, RemovalRunsAfterTheCommandThatGaveItIsGone) {
+    auto group = TwoQueued();
+    std::promise<void> release;
+    std::promise<void> started;
+    core.PostToQueue([&started, held = release.get_future().share()] {
+        started.set_value();
+        held.wait();
+    });
+    started.get_future().wait();
+    auto gone = std::make_unique<QueueCommands>(QueueContext::Of(core));
+    ASSERT_TRUE(gone->RemoveFromQueue({group, Rows({0})}));
+    gone.reset();
+    release.set_value();
+    WaitForWork();
+    EXPECT_EQ(core.m_queue->Count(), 1);
+    EXPECT_EQ(core.m_log->Count(), 1);
 }
