@@ -4,6 +4,7 @@
 #include "app/BackgroundWork.h"
 #include "store/Group.h"
 #include "widgets/CScreenPoints.h"
+#include "widgets/CWxText.h"
 #include "window/CGroupsView.h"
 #include "window/CListIcons.h"
 #include "window/CMainStatusBar.h"
@@ -13,11 +14,6 @@
 
 namespace {
 constexpr long kRowsReported = 40;
-
-std::string Utf8(const wxString& text) {
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    return std::string(utf8.data(), utf8.length());
-}
 
 // The middle of a row's cell in screen coordinates.
 wxPoint CellCentre(const wxListCtrl& list, long row, long column) {
@@ -39,7 +35,7 @@ std::string CViewCommands::Report() {
     report += ReportLine("groups", std::to_string(groups.GetItemCount()));
     for (long row = 0; row < groups.GetItemCount() && row < kRowsReported; ++row) {
         const std::string key = "group " + std::to_string(row);
-        report += ReportLine(key, Utf8(groups.GetItemText(row, 0)) + " | " + Utf8(groups.GetItemText(row, 2)));
+        report += ReportLine(key, FromWx(groups.GetItemText(row, 0)) + " | " + FromWx(groups.GetItemText(row, 2)));
         report += ReportLine(key + " at", ScreenPointText(CellCentre(groups, row, 0)));
     }
     report += ReportLine("group selected", std::to_string(groups.SelectedRow()));
@@ -50,7 +46,7 @@ std::string CViewCommands::Report() {
     report += ReportLine("list top", std::to_string(articles.GetTopItem()));
     report += ReportLine("list per page", std::to_string(articles.GetCountPerPage()));
     report += ReportLine("selected", std::to_string(articles.GetSelectedItemCount()));
-    report += ReportLine("selected pane", Utf8(statusBar.GetStatusText(3)));
+    report += ReportLine("selected pane", FromWx(statusBar.GetStatusText(3)));
     report += ReportLine("list tip", articles.CellTip());
     // The headings lie above the first row.
     wxRect first;
@@ -60,7 +56,7 @@ std::string CViewCommands::Report() {
         wxListItem heading;
         heading.SetMask(wxLIST_MASK_TEXT);
         articles.GetColumn(column, heading);
-        report += ReportLine("header " + std::to_string(column), Utf8(heading.GetText()));
+        report += ReportLine("header " + std::to_string(column), FromWx(heading.GetText()));
         report += ReportLine("header " + std::to_string(column) + " at",
                        ScreenPointText(articles.ClientToScreen(wxPoint(x + articles.GetColumnWidth(column) / 2, headingMiddle))));
     }
@@ -69,7 +65,7 @@ std::string CViewCommands::Report() {
         const std::string key = "list row " + std::to_string(row);
         std::string cells;
         for (int column = 0; column < articles.GetColumnCount(); ++column)
-            cells += (column ? " | " : "") + Utf8(articles.GetItemText(row, column));
+            cells += (column ? " | " : "") + FromWx(articles.GetItemText(row, column));
         report += ReportLine(key, cells);
         Attachment a;
         articles.ReadRow(row, a);
