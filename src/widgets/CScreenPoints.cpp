@@ -1,8 +1,7 @@
 #include "widgets/CScreenPoints.h"
 
+#include "widgets/CWindowPoints.h"
+
 std::string ScreenPointText(const wxPoint& point) { return std::to_string(point.x) + " " + std::to_string(point.y); }
 
-std::string ScreenCentreText(const wxWindow& window) {
-    const wxRect rect = window.GetScreenRect();
-    return ScreenPointText(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
-}
+std::string ScreenCentreText(const wxWindow& window) { return ScreenPointText(ScreenCentre(window)); }

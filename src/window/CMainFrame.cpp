@@ -19,6 +19,7 @@
 #include "app/OptionalStep.h"
 #include "store/DataDir.h"
 #include "store/Log.h"
+#include "widgets/CScreenPoints.h"
 #include "widgets/CToolbarArt.h"
 #include "widgets/CWxText.h"
 #include "window/CAutograbCommands.h"
@@ -518,28 +519,27 @@ void CMainFrame::WriteUiReport() const {
               " " + std::to_string(rect.height) + "\n";
     report += "maximised: " + std::to_string(IsMaximized() ? 1 : 0) + "\n";
     report += "pause tool pressed: " + std::to_string(GetToolBar()->GetToolState(Cmd::Pause) ? 1 : 0) + "\n";
-    auto at = [](const wxPoint& point) { return std::to_string(point.x) + " " + std::to_string(point.y); };
     report += "speed: " + std::to_string(speedBar->SpeedShown()) + "\n";
-    report += "speed at: " + at(speedBar->SpeedTextPoint()) + "\n";
+    report += "speed at: " + ScreenPointText(speedBar->SpeedTextPoint()) + "\n";
     report += "max speed: " + std::to_string(speedBar->MaxSpeedShown() ? 1 : 0) + "\n";
-    report += "max speed at: " + at(speedBar->MaxSpeedCentre()) + "\n";
+    report += "max speed at: " + ScreenPointText(speedBar->MaxSpeedCentre()) + "\n";
     if (const wxToolBar* toolbar = GetToolBar(); toolbar && toolbar->IsShown())
         report += "first tool at: " +
-                  at(toolbar->ClientToScreen(wxPoint(toolbar->GetToolSize().x / 2, toolbar->GetClientSize().y / 2))) + "\n";
+                  ScreenPointText(toolbar->ClientToScreen(wxPoint(toolbar->GetToolSize().x / 2, toolbar->GetClientSize().y / 2))) + "\n";
     report += "slot rows: " + std::to_string(slotBar->VisibleRows()) + "\n";
     report += "groups height: " + std::to_string(splitter->GetSashPosition()) + "\n";
     for (int row = 0; row < slotBar->VisibleRows(); ++row) {
         const SlotRow& shown = slotBar->Shown(row);
         report += "slot " + std::to_string(row) + ": " + shown.text + "\n";
         report += "slot " + std::to_string(row) + " on: " + std::to_string(shown.enabled ? 1 : 0) + "\n";
-        report += "slot " + std::to_string(row) + " check at: " + at(slotBar->CheckBoxCentre(row)) + "\n";
-        report += "slot " + std::to_string(row) + " kill at: " + at(slotBar->KillButtonCentre(row)) + "\n";
+        report += "slot " + std::to_string(row) + " check at: " + ScreenPointText(slotBar->CheckBoxCentre(row)) + "\n";
+        report += "slot " + std::to_string(row) + " kill at: " + ScreenPointText(slotBar->KillButtonCentre(row)) + "\n";
     }
     for (size_t i = 0; i < GetMenuBar()->GetMenuCount(); ++i)
         report += "menu: " + FromWx(GetMenuBar()->GetMenuLabelText(i)) + "\n";
     // A point on the first menu's title ("File"), near the menu bar's left end.
     report += "file menu at: " +
-              at(GetMenuBar()->GetScreenPosition() + wxPoint(FromDIP(16), GetMenuBar()->GetSize().y / 2)) + "\n";
+              ScreenPointText(GetMenuBar()->GetScreenPosition() + wxPoint(FromDIP(16), GetMenuBar()->GetSize().y / 2)) + "\n";
     for (const std::string& file : receivedFiles) report += "received: " + file + "\n";
     if (viewCommands) report += viewCommands->Report();
     if (desktopCommands) report += desktopCommands->Report();

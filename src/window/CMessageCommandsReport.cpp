@@ -5,15 +5,13 @@
 #include "dialogs/CPartsList.h"
 #include "dialogs/CPostMessage.h"
 #include "dialogs/CViewMessage.h"
+#include "widgets/CScreenPoints.h"
 #include "widgets/CWxText.h"
 #include "window/CMessageCommands.h"
 #include "window/ReportLine.h"
 
 namespace {
 constexpr long kPartRowsReported = 20;
-
-std::string At(const wxPoint& point) { return std::to_string(point.x) + " " + std::to_string(point.y); }
-
 
 std::string OneLine(const std::string& text) {
     std::string line;
@@ -43,17 +41,17 @@ std::string CMessageCommands::Report() const {
         report += ReportLine("post text", OneLine(postWindow->TextShown()));
         report += ReportLine("post status", postWindow->StatusShown());
         report += ReportLine("post enabled", std::to_string(postWindow->PostEnabled() ? 1 : 0));
-        report += ReportLine("post button at", At(postWindow->PostButtonCentre()));
-        report += ReportLine("post close at", At(postWindow->CloseButtonCentre()));
-        report += ReportLine("post text at", At(postWindow->TextCentre()));
+        report += ReportLine("post button at", ScreenPointText(postWindow->PostButtonCentre()));
+        report += ReportLine("post close at", ScreenPointText(postWindow->CloseButtonCentre()));
+        report += ReportLine("post text at", ScreenPointText(postWindow->TextCentre()));
     }
 
     report += ReportLine("read window", std::to_string(viewMessage && viewMessage->IsShown() ? 1 : 0));
     if (viewMessage) {
         report += ReportLine("read status", viewMessage->StatusShown());
         report += ReportLine("read text", OneLine(viewMessage->TextShown()));
-        report += ReportLine("read reply at", At(viewMessage->ReplyButtonCentre()));
-        report += ReportLine("read close at", At(viewMessage->CloseButtonCentre()));
+        report += ReportLine("read reply at", ScreenPointText(viewMessage->ReplyButtonCentre()));
+        report += ReportLine("read close at", ScreenPointText(viewMessage->CloseButtonCentre()));
     }
 
     report += ReportLine("properties window", std::to_string(properties->IsShown() ? 1 : 0));
@@ -68,7 +66,7 @@ std::string CMessageCommands::Report() const {
         report += ReportLine(key, cells);
         wxRect cell;
         if (list.GetSubItemRect(row, 0, cell))
-            report += ReportLine(key + " at", At(list.ClientToScreen(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2))));
+            report += ReportLine(key + " at", ScreenPointText(list.ClientToScreen(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2))));
     }
     report += ReportLine("properties client", std::to_string(properties->GetClientSize().x) + " " +
                                             std::to_string(properties->GetClientSize().y));

@@ -279,7 +279,7 @@ void CMorlavintexView::ShowCellTip(const wxPoint& rowsPoint) {
 
 std::string CMorlavintexView::CellTip() const {
     const wxToolTip* tip = rows->GetToolTip();
-    return tip ? std::string(tip->GetTip().utf8_str()) : std::string();
+    return tip ? FromWx(tip->GetTip()) : std::string();
 }
 
 void CMorlavintexView::EndDrag() {
