@@ -13,7 +13,6 @@ std::string Lower(std::string_view text) {
     return lower;
 }
 
-
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
