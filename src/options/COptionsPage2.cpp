@@ -264,7 +264,8 @@ std::string COptionsPage2::Report(const std::string& prefix) const {
     }
     for (const auto& [name, window] : std::initializer_list<std::pair<const char*, const wxWindow*>>{
              {"retrieve", retrieveButton}, {"manual", manualEdit}, {"add", addButton}, {"search", searchEdit},
-             {"dir", dirEdit}, {"base dir", baseDirEdit}})
+             {"dir", dirEdit}, {"dir browse", dirBrowse}, {"base dir", baseDirEdit},
+             {"base dir browse", baseDirBrowse}})
         if (window->IsShownOnScreen()) add(std::string(name) + " at", ScreenCentreText(*window));
     return lines;
 }

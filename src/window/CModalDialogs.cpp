@@ -25,8 +25,17 @@ CModalDialogs::~CModalDialogs() { Unregister(); }
 
 void CModalDialogs::Ending() {
     ending = true;
-    for (wxDialog* dialog : open)
-        if (!EndMessageBox(dialog) && dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+    EndInnermost();
+}
+
+// Only the running modal loop can be ended: wx drops the end of a dialog whose loop has another
+// one running inside it (a folder picker over the Options sheet), and that dialog then no longer
+// counts as modal, so nothing could end it later. The innermost dialog goes first; Exit ends the
+// next one once the inner one's ShowModal has returned.
+void CModalDialogs::EndInnermost() {
+    if (open.empty()) return;
+    wxDialog* dialog = open.back();
+    if (!EndMessageBox(dialog) && dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
 }
 
 void CModalDialogs::WhenNoneOpen(std::function<void()> action) {
@@ -42,10 +51,11 @@ int CModalDialogs::Enter(wxDialog* dialog) {
     return wxID_NONE;
 }
 
-// Called while the dialog's ShowModal is still on the stack: the waiting actions run once it has
-// returned, unless another dialog has opened meanwhile.
+// Called while the dialog's ShowModal is still on the stack: the next dialog to end, and the
+// waiting actions, are dealt with on the next turn of the loop below it, once it has returned.
 void CModalDialogs::Exit(wxDialog* dialog) {
     open.erase(std::remove(open.begin(), open.end(), dialog), open.end());
+    if (ending && !open.empty()) owner.CallAfter([this] { EndInnermost(); });
     if (open.empty() && !waiting.empty()) owner.CallAfter([this] { RunWaiting(); });
 }
 

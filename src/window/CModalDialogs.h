@@ -4,7 +4,8 @@
 // code after it still uses the window.
 //
 // Once Ending() starts (the desktop session ends), every open dialog, message boxes included, is
-// closed as if cancelled, and any dialog opened later returns Cancel at once without showing.
+// closed as if cancelled, innermost first, and any dialog opened later returns Cancel at once
+// without showing.
 // WhenNoneOpen then runs its action on the UI thread as soon as the last one has gone.
 //
 // UI thread only. Registered with the toolkit while the object lives; the main window owns it.
@@ -32,6 +33,8 @@ protected:
     void Exit(wxDialog* dialog) override;
 
 private:
+    // Ends the dialog opened last, as if cancelled.
+    void EndInnermost();
     void RunWaiting();
 
     wxEvtHandler& owner;

@@ -1,8 +1,8 @@
 // The desktop side of the real program on a virtual display: the Tip of the Day at start-up,
 // the start-up dialogs above the main window, the About box, the crash report's question,
 // minimising with and without a tray, and the close that a termination signal runs (also with a
-// message box open, and with NZB files still to import). Each takes a screenshot into the build
-// folder.
+// message box or a folder picker open, and with NZB files still to import). Each takes a
+// screenshot into the build folder.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,6 +87,53 @@ protected:
     }
 
     std::string Settings() { return ReadFile(temp.dataDir() + "Morlavintex.ini"); }
+
+    // Starts the program with an NZB file of one file, "kept.bin", to import into the queue.
+    pid_t StartWithAQueuedFile() {
+        NzbWriter nzb;
+        nzb.AddFile("kept.bin (1/1)", "alt.binaries.test");
+        nzb.AddSegment(1000, 1, "<kept@example.com>");
+        EXPECT_TRUE(WriteFile(temp.root() + "/kept.nzb", nzb.Text()));
+        return StartFirst({temp.root() + "/kept.nzb"});
+    }
+
+    // Starts the program on an empty data folder and walks the first-time wizard to its group
+    // selection: the news server typed (INN on loopback) and found, its group list fetched. The
+    // selection page's report into `shown`. Screenshots of the pages are named `screenshots`-<page>.
+    void WizardToTheSelection(pid_t& program, std::string& shown, const std::string& screenshots) {
+        program = StartWithDialogs();
+        const std::string wizard = WindowId("^Wizard$");
+        ASSERT_FALSE(wizard.empty()) << ReadFile(output);
+        shown = ReportNow();
+        ExpectShows(shown, {{"wizard shown", "1"}, {"wizard page", "Wizard"}});
+        Screenshot(screenshots + "-welcome");
+
+        // The news server: typed, and found when the page is left.
+        EXPECT_EQ(Xdotool({"windowfocus", "--sync", wizard}), 0);
+        EXPECT_EQ(Click(Line(shown, "wizard next at")), 0);
+        shown = ReportNow();
+        ExpectShows(shown, {{"wizard page", "Newsserver"},
+                            {"wizard status", "Ready to go..."},
+                            {"wizard password masked", "1"}});
+        EXPECT_EQ(Click(Line(shown, "wizard host at")), 0);
+        EXPECT_EQ(Xdotool({"type", InnServer::kOpenHost}), 0);
+        EXPECT_EQ(Click(Line(shown, "wizard next at")), 0);
+        EXPECT_TRUE(WaitUntil([&] { return Line(ReportNow(), "wizard status").rfind("Got response: 200", 0) == 0; }));
+        Screenshot(screenshots + "-server");
+
+        // The group list.
+        EXPECT_TRUE(WaitUntil([&] { return Line(shown = ReportNow(), "wizard page") == "Newsgroups List"; })) << shown;
+        EXPECT_EQ(Click(Line(shown, "wizard scan at")), 0);
+        EXPECT_TRUE(WaitUntil([&] {
+            return Line(shown = ReportNow(), "wizard list status").rfind("Ready. Scanned ", 0) == 0;
+        })) << shown;
+        ExpectShows(shown, {{"wizard next enabled", "1"}, {"wizard scan enabled", "1"}});
+        Screenshot(screenshots + "-list");
+
+        EXPECT_EQ(Click(Line(shown, "wizard next at")), 0);
+        shown = ReportNow();
+        ExpectShows(shown, {{"wizard page", "Select Newsgroups"}, {"wizard search", "binaries"}});
+    }
 
     // A settings file with one news server: the start shows no first-time wizard.
     void PlantServer() {
@@ -250,11 +297,7 @@ TEST_F(GuiDesktop, CrashReportIsOfferedAtTheNextStart) {
 // The session ends: SIGTERM closes the window as Exit does, saving the settings and keeping the
 // queue, and the process exits with 0; also while a dialog is on screen.
 TEST_F(GuiDesktop, TerminationSignalSavesTheSettingsAndExits) {
-    NzbWriter nzb;
-    nzb.AddFile("kept.bin (1/1)", "alt.binaries.test");
-    nzb.AddSegment(1000, 1, "<kept@example.com>");
-    ASSERT_TRUE(WriteFile(temp.root() + "/kept.nzb", nzb.Text()));
-    pid_t program = StartFirst({temp.root() + "/kept.nzb"});
+    pid_t program = StartWithAQueuedFile();
     const std::string window = WindowId();
     EXPECT_TRUE(WaitUntil([&] {
         const std::string shown = ReportNow();
@@ -300,6 +343,43 @@ TEST_F(GuiDesktop, TerminationSignalWithAMessageBoxOpen) {
     ASSERT_EQ(kill(program, SIGTERM), 0);
     EXPECT_EQ(WaitForExit(program, std::chrono::seconds(10)), 0) << ReadFile(output);
     EXPECT_NE(Settings().find("\nPlacement="), std::string::npos) << Settings();
+}
+
+// The session ends while a folder picker is open: Set Dir's over the main window with a message
+// box over it, and the base download folder's over the first-time wizard. Each window is closed
+// as if cancelled, the innermost first, and the program ends at once with its settings saved.
+TEST_F(GuiDesktop, TerminationSignalWithAFolderPickerOpen) {
+    pid_t program = StartWithAQueuedFile();
+    std::string shown = ReportWhen([](const std::string& report) { return Line(report, "list rows") == "1"; },
+                                   "the imported file in the queue");
+    EXPECT_EQ(Click(Line(shown, "list row 0 at")), 0);
+    ReportWhen("selected", "1");
+    KeysInto(WindowId(), {"ctrl+d"});
+    const std::string setDir = WindowId("^Choose dir for file\\(s\\)$");
+    ASSERT_FALSE(setDir.empty()) << ReadFile(output);
+    EXPECT_EQ(Xdotool({"windowsize", "--sync", setDir, "640", "420"}), 0);  // the main window shows below it
+    // A later start hands over a file that is no NZB: the import's error box opens over the picker.
+    ASSERT_TRUE(WriteFile(temp.root() + "/broken.nzb", "not an NZB file"));
+    EXPECT_EQ(RunToEnd(Command({MORLAVINTEX_PROGRAM, temp.root() + "/broken.nzb"}, env, temp.root(), output)), 0);
+    EXPECT_EQ(WindowIds("^Morlavintex$", 2).size(), 2u) << "the main window and the error box";
+    Screenshot("gui-signal-box-over-set-dir-picker");
+    EXPECT_FALSE(FileExists(temp.dataDir() + "Morlavintex.ini"));
+    EXPECT_EQ(EndWithSignal(program, std::chrono::seconds(5)), 0) << ReadFile(output);
+    EXPECT_NE(Settings().find("\nPlacement="), std::string::npos) << Settings();
+
+    ASSERT_EQ(InnServer::PrepareGroup("alt.binaries.wizard" + InnServer::RunTag()), "");
+    env["MORLAVINTEX_DETECT_TYPED_HOST_ONLY"] = "1";
+    ASSERT_EQ(std::remove((temp.dataDir() + "Morlavintex.ini").c_str()), 0);  // the wizard opens at the start
+    ASSERT_NO_FATAL_FAILURE(WizardToTheSelection(program, shown, "gui-signal-wizard"));
+    EXPECT_EQ(Click(Line(shown, "wizard base dir browse at")), 0) << shown;
+    const std::string picker = WindowId("^Choose Folder for base download directory$");
+    ASSERT_FALSE(picker.empty()) << ReadFile(output);
+    EXPECT_EQ(Xdotool({"windowsize", "--sync", picker, "640", "420"}), 0);  // the wizard shows below it
+    Screenshot("gui-signal-wizard-picker");
+    EXPECT_EQ(EndWithSignal(program, std::chrono::seconds(5)), 0) << ReadFile(output);
+    EXPECT_NE(Settings().find("\nPlacement="), std::string::npos) << Settings();
+    EXPECT_EQ(Settings().find("\nServer0="), std::string::npos) << "the cancelled wizard took no server\n"
+                                                                << Settings();
 }
 
 // NZB files handed over while a large one named on the command line is still being imported: a
@@ -390,39 +470,10 @@ TEST_F(GuiDesktop, FirstTimeWizardFromAnEmptyDataFolder) {
     const std::string group = "alt.binaries.wizard" + InnServer::RunTag();
     ASSERT_EQ(InnServer::PrepareGroup(group), "");
     env["MORLAVINTEX_DETECT_TYPED_HOST_ONLY"] = "1";
-    const pid_t program = StartWithDialogs();
-    const std::string wizard = WindowId("^Wizard$");
-    ASSERT_FALSE(wizard.empty()) << ReadFile(output);
-    std::string shown = ReportNow();
-    ExpectShows(shown, {{"wizard shown", "1"}, {"wizard page", "Wizard"}});
-    Screenshot("gui-wizard-welcome");
-
-    // The news server: typed, and found when the page is left.
-    EXPECT_EQ(Xdotool({"windowfocus", "--sync", wizard}), 0);
-    EXPECT_EQ(Click(Line(shown, "wizard next at")), 0);
-    shown = ReportNow();
-    ExpectShows(shown, {{"wizard page", "Newsserver"},
-                        {"wizard status", "Ready to go..."},
-                        {"wizard password masked", "1"}});
-    EXPECT_EQ(Click(Line(shown, "wizard host at")), 0);
-    EXPECT_EQ(Xdotool({"type", InnServer::kOpenHost}), 0);
-    EXPECT_EQ(Click(Line(shown, "wizard next at")), 0);
-    EXPECT_TRUE(WaitUntil([&] { return Line(ReportNow(), "wizard status").rfind("Got response: 200", 0) == 0; }));
-    Screenshot("gui-wizard-server");
-
-    // The group list.
-    EXPECT_TRUE(WaitUntil([&] { return Line(shown = ReportNow(), "wizard page") == "Newsgroups List"; })) << shown;
-    EXPECT_EQ(Click(Line(shown, "wizard scan at")), 0);
-    EXPECT_TRUE(WaitUntil([&] {
-        return Line(shown = ReportNow(), "wizard list status").rfind("Ready. Scanned ", 0) == 0;
-    })) << shown;
-    ExpectShows(shown, {{"wizard next enabled", "1"}, {"wizard scan enabled", "1"}});
-    Screenshot("gui-wizard-list");
-
+    pid_t program = -1;
+    std::string shown;
+    ASSERT_NO_FATAL_FAILURE(WizardToTheSelection(program, shown, "gui-wizard"));
     // The selection opens on "binaries"; the group's own name narrows it to one row to tick.
-    EXPECT_EQ(Click(Line(shown, "wizard next at")), 0);
-    shown = ReportNow();
-    ExpectShows(shown, {{"wizard page", "Select Newsgroups"}, {"wizard search", "binaries"}});
     EXPECT_EQ(Line(shown, "wizard base dir"), "");  // none set yet
     const std::string base = temp.root() + "/downloads/";
     EXPECT_EQ(Click(Line(shown, "wizard base dir at")), 0);

@@ -1,7 +1,7 @@
 // The Options sheet in the real program: each page driven with the mouse and keys, its values
 // applied on OK and shown again when the sheet reopens; the groups page fetches the group list
 // from the real news server and subscribes a group. A termination signal ends the program at
-// once, also with a warning open in front of the sheet.
+// once, also with a warning or a folder picker (or both) open in front of the sheet.
 #include <signal.h>
 
 #include <algorithm>
@@ -93,7 +93,35 @@ protected:
         return line.substr(line.find(" = ") + 3);
     }
 
+    // A news server whose group list ends before its "." line.
+    static FakeConnectionScript ListBreaksBeforeItsEnd() {
+        FakeConnectionScript broken;
+        broken.replies["LIST"] = "215 Newsgroups follow";
+        broken.closeAfterReply.insert("LIST");
+        return broken;
+    }
+    // A news server on `port` and one subscribed group, with the debug log on.
+    std::string ServerAndGroup(int port) const {
+        return "[Newsservers]\nServer0=127.0.0.1\nServer0Port=" + std::to_string(port) +
+               "\n[Groups]\nGroup0=alt.binaries.picked\nGroupDir0=" + temp.root() + "/downloads/\n" +
+               "[Advanced]\nUseLog=1\n";
+    }
+    // The session ends with the sheet and what lies over it on screen: the program ends at once,
+    // with status 0, and has saved its settings (the file is written anew).
+    void ExpectSignalEndsTheProgram() {
+        EXPECT_EQ(std::remove(settingsFile.c_str()), 0);
+        EXPECT_EQ(EndWithSignal(program, std::chrono::seconds(5)), 0) << ReadFile(output) << ReadFile(logFile);
+        const std::string saved = ReadFile(settingsFile);
+        EXPECT_NE(saved.find("Server0=127.0.0.1"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("Group0=alt.binaries.picked"), std::string::npos) << saved;
+        const std::string log = ReadFile(logFile);
+        const size_t closing = log.rfind("Termination signal: closing");
+        EXPECT_NE(closing, std::string::npos) << log;
+        EXPECT_NE(log.find("Options saved.", closing), std::string::npos) << log;
+    }
+
     const std::string settingsFile = temp.dataDir() + "Morlavintex.ini";
+    const std::string logFile = temp.dataDir() + "log.txt";
     pid_t program = -1;
     std::string windowId;
 };
@@ -351,10 +379,7 @@ TEST_F(GuiOptions, EditGroupsOpensAtTheGroupsPage) {
 // once with its settings saved.
 TEST_F(GuiOptions, TerminationSignalWithTheIncompleteListWarningOpen) {
     FakeNntpServer server;
-    FakeConnectionScript broken;
-    broken.replies["LIST"] = "215 Newsgroups follow";
-    broken.closeAfterReply.insert("LIST");  // the list ends before its "." line
-    server.SetDefaultScript(broken);
+    server.SetDefaultScript(ListBreaksBeforeItsEnd());
     std::string shown = StartAndOpenOptions("[Newsservers]\nServer0=127.0.0.1\nServer0Port=" +
                                             std::to_string(server.port()) + "\n");
     shown = ShowPage(shown, 1);
@@ -366,4 +391,49 @@ TEST_F(GuiOptions, TerminationSignalWithTheIncompleteListWarningOpen) {
     ASSERT_EQ(kill(program, SIGTERM), 0);
     EXPECT_EQ(WaitForExit(program, std::chrono::seconds(10)), 0) << ReadFile(output);
     EXPECT_NE(ReadFile(settingsFile).find("Server0=127.0.0.1"), std::string::npos) << "the settings were saved";
+}
+
+// The session ends while a folder picker of the groups page (the base download folder's, a
+// group's) is open over the sheet: the picker and then the sheet are closed as if cancelled, and
+// the program ends at once with its settings saved.
+TEST_F(GuiOptions, TerminationSignalWithAFolderPickerOverTheSheet) {
+    const struct {
+        const char* button;
+        const char* title;
+        const char* screenshot;
+    } pickers[] = {
+        {"options base dir browse at", "^Choose Folder for base download directory$",
+         "gui-options-signal-base-dir-picker"},
+        {"options dir browse at", "^Choose Folder for group$", "gui-options-signal-group-dir-picker"},
+    };
+    for (const auto& picker : pickers) {
+        SCOPED_TRACE(picker.button);
+        const std::string shown = ShowPage(StartAndOpenOptions(ServerAndGroup(119)), 1);
+        EXPECT_EQ(Click(Line(shown, picker.button)), 0) << shown;
+        const std::string pickerId = WindowId(picker.title);
+        ASSERT_FALSE(pickerId.empty()) << ReadFile(output);
+        EXPECT_EQ(Xdotool({"windowsize", "--sync", pickerId, "640", "420"}), 0);  // the sheet shows below it
+        Screenshot(picker.screenshot);
+        ExpectSignalEndsTheProgram();
+    }
+}
+
+// Three modal windows: the warning about an incomplete group list arrives while the base
+// download folder's picker is open over the sheet, and the session ends with all three on
+// screen.
+TEST_F(GuiOptions, TerminationSignalWithAWarningOverAFolderPickerOverTheSheet) {
+    FakeNntpServer server;
+    FakeConnectionScript broken = ListBreaksBeforeItsEnd();
+    broken.replyDelayMs = 1000;  // the picker is open before the list breaks
+    server.SetDefaultScript(broken);
+    const std::string shown = ShowPage(StartAndOpenOptions(ServerAndGroup(server.port())), 1);
+    const std::vector<std::string> before = VisibleWindows("^Morlavintex$");
+    EXPECT_EQ(Click(Line(shown, "options retrieve at")), 0);
+    EXPECT_EQ(Click(Line(shown, "options base dir browse at")), 0);
+    const std::string picker = WindowId("^Choose Folder for base download directory$");
+    ASSERT_FALSE(picker.empty()) << ReadFile(output);
+    EXPECT_EQ(Xdotool({"windowsize", "--sync", picker, "640", "420"}), 0);  // the sheet shows below it
+    EXPECT_TRUE(WaitUntil([&] { return VisibleWindows("^Morlavintex$").size() > before.size(); })) << "the warning";
+    Screenshot("gui-options-signal-warning-over-picker");
+    ExpectSignalEndsTheProgram();
 }

@@ -233,6 +233,16 @@ void GuiProgramTest::ExitWithKey(pid_t child, const std::string& windowId) {
     EXPECT_EQ(WaitForExit(child), 0) << ReadFile(output);
 }
 
+int GuiProgramTest::EndWithSignal(pid_t child, std::chrono::seconds limit) {
+    EXPECT_EQ(kill(child, SIGTERM), 0);
+    const int exitCode = WaitForExit(child, limit);
+    if (exitCode < 0) {
+        kill(child, SIGKILL);
+        WaitForExit(child);
+    }
+    return exitCode;
+}
+
 std::string GuiProgramTest::ReportWhen(const std::string& key, const std::string& value) {
     return ReportWhen([&](const std::string& shown) { return Line(shown, key) == value; }, key + ": " + value);
 }

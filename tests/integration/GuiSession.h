@@ -99,6 +99,10 @@ protected:
     std::string PlaceWindow(const std::string& windowId, int x, int y, int width, int height);
     // Closes the window with its Exit key and waits for the process to end.
     void ExitWithKey(pid_t child, const std::string& windowId);
+    // Sends SIGTERM (the desktop session ends) and waits at most `limit` for the process to end;
+    // its exit code, or -1 when it was still running and had to be killed (so that a later start
+    // is not handed over to it).
+    int EndWithSignal(pid_t child, std::chrono::seconds limit);
 
     // Reports until one shows `value` for `key` (or `holds` is true of one); the last report.
     std::string ReportWhen(const std::string& key, const std::string& value);
