@@ -337,17 +337,18 @@ void BM_CountMillion(benchmark::State& state) {
 }
 BENCHMARK(BM_CountMillion)->Unit(benchmark::kMillisecond);
 
-// What a refresh adds while rows are selected: the kept selection, three rows at row 900,000 of
+// What a refresh adds while rows are selected: the kept selection, three rows at row `first` of
 // the million and the focus on the first, found again with one paged query around them.
-void BM_FollowSelectionDeep(benchmark::State& state) {
+void BM_FollowSelection(benchmark::State& state) {
     auto& million = Million();
     if (!million.group) {
         state.SkipWithError("cannot fill the group");
         return;
     }
     Group& group = *million.group;
+    const int64_t first = state.range(0);
     KeptSelection kept;
-    kept.Take({kPaintRow, kPaintRow + 1, kPaintRow + 2}, kPaintRow, [&group](int64_t row) {
+    kept.Take({first, first + 1, first + 2}, first, [&group](int64_t row) {
         Attachment a;
         return group.GetAt(row, &a, Group::CacheUse::Bypass) ? a.Id : std::string();
     });
@@ -356,7 +357,7 @@ void BM_FollowSelectionDeep(benchmark::State& state) {
         if (placement.selected.size() != 3) state.SkipWithError("the selection was lost");
     }
 }
-BENCHMARK(BM_FollowSelectionDeep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FollowSelection)->Arg(1'000)->Arg(kPaintRow)->Unit(benchmark::kMillisecond);
 
 // A kept row moved far (Move To Top, a sort) is looked up by its Id: the row at 900,000.
 void BM_ListRowOfDeep(benchmark::State& state) {
