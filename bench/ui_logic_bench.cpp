@@ -1,6 +1,6 @@
 // Display-free logic behind the window, measured without a display: Find/Filter over a shown
 // group; Select All and Remove From List, the texts of one paint deep in a million-row group,
-// and writing a selection as an NZB file.
+// following a kept selection there, and writing a selection as an NZB file.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -27,6 +27,7 @@
 #include "support/MessageCapture.h"
 #include "support/TempDataDir.h"
 #include "window/ArticleListModel.h"
+#include "window/KeptSelection.h"
 #include "window/ListTexts.h"
 #include "window/RowRuns.h"
 
@@ -335,6 +336,41 @@ void BM_CountMillion(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(million.group->Count());
 }
 BENCHMARK(BM_CountMillion)->Unit(benchmark::kMillisecond);
+
+// What a refresh adds while rows are selected: the kept selection, three rows at row `first` of
+// the million and the focus on the first, found again with one paged query around them.
+void BM_FollowSelection(benchmark::State& state) {
+    auto& million = Million();
+    if (!million.group) {
+        state.SkipWithError("cannot fill the group");
+        return;
+    }
+    Group& group = *million.group;
+    const int64_t first = state.range(0);
+    KeptSelection kept;
+    kept.Take({first, first + 1, first + 2}, first, [&group](int64_t row) {
+        Attachment a;
+        return group.GetAt(row, &a, Group::CacheUse::Bypass) ? a.Id : std::string();
+    });
+    for (auto _ : state) {
+        const KeptSelection::Placement placement = kept.Follow(group, 1'000'000);
+        if (placement.selected.size() != 3) state.SkipWithError("the selection was lost");
+    }
+}
+BENCHMARK(BM_FollowSelection)->Arg(1'000)->Arg(kPaintRow)->Unit(benchmark::kMillisecond);
+
+// A kept row moved far (Move To Top, a sort) is looked up by its Id: the row at 900,000.
+void BM_ListRowOfDeep(benchmark::State& state) {
+    auto& million = Million();
+    Attachment a;
+    if (!million.group || !million.group->GetAt(kPaintRow, &a, Group::CacheUse::Bypass)) {
+        state.SkipWithError("cannot fill the group");
+        return;
+    }
+    for (auto _ : state)
+        if (million.group->ListRowOf(a.Id) != kPaintRow) state.SkipWithError("a wrong row");
+}
+BENCHMARK(BM_ListRowOfDeep)->Unit(benchmark::kMillisecond);
 
 // Save Selection as NZB file: 100 selected files of 100 segments each (10,000 segments), their
 // parts read, the document built and the file written.

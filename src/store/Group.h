@@ -157,6 +157,10 @@ public:
     // Fills the stored fields of *out with the row whose Id is `id`. 1 when found; 0 for a null
     // record, a closed group or an unknown Id (*out unchanged).
     int GetById(const std::string& id, Attachment* out);
+    // The list row of the row whose Id is `id`: the number of listed rows before it. -1 when no
+    // listed row has the Id (it is gone, hidden or filtered out) or the group is closed. It walks
+    // the list's index up to the row, so it is for a few rows at a time.
+    int64_t ListRowOf(const std::string& id);
     // Replaces a->partsArray with the attachment's articles in ascending part number. 1, or 0
     // for a null record or a closed group.
     int LoadParts(Attachment* a);

@@ -140,6 +140,28 @@ int Group::GetById(const std::string& id, Attachment* out) {
     return 1;
 }
 
+// The row's list key first, under the list's condition (so a row the list does not show has
+// none), then the listed rows before that key, both under one hold of the database lock.
+int64_t Group::ListRowOf(const std::string& id) {
+    auto database = Database();
+    if (!database) return -1;
+    std::vector<sqlite::BindParam> params;
+    const std::string where = ListCondition(params);
+    const std::string listedAnd = where.empty() ? "WHERE " : where + "AND ";
+    SqlStatement key(*database);
+    if (!key.Prepare(std::string("SELECT ") + kListKeyColumns + " FROM attachments " + listedAnd + "Id=?")) return -1;
+    std::vector<sqlite::BindParam> keyParams = params;
+    keyParams.push_back(sqlite::BindParam::Str(id));
+    key.Bind(keyParams);
+    if (!key.Step()) return -1;
+    SqlStatement before(*database);
+    if (!before.Prepare("SELECT COUNT(*) FROM attachments " + listedAnd + "(" + kListKeyColumns + ")<(?,?,?,?)"))
+        return -1;
+    for (int column = 0; column < 4; ++column) params.push_back(sqlite::BindParam::Int(key.ColumnInt64(column)));
+    before.Bind(params);
+    return before.Step() ? before.ColumnInt64(0) : -1;
+}
+
 int Group::LoadParts(Attachment* a) {
     auto database = Database();
     if (!a || !database) return 0;

@@ -128,3 +128,9 @@ bool ArticleListModel::ToggleFamily(int64_t row) {
     memoRow = -1;
     return true;
 }
+
+void ArticleListModel::SwapRows(int64_t a, int64_t b) {
+    if (!shown) return;
+    shown->SwapOrder(a, b);
+    memoRow = -1;
+}

@@ -72,6 +72,9 @@ public:
     // or a list in no column's order).
     int ArrowColumn(bool& ascending) const;
 
+    // Exchanges the places of list rows a and b (a step of dragging queue rows).
+    void SwapRows(int64_t a, int64_t b);
+
     // A click in the icon area of a row: a newsgroup's multigroup parent is expanded when
     // collapsed and collapsed when expanded. True when it changed.
     bool ToggleFamily(int64_t row);

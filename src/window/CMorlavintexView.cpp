@@ -50,6 +50,12 @@ CMorlavintexView::CMorlavintexView(wxWindow* parent, AppCore& appCore, ListComma
     Bind(wxEVT_LIST_COL_CLICK, &CMorlavintexView::OnColumnClick, this);
     Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, &CMorlavintexView::OnRightClick, this);
     Bind(wxEVT_LIST_BEGIN_DRAG, &CMorlavintexView::OnBeginDrag, this);
+    // A range chosen with Shift changes the focused row but brings no event per row.
+    for (const auto type : {wxEVT_LIST_ITEM_SELECTED, wxEVT_LIST_ITEM_DESELECTED, wxEVT_LIST_ITEM_FOCUSED})
+        Bind(type, [this](wxListEvent& event) {
+            event.Skip();
+            selectionTouched = true;
+        });
     rows->Bind(wxEVT_LEFT_DOWN, &CMorlavintexView::OnLeftDown, this);
     rows->Bind(wxEVT_LEFT_DCLICK, &CMorlavintexView::OnDoubleClick, this);
     rows->Bind(wxEVT_MOTION, &CMorlavintexView::OnMouseMove, this);
@@ -70,7 +76,11 @@ CMorlavintexView::~CMorlavintexView() {
     if (dragging && rows->HasCapture()) rows->ReleaseMouse();
 }
 
-void CMorlavintexView::ShowGroup(std::shared_ptr<Group> group) { model.Show(std::move(group)); }
+void CMorlavintexView::ShowGroup(std::shared_ptr<Group> group) {
+    model.Show(std::move(group));
+    kept.Clear();
+    selectionTouched = true;
+}
 
 void CMorlavintexView::SwitchTab(int newTab, std::shared_ptr<Group> group) {
     topRows.Remember(tab, GetTopItem());
@@ -86,10 +96,44 @@ void CMorlavintexView::SwitchTab(int newTab, std::shared_ptr<Group> group) {
     }
 }
 
+// The selection is taken by Id before the count changes, while the rows it names are those the
+// list showed, and placed again afterwards.
 void CMorlavintexView::RefreshList(bool erase) {
+    KeepSelection();
     const int64_t count = model.Refresh();
     if (GetItemCount() != count) SetItemCount(static_cast<long>(count));
+    FollowSelection();
     Refresh(erase);
+}
+
+void CMorlavintexView::KeepSelection() {
+    selectionTouched = false;
+    if (!model.Shown()) return kept.Clear();
+    const int64_t count = GetSelectedItemCount();
+    if (count > KeptSelection::kMostRows) return kept.LetGo();
+    const long focused = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    const auto isSelected = [this](int64_t row) {
+        return row < GetItemCount() && GetItemState(static_cast<long>(row), wxLIST_STATE_SELECTED) != 0;
+    };
+    if (kept.Matches(count, isSelected, focused)) return;
+    kept.Take(SelectedRows(), focused, [this](int64_t row) {
+        Attachment a;
+        return model.ReadRow(row, a) ? a.Id : std::string();
+    });
+}
+
+// While background work holds the group its rows cannot be read: the selection stays where it
+// is until the refresh at the work's end.
+void CMorlavintexView::FollowSelection() {
+    if (!model.Shown() || model.Busy()) return;
+    const KeptSelection::Placement placement = kept.Follow(*model.Shown(), GetItemCount());
+    if (!placement.moved) return;
+    DeselectAll();
+    for (const int64_t row : placement.selected)
+        SetItemState(static_cast<long>(row), wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    if (placement.focused >= 0)
+        SetItemState(static_cast<long>(placement.focused), wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+    selectionTouched = false;  // what the list selects now is the kept selection
 }
 
 void CMorlavintexView::ShowSortArrow() {
@@ -141,19 +185,28 @@ void CMorlavintexView::OnRightClick(wxListEvent& event) {
     PopupMenu(menu.get());
 }
 
+// The walk ends at the last selected row: the toolkit's search for a further one would look at
+// every row after it.
 std::vector<int64_t> CMorlavintexView::SelectedRows() const {
     std::vector<int64_t> selected;
-    for (long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
-         row = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+    const int64_t count = GetSelectedItemCount();
+    for (long row = -1; static_cast<int64_t>(selected.size()) < count;) {
+        row = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+        if (row < 0) break;
         selected.push_back(row);
+    }
     return selected;
 }
 
-ListSnapshot CMorlavintexView::Selection() const {
-    ListSnapshot snapshot{model.Shown(), {}};
-    for (long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
-         row = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+ListSnapshot CMorlavintexView::Selection() {
+    KeepSelection();
+    ListSnapshot snapshot{model.Shown(), {}, kept.Ids()};
+    const int64_t count = GetSelectedItemCount();
+    for (long row = -1; snapshot.rows.Count() < count;) {
+        row = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+        if (row < 0) break;
         snapshot.rows.Add(row);
+    }
     return snapshot;
 }
 
@@ -162,7 +215,7 @@ ListSelection CMorlavintexView::GetSelectedAttachments() {
     ListSelection selection{snapshot.group, {}};
     if (snapshot.group && !snapshot.rows.Empty()) {
         wxBusyCursor wait;
-        selection.rows = ReadRows(*snapshot.group, snapshot.rows);
+        selection.rows = ReadSelected(snapshot);
     }
     return selection;
 }
@@ -176,10 +229,22 @@ long CMorlavintexView::GetSelectedItem() {
     return row;
 }
 
-void CMorlavintexView::SelectAllRows() { SetItemState(-1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED); }
+// A change of every row at once brings the toolkit's events for none.
+void CMorlavintexView::SelectAllRows() {
+    SetItemState(-1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    selectionTouched = true;
+}
 
 void CMorlavintexView::DeselectAll() {
     if (GetItemCount() > 0) SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+    selectionTouched = true;
+}
+
+void CMorlavintexView::SelectAfterRemoving(const RowRuns& removed, bool clears) {
+    if (clears)
+        DeselectAll();
+    else
+        kept.PassOn(removed.First());
 }
 
 bool CMorlavintexView::HasRowsFocus() const {
@@ -241,16 +306,19 @@ void CMorlavintexView::OnMouseMove(wxMouseEvent& event) {
     if (target < 0 || target == dragAnchor) return;
     const DragPlan plan = PlanDrag(SelectedRows(), target - dragAnchor, GetItemCount());
     if (plan.moves.empty()) return;
+    KeepSelection();  // the rows to move, by Id
     Freeze();
-    for (const auto& [a, b] : plan.swaps) model.Shown()->SwapOrder(a, b);
-    for (const auto& move : plan.moves) SetItemState(static_cast<long>(move.from), 0, wxLIST_STATE_SELECTED);
-    for (const auto& move : plan.moves) {
-        SetItemState(static_cast<long>(move.to), wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-        EnsureVisible(static_cast<long>(move.to));
+    for (const auto& [a, b] : plan.swaps) model.SwapRows(a, b);
+    // A kept selection follows its rows at the refresh; one kept by row number is moved here.
+    if (!kept.Kept()) {
+        for (const auto& move : plan.moves) SetItemState(static_cast<long>(move.from), 0, wxLIST_STATE_SELECTED);
+        for (const auto& move : plan.moves)
+            SetItemState(static_cast<long>(move.to), wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     }
     dragAnchor = target;
     dragMoved = true;
     RefreshList(false);
+    for (const auto& move : plan.moves) EnsureVisible(static_cast<long>(move.to));
     Thaw();
 }
 
@@ -334,6 +402,8 @@ void CMorlavintexView::OnChar(wxKeyEvent& event) {
 
 void CMorlavintexView::OnIdle(wxIdleEvent& event) {
     event.Skip();
+    // Taken at once, while the list shows the rows the user chose from.
+    if (selectionTouched) KeepSelection();
     const int64_t count = GetSelectedItemCount();
     if (count == shownSelectedCount) return;
     shownSelectedCount = count;

@@ -10,6 +10,10 @@
 // "+" and "-" expand and collapse the selected parents, and every other printable key selects
 // the first row (the toolkit's own type-ahead would read every row on each key).
 //
+// The toolkit keeps the selection and the focused row by row number; the view keeps them on the
+// rows themselves (KeptSelection): each refresh finds the chosen rows again after rows above them
+// came or went, and selects them where they are now.
+//
 // UI thread only. Long work goes through ListCommands as background work; while it changes
 // the shown group the list shows the rows it has cached.
 #include <wx/listctrl.h>
@@ -21,6 +25,7 @@
 
 #include "slots/ListSelection.h"
 #include "window/ArticleListModel.h"
+#include "window/KeptSelection.h"
 #include "window/ListCommands.h"
 #include "window/TabTopRows.h"
 
@@ -51,8 +56,9 @@ public:
     void ShowSortArrow();
 
     // --- the selection ---
-    // The shown group and the selected rows, as a command takes them.
-    ListSnapshot Selection() const;
+    // The shown group and the selected rows (with their Ids while the selection is kept on its
+    // rows), as a command takes them.
+    ListSnapshot Selection();
     // The selected rows read now, in ascending row order (unreadable rows left out); no rows
     // when none is selected.
     ListSelection GetSelectedAttachments();
@@ -63,6 +69,10 @@ public:
     bool ReadRow(long row, Attachment& out) { return model.ReadRow(row, out); }
     void SelectAllRows();
     void DeselectAll();
+    // After a command took the selected rows `removed` out of the list: with `clears` (several
+    // rows) nothing stays selected; one row, once it has gone, hands the selection on to the row
+    // that takes its place (KeptSelection::PassOn), and a row that stays stays selected.
+    void SelectAfterRemoving(const RowRuns& removed, bool clears);
     // The row where the next Find starts: the row last clicked (-1 none).
     long FindStartRow() const { return findStartRow; }
     void SetFindStartRow(long row) { findStartRow = row; }
@@ -107,7 +117,13 @@ private:
     // Shows the whole text of the cell under a point of the rows window as the rows' tip when the
     // column cuts it short.
     void ShowCellTip(const wxPoint& rowsPoint);
+    // The selected rows, ascending.
     std::vector<int64_t> SelectedRows() const;
+    // Brings the kept selection in step with the toolkit's after the user changed it: the Ids
+    // of newly selected rows are those the list shows.
+    void KeepSelection();
+    // After the rows changed: selects and focuses the kept rows where they are now.
+    void FollowSelection();
 
     AppCore& core;
     ListCommands& commands;
@@ -119,6 +135,8 @@ private:
     bool dragging = false;
     bool dragMoved = false;  // the drag under way has moved rows
     long dragAnchor = 0;
+    KeptSelection kept;
+    bool selectionTouched = false;  // the toolkit changed the selection or the focus since the last take
     int64_t shownSelectedCount = -1;
     mutable wxItemAttr newRow;
 };

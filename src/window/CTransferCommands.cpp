@@ -141,12 +141,13 @@ void CTransferCommands::OnGrabAtTimer() {
     if (started) grabAtTimer.Stop();
 }
 
+// A row that stays (one being downloaded, or one selected in its newsgroup) stays selected.
 void CTransferCommands::OnRemoveFromQueue(wxCommandEvent&) {
     wxBusyCursor wait;
     ListSnapshot selection = articles.Selection();
-    const bool clears = QueueCommands::ClearsSelection(selection.rows);
+    const RowRuns removed = selection.rows;
     if (!queueCommands.RemoveFromQueue(std::move(selection))) return;
-    if (clears) articles.DeselectAll();
+    articles.SelectAfterRemoving(removed, QueueCommands::ClearsSelection(removed));
     articles.RefreshList(false);
 }
 

@@ -214,8 +214,9 @@ void CViewCommands::OnSelectAll(wxCommandEvent&) { articles.SelectAllRows(); }
 void CViewCommands::OnRemoveFromList(wxCommandEvent&) {
     wxBusyCursor wait;
     ListSnapshot selection = articles.Selection();
-    const bool clears = ListCommands::ClearsSelection(selection.rows);
-    if (listCommands.RemoveFromList(std::move(selection)) && clears) articles.DeselectAll();
+    const RowRuns removed = selection.rows;
+    if (listCommands.RemoveFromList(std::move(selection)))
+        articles.SelectAfterRemoving(removed, ListCommands::ClearsSelection(removed));
 }
 
 void CViewCommands::OnCopySubjects(wxCommandEvent&) { listCommands.CopySubjects(articles.Selection()); }

@@ -9,6 +9,18 @@
 #include "uiport/UiPort.h"
 #include "window/SubjectTexts.h"
 
+std::vector<Attachment> ReadSelected(const ListSnapshot& selection) {
+    if (!selection.group) return {};
+    if (selection.ids.empty()) return ReadRows(*selection.group, selection.rows);
+    std::vector<Attachment> rows;
+    rows.reserve(selection.ids.size());
+    for (const std::string& id : selection.ids) {
+        Attachment row;
+        if (selection.group->GetById(id, &row)) rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 ListCommands::ListCommands(ListContext listContext) : context(std::move(listContext)) {}
 
 bool ListCommands::SelectionMoving(const std::shared_ptr<Group>& shown) const {
@@ -20,9 +32,7 @@ bool ListCommands::Grab(ListSnapshot selection, bool open, bool enqueueOnly) {
     auto group = selection.group;
     context.background.Post(group, [grab = enqueueOnly ? context.enqueue : context.startDownload,
                                       selection = std::move(selection), open] {
-        ListSelection rows{selection.group, {}};
-        if (selection.group) rows.rows = ReadRows(*selection.group, selection.rows);
-        grab(std::move(rows), open);
+        grab(ListSelection{selection.group, ReadSelected(selection)}, open);
     });
     return true;
 }
@@ -42,7 +52,12 @@ ListCommands::GrabStart ListCommands::GrabNow(ListSnapshot selection, bool listH
 bool ListCommands::RemoveFromList(ListSnapshot selection) {
     if (!selection.group || selection.rows.Empty() || SelectionMoving(selection.group)) return false;
     auto group = selection.group;
-    context.background.Post(group, [selection = std::move(selection)] { selection.group->DeleteListed(selection.rows.Runs()); });
+    context.background.Post(group, [selection = std::move(selection)] {
+        if (selection.ids.empty())
+            selection.group->DeleteListed(selection.rows.Runs());
+        else
+            selection.group->DeleteByIds(selection.ids);
+    });
     return true;
 }
 
@@ -56,7 +71,7 @@ bool ListCommands::ExpandSelected(ListSnapshot selection, bool expand) {
     if (!selection.group || selection.rows.Empty() || SelectionMoving(selection.group)) return false;
     auto group = selection.group;
     context.background.Post(group, [selection = std::move(selection), expand] {
-        const std::vector<Attachment> rows = ReadRows(*selection.group, selection.rows);
+        const std::vector<Attachment> rows = ReadSelected(selection);
         for (auto row = rows.rbegin(); row != rows.rend(); ++row) selection.group->SetExpanded(&*row, expand ? 1 : 0);
     });
     return true;
@@ -72,7 +87,7 @@ bool ListCommands::SaveAsNzb(ListSnapshot selection, const std::string& path) {
     auto group = selection.group;
     context.background.Post(group, [&ui = context.ui, selection = std::move(selection), path] {
         std::string error;
-        const std::vector<Attachment> rows = ReadRows(*selection.group, selection.rows);
+        const std::vector<Attachment> rows = ReadSelected(selection);
         if (NzbExport::Save(*selection.group, rows, path, error)) {
             Log("NZB file written: %s\n", path.c_str());
             return;
@@ -89,7 +104,7 @@ bool ListCommands::CopySubjects(ListSnapshot selection) {
     context.background.Post(group, [&ui = context.ui, selection = std::move(selection)] {
         for (const ListRun& run : selection.rows.Runs())
             for (int64_t row = run.first; row < run.first + run.count; ++row) LogSelectedRow(row);
-        const std::string text = JoinSubjects(ReadRows(*selection.group, selection.rows));
+        const std::string text = JoinSubjects(ReadSelected(selection));
         if (!text.empty()) ui.copyToClipboard(text);
     });
     return true;

@@ -2,13 +2,15 @@
 // The commands that act on the rows selected in the article list: Grab, Grab And Open, Enqueue
 // Only, Remove From List, Expand and Collapse (all, or the selected parents), sorting by a
 // heading and Save Selection as NZB file. Each takes the list's selection as it is when the
-// command is given (the shown group and the selected row indexes) and does its work as
-// background work, which reads the rows with one paged query per run of selected rows and ends
-// with a list refresh; the group is busy meanwhile (see ArticleListModel).
+// command is given (the shown group, the selected rows and, for a selection the list keeps on
+// its rows, their Ids) and does its work as background work, which reads the rows by Id, or
+// with one paged query per run of selected rows, and ends with a list refresh; the group is
+// busy meanwhile (see ArticleListModel).
 //
 // UI thread (the work itself runs on the hub's background worker).
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "window/ListContext.h"
 #include "window/RowRuns.h"
@@ -19,7 +21,16 @@ class Group;
 struct ListSnapshot {
     std::shared_ptr<Group> group;  // the shown group; null when none is shown
     RowRuns rows;                  // the selected rows
+    // Their Ids in ascending row order, when the list keeps its selection on rows
+    // (KeptSelection); empty for a selection kept by row number only (a large one).
+    std::vector<std::string> ids;
 };
+
+// The selected rows as the group holds them when this runs, without parts, in the selection's
+// row order: by Id when the Ids are known, so that rows which came or went above them since the
+// selection was taken (a download leaving the queue) change nothing, and a selected row that
+// left is left out; else by row number (ReadRows). Empty without a group. The caller's thread.
+std::vector<Attachment> ReadSelected(const ListSnapshot& selection);
 
 class ListCommands {
 public:

@@ -30,13 +30,13 @@ bool QueueCommands::RemoveFromQueue(ListSnapshot selection) {
     QueueRemoval removeQueued{context.removeFromQueue, context.ui};
     if (context.isQueue(shown)) {
         context.background.Post(shown, [removeQueued = std::move(removeQueued), selection = std::move(selection)] {
-            removeQueued(ReadRows(*selection.group, selection.rows));
+            removeQueued(ReadSelected(selection));
         });
         return true;
     }
     context.background.Post(shown, [removeQueued = std::move(removeQueued), postToQueue = context.postToQueue,
                                      selection = std::move(selection)] {
-        std::vector<Attachment> queued = QueuedFiles(*selection.group, ReadRows(*selection.group, selection.rows));
+        std::vector<Attachment> queued = QueuedFiles(*selection.group, ReadSelected(selection));
         if (queued.empty()) return;
         postToQueue([removeQueued, queued = std::move(queued)] { removeQueued(queued); });
     });
@@ -52,7 +52,7 @@ bool QueueCommands::RemoveFromQueueAllowed(const std::shared_ptr<Group>& shown) 
 bool QueueCommands::MoveToTopInQueue(ListSnapshot selection) {
     if (!context.isQueue(selection.group) || selection.rows.Empty()) return false;
     context.postToQueue([moveToTop = context.moveToTopInQueue, selection = std::move(selection)] {
-        moveToTop(ReadRows(*selection.group, selection.rows));
+        moveToTop(ReadSelected(selection));
     });
     return true;
 }
@@ -67,7 +67,7 @@ bool QueueCommands::SetDir(ListSnapshot selection, const std::string& dir) {
     context.background.Post(group, [ensureDirectory = context.ensureDirectory, setDir = context.setDir,
                                     selection = std::move(selection), dir] {
         if (!dir.empty()) ensureDirectory(dir);
-        setDir(*selection.group, ReadRows(*selection.group, selection.rows), dir);
+        setDir(*selection.group, ReadSelected(selection), dir);
     });
     return true;
 }

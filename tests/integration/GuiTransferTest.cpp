@@ -78,6 +78,14 @@ protected:
         return path;
     }
 
+    // The settings of a program that reads from the fake server with the [Advanced] lines
+    // `advanced` (each ending in a line end). False when they cannot be written.
+    bool WriteServerSettings(const std::string& advanced) {
+        return EnsureDataDir() &&
+               WriteFile(temp.dataDir() + "Morlavintex.ini", "[Newsservers]\nServer0=127.0.0.1\nServer0Port=" +
+                                                                 std::to_string(server.port()) +
+                                                                 "\n[Advanced]\nConnectionRetries=2\n" + advanced);
+    }
     // Reports until `holds` is true of one; that report.
     std::string ReportWhere(const std::function<bool(const std::string&)>& holds, const char* what) {
         std::string shown;
@@ -103,10 +111,7 @@ TEST_F(GuiTransfer, GrabAtStartsTheRunThenPauseResumeKillAndStop) {
     slow.replyDelayMs = 150;  // about 130 KB/s per connection
     server.SetDefaultScript(slow);
     const std::string nzb = WriteNzb(2, 200);
-    ASSERT_TRUE(EnsureDataDir());
-    ASSERT_TRUE(WriteFile(temp.dataDir() + "Morlavintex.ini",
-                          "[Newsservers]\nServer0=127.0.0.1\nServer0Port=" + std::to_string(server.port()) +
-                              "\n[Advanced]\nConnectionRetries=2\nUseThreads=2\n"));
+    ASSERT_TRUE(WriteServerSettings("UseThreads=2\n"));
 
     const pid_t program = StartFirst({nzb});
     const std::string windowId = WindowId();
@@ -204,6 +209,51 @@ TEST_F(GuiTransfer, GrabAtStartsTheRunThenPauseResumeKillAndStop) {
     ExitWithKey(program, windowId);
 }
 
+// One slot downloads four files in turn. The third row is chosen while the first file downloads;
+// when the first has left the queue the selection is still on the third file, now the second
+// row, and Delete removes that file while the fourth stays.
+TEST_F(GuiTransfer, TheSelectionStaysOnItsFileWhenTheFileAboveLeavesTheQueue) {
+    FakeConnectionScript slow;
+    slow.replyDelayMs = 150;  // about 6 s a file
+    server.SetDefaultScript(slow);
+    const std::string nzb = WriteNzb(4, 40);
+    ASSERT_TRUE(WriteServerSettings("UseThreads=1\nBaseDir=" + temp.root() + "/downloads/\n"));
+
+    const pid_t program = StartFirst({nzb});
+    const std::string windowId = WindowId();
+    EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
+    std::string shown = ReportWhere([](const std::string& r) { return Line(r, "tasks pane").rfind("4 Tasks", 0) == 0; },
+                                    "the four files are queued");
+    EXPECT_EQ(Line(shown, "list shows"), "queue");
+    EXPECT_EQ(Keys({"Return"}), 0);  // Grab!
+    shown = ReportWhere([](const std::string& r) { return Line(r, "list row 0 state") == "4"; },
+                        "the first file downloads");
+    ASSERT_EQ(RowWith(shown, "transfer2.bin"), 2);
+    EXPECT_EQ(Click(Line(shown, "list row 2 at")), 0);
+    ReportWhere([](const std::string& r) { return Line(r, "list row 2 selected") == "1" && Line(r, "selected") == "1"; },
+                "the third row is selected");
+
+    shown = ReportWhere([](const std::string& r) { return Line(r, "list rows") == "3"; },
+                        "the first file has left the queue");
+    Screenshot("gui-transfer-selection-follows");
+    ASSERT_EQ(RowWith(shown, "transfer2.bin"), 1);
+    EXPECT_EQ(Line(shown, "list row 1 selected"), "1") << "the selection stays on the third file";
+    EXPECT_EQ(Line(shown, "list row 2 selected"), "0") << "the fourth file is not selected";
+    EXPECT_EQ(Line(shown, "selected"), "1");
+
+    EXPECT_EQ(Xdotool({"windowfocus", "--sync", windowId}), 0);
+    EXPECT_EQ(Keys({"Delete"}), 0);
+    shown = ReportWhere([](const std::string& r) { return Line(r, "list rows") == "2"; }, "Delete removed a file");
+    EXPECT_EQ(RowWith(shown, "transfer2.bin"), -1) << "the chosen file left the queue";
+    EXPECT_NE(RowWith(shown, "transfer3.bin"), -1) << "the fourth file stays";
+    EXPECT_NE(RowWith(shown, "transfer1.bin"), -1);
+
+    EXPECT_EQ(Keys({"ctrl+o"}), 0);  // Stop
+    ReportWhere([](const std::string& r) { return Line(r, "stop enabled") == "0" && Line(r, "stats timer") == "0"; },
+                "stopped");
+    ExitWithKey(program, windowId);
+}
+
 // A termination signal during a download (a logout, a system shutdown) keeps the file queued, as
 // a crash would, and logs nothing; after the next start Grab! writes the file it had begun anew:
 // one copy, with the right bytes.
@@ -216,11 +266,7 @@ TEST_F(GuiTransfer, SignalDuringADownloadKeepsItQueuedForTheNextStart) {
     const std::string data = FastRandomBytes(static_cast<size_t>(parts) * 20000, 1);
     const std::string downloads = temp.root() + "/downloads/";
     const std::string folder = downloads + kGroup + "/transfer/";
-    ASSERT_TRUE(EnsureDataDir());
-    ASSERT_TRUE(WriteFile(temp.dataDir() + "Morlavintex.ini",
-                          "[Newsservers]\nServer0=127.0.0.1\nServer0Port=" + std::to_string(server.port()) +
-                              "\n[Advanced]\nConnectionRetries=2\nUseThreads=1\nRenameExisting=1\nBaseDir=" +
-                              downloads + "\n"));
+    ASSERT_TRUE(WriteServerSettings("UseThreads=1\nRenameExisting=1\nBaseDir=" + downloads + "\n"));
 
     pid_t program = StartFirst({nzb});
     std::string windowId = WindowId();

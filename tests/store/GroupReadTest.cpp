@@ -1,5 +1,6 @@
 // Reading a group as a list: which rows are listed, in which order, the row cache, single rows
 // by key and the articles of a file.
+#include <algorithm>
 #include <filesystem>
 
 #include "GroupRowsFixture.h"
@@ -53,6 +54,38 @@ TEST_F(GroupRead, VisibilityFollowsTheSettingsAndTheFilterInNewsgroupsOnly) {
             past.Id = "unchanged";
             EXPECT_EQ(group->GetAt(static_cast<int64_t>(expected.size()), &past), 0);
             EXPECT_EQ(past.Id, "unchanged");
+        }
+    }
+    EXPECT_EQ(messages.count(), 0u);
+}
+
+// A row's list row is its place in the list under every setting and filter, ties in the order
+// included; a row the list does not show has none.
+TEST_F(GroupRead, ARowsListRowIsItsPlaceInTheList) {
+    auto newsgroup = Newsgroup();
+    auto queue = Reserved("queue");
+    for (auto* group : {newsgroup.get(), queue.get()}) {
+        InsertListRows(*group);
+        for (const char* id : {"zulu", "yankee"}) Insert(*group, Make(id, STATE_COMPLETE, 2));
+    }
+    const Ids everything{"alpha.jpg", "beta.rar", "zulu", "yankee", "gamma", "gamma.part1", "gamma.part2", "none"};
+    for (const int multi : {1, 0}) {
+        for (const int incomplete : {1, 0}) {
+            for (const char* filter : {"", "GAMMA", "a"}) {
+                UseMultiGroups = multi;
+                ShowIncomplete = incomplete;
+                for (auto* group : {newsgroup.get(), queue.get()}) {
+                    group->SetFilter(filter);
+                    const Ids listed = ListedIds(*group);
+                    for (const std::string& id : everything) {
+                        const auto at = std::find(listed.begin(), listed.end(), id);
+                        const int64_t expected = at == listed.end() ? -1 : at - listed.begin();
+                        EXPECT_EQ(group->ListRowOf(id), expected)
+                            << group->Name() << " " << id << ", UseMultiGroups " << multi << ", ShowIncomplete "
+                            << incomplete << ", filter '" << filter << "'";
+                    }
+                }
+            }
         }
     }
     EXPECT_EQ(messages.count(), 0u);
@@ -256,6 +289,7 @@ TEST_F(GroupRead, AClosedGroupReadsNothing) {
     EXPECT_EQ(closed.GetAt(0, &a), 0);
     EXPECT_EQ(closed.Prefetch(0, 10), 0);
     EXPECT_EQ(closed.GetById("x", &a), 0);
+    EXPECT_EQ(closed.ListRowOf("x"), -1);
     EXPECT_EQ(closed.LoadParts(&a), 0);
 }
 }  // namespace

@@ -51,6 +51,19 @@ TEST_F(ListCommandsThreads, RemovingOneRowKeepsTheSelectionSeveralDropIt) {
     EXPECT_FALSE(commands.RemoveFromList({nullptr, one}));
 }
 
+// A row above the selected one went after the selection was taken: the command removes the
+// row chosen, by its Id, not the one now at its number.
+TEST_F(ListCommandsThreads, RemoveFromListTakesTheSelectedRowsById) {
+    auto group = Filled();
+    const std::vector<std::string> ids = ListedIds(*group);
+    ASSERT_EQ(ids.size(), 3u);
+    ListSnapshot selection{group, Rows({1}), {ids[1]}};
+    ASSERT_EQ(group->DeleteByIds({ids[0]}), 1);
+    ASSERT_TRUE(commands.RemoveFromList(std::move(selection)));
+    WaitForWork();
+    EXPECT_EQ(ListedIds(*group), std::vector<std::string>{ids[2]});
+}
+
 TEST_F(ListCommandsThreads, ExpandAllActsOnANewsgroupOnly) {
     auto group = Filled();
     EXPECT_FALSE(commands.ExpandAll(core.m_queue, true));

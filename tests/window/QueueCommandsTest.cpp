@@ -1,4 +1,5 @@
 // Remove From Queue on real databases, from the queue and from the newsgroup the files came from.
+#include <functional>
 #include <future>
 #include <memory>
 
@@ -57,6 +58,39 @@ TEST_F(QueueCommandsThreads, RemoveFromQueueFromTheQueueAndWhatItRefuses) {
     EXPECT_FALSE(commands.RemoveFromQueue({group, RowRuns()}));
     EXPECT_FALSE(commands.RemoveFromQueueAllowed(nullptr));
     EXPECT_EQ(core.m_queue->Count(), 1);
+}
+
+// The first row left the queue (its download ended) after the third was selected: Remove From
+// Queue and Move To Top act on the row chosen, found by its Id, and not on the one that now
+// stands at its number.
+TEST_F(QueueCommandsThreads, QueueCommandsTakeTheSelectedRowsById) {
+    const struct {
+        const char* what;
+        std::function<bool(QueueCommands&, ListSnapshot)> run;
+        std::vector<std::string> queueAfter;
+    } cases[] = {
+        {"Remove From Queue", [](QueueCommands& c, ListSnapshot s) { return c.RemoveFromQueue(std::move(s)); },
+         {"vol02", "vol04"}},
+        {"Move To Top In Queue", [](QueueCommands& c, ListSnapshot s) { return c.MoveToTopInQueue(std::move(s)); },
+         {"vol03", "vol02", "vol04"}},
+    };
+    for (int slot = 0; slot < kSlotCount; ++slot) core.run.m_slotEnabled[slot] = 0;
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto group = Subscribed("alt.binaries.round" + std::to_string(round++));
+        for (const char* name : {"vol01", "vol02", "vol03", "vol04"}) StoreFile(*group, name, 1);
+        group->Count();
+        ASSERT_TRUE(ListCommands(ListContext::Of(core)).Grab({group, AllRows(*group)}, false, true));
+        WaitForWork();
+        ASSERT_EQ(ListedIds(*core.m_queue), (std::vector<std::string>{"vol01", "vol02", "vol03", "vol04"}));
+        ListSnapshot selection{core.m_queue, Rows({2}), {"vol03"}};
+        ASSERT_EQ(core.m_queue->DeleteByIds({"vol01"}), 1);
+        ASSERT_TRUE(c.run(commands, std::move(selection)));
+        WaitForWork();
+        EXPECT_EQ(ListedIds(*core.m_queue), c.queueAfter);
+        ASSERT_EQ(core.m_queue->ResetDatabase(), 1);
+    }
 }
 
 // A post grabbed by its collapsed parent row is removed by that row too: the parent stands for
