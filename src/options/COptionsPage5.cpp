@@ -96,10 +96,13 @@ void COptionsPage5::OnChanged(wxPropertyGridEvent& event) {
         if (other != item) ShowValue(other);
 }
 
+bool COptionsPage5::CommitEditor() { return grid->CommitChangesFromEditor(); }
+
 void COptionsPage5::FocusItem(size_t item) {
     if (item >= properties.size() || !properties[item]) return;
+    // Focusing the grid itself afterwards would leave the editor looking focused, its text
+    // selected, while the grid took the keys and dropped them.
     grid->SelectProperty(properties[item], true);
-    grid->SetFocus();
 }
 
 std::string COptionsPage5::Report(const std::string& prefix) const {

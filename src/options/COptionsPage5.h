@@ -18,7 +18,10 @@ class COptionsPage5 : public wxPanel {
 public:
     COptionsPage5(wxWindow* parent, AdvancedSettingsModel& model);
 
-    // Selects the item and gives the grid the focus (a value out of its range).
+    // Takes the text still being typed in the open editor, as Enter would. False when the grid
+    // refused it (it has told the user).
+    bool CommitEditor();
+    // Selects the item (a value out of its range) and puts the keyboard focus into its editor.
     void FocusItem(size_t item);
     std::string Report(const std::string& prefix) const;
 

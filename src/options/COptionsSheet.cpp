@@ -69,12 +69,16 @@ void COptionsSheet::OnOk(wxCommandEvent&) {
     EndModal(wxID_OK);
 }
 
-std::optional<PageRefusal> COptionsSheet::PageCheck(int page) const {
+// The grid keeps typed text in its editor until Enter or a change of focus, and a click on OK
+// or on a tab is handled before the focus change is: the text is taken here first.
+std::optional<PageRefusal> COptionsSheet::PageCheck(int page) {
     switch (page) {
     case kNewsServersPage: return servers->Check();
     case kUserInfoPage: return sheet.userInfo.Check();
     case kFiltersPage: return sheet.filter.Check();
-    case kAdvancedPage: return sheet.advanced.Check();
+    case kAdvancedPage:
+        if (!advanced->CommitEditor()) return PageRefusal{kAdvancedPage, "", -1};  // the grid has said why
+        return sheet.advanced.Check();
     default: return std::nullopt;
     }
 }

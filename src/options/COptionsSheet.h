@@ -40,8 +40,9 @@ private:
     void OnPageChanging(wxBookCtrlEvent& event);
     void OnPageChanged(wxBookCtrlEvent& event);
     void OnOk(wxCommandEvent& event);
-    // The check a page runs when it is left.
-    std::optional<PageRefusal> PageCheck(int page) const;
+    // The check a page runs when it is left. The Advanced page first takes the number still
+    // being typed, as Enter would.
+    std::optional<PageRefusal> PageCheck(int page);
     void ShowRefusal(const PageRefusal& refusal);
     // The screen centre of each tab, found with the book's hit test.
     std::string TabPositions() const;

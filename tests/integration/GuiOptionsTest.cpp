@@ -19,6 +19,8 @@
 
 namespace {
 const char* const kGroup = "morlavintex.test.options";
+// The program's message box or the property grid's own.
+const char* const kAnyBox = "^(Morlavintex|Property Error)$";
 
 class GuiOptions : public GuiProgramTest {
 protected:
@@ -63,7 +65,7 @@ protected:
     void TypeInto(const std::string& where, const std::string& text) {
         EXPECT_EQ(Click(where), 0);
         EXPECT_EQ(Keys({"ctrl+a"}), 0);
-        EXPECT_EQ(Xdotool({"type", "--delay", "20", text}), 0);
+        EXPECT_EQ(Xdotool({"type", "--delay", "20", "--", text}), 0);
     }
     std::string PressOk(const std::string& shown) {
         EXPECT_EQ(Click(Line(shown, "options ok at")), 0) << shown;
@@ -79,6 +81,32 @@ protected:
         std::vector<std::string> windows;
         for (std::string id; std::getline(ids, id);) windows.push_back(id);
         return windows;
+    }
+    // The visible windows with this title that were not there `before`.
+    std::vector<std::string> NewWindows(const std::vector<std::string>& before, const std::string& title) {
+        std::vector<std::string> added;
+        for (const std::string& window : VisibleWindows(title))
+            if (std::find(before.begin(), before.end(), window) == before.end()) added.push_back(window);
+        return added;
+    }
+    // Presses the box's OK button with its key until the box has gone (it may still be placing
+    // itself). A click would need the box's place, which xdotool misreads under a window manager.
+    bool CloseBox(const std::string& box, const std::string& title) {
+        return WaitUntil([&] {
+            Xdotool({"windowactivate", "--sync", box});
+            Keys({"Return"});
+            const auto windows = VisibleWindows(title);
+            return std::find(windows.begin(), windows.end(), box) == windows.end();
+        });
+    }
+    // How the Advanced page is left while a number is being typed in it.
+    enum class Leave { ClickOk, EnterTwice, ClickTab };
+    void LeaveAdvanced(const std::string& shown, Leave way) {
+        switch (way) {
+        case Leave::ClickOk: EXPECT_EQ(Click(Line(shown, "options ok at")), 0) << shown; break;
+        case Leave::EnterTwice: EXPECT_EQ(Keys({"Return", "Return"}), 0); break;
+        case Leave::ClickTab: EXPECT_EQ(Click(Line(shown, "options tab 3 at")), 0) << shown; break;
+        }
     }
     // The Advanced page's report key of the item labelled `label` ("options item N").
     static std::string AdvancedItem(const std::string& shown, const std::string& label) {
@@ -235,22 +263,12 @@ TEST_F(GuiOptions, FilterPageKeepsABadExpressionAndAppliesAGoodOne) {
 
     const std::vector<std::string> before = VisibleWindows("^Morlavintex$");
     EXPECT_EQ(Click(Line(shown, "options tab 4 at")), 0);  // refused: the engine's box says why
-    std::string box;
-    EXPECT_TRUE(WaitUntil([&] {
-        for (const std::string& window : VisibleWindows("^Morlavintex$"))
-            if (std::find(before.begin(), before.end(), window) == before.end()) box = window;
-        return !box.empty();
-    })) << "a message box";
+    std::vector<std::string> boxes;
+    ASSERT_TRUE(WaitUntil([&] { return !(boxes = NewWindows(before, "^Morlavintex$")).empty(); })) << "a message box";
+    const std::string box = boxes.back();
     EXPECT_EQ(Xdotool({"windowraise", box}), 0);
     Screenshot("gui-options-filters-refused");
-    // The box's OK button, pressed with its key until the box has gone (it may still be placing
-    // itself). A click would need the box's place, which xdotool misreads under a window manager.
-    EXPECT_TRUE(WaitUntil([&] {
-        Xdotool({"windowactivate", "--sync", box});
-        Keys({"Return"});
-        const auto windows = VisibleWindows("^Morlavintex$");
-        return std::find(windows.begin(), windows.end(), box) == windows.end();
-    })) << "the box closed";
+    EXPECT_TRUE(CloseBox(box, "^Morlavintex$")) << "the box closed";
     shown = Shown();
     EXPECT_EQ(Line(shown, "options page"), "3");
 
@@ -325,25 +343,87 @@ TEST_F(GuiOptions, AdvancedNumberBelowItsRangeIsRefusedOnce) {
     const std::vector<std::string> before = VisibleWindows("^Morlavintex$");
     EXPECT_EQ(Click(Line(shown, "options ok at")), 0);
     std::vector<std::string> boxes;
-    const auto newBoxes = [&] {
-        boxes.clear();
-        for (const std::string& window : VisibleWindows("^(Morlavintex|Property Error)$"))
-            if (std::find(before.begin(), before.end(), window) == before.end()) boxes.push_back(window);
-        return boxes;
-    };
+    const auto newBoxes = [&] { return boxes = NewWindows(before, kAnyBox); };
     EXPECT_TRUE(WaitUntil([&] { return !newBoxes().empty(); })) << "the range message";
     ASSERT_EQ(boxes.size(), 1u);
     Screenshot("gui-options-advanced-below-range");
-    EXPECT_TRUE(WaitUntil([&] {
-        Xdotool({"windowactivate", "--sync", boxes[0]});
-        Keys({"Return"});
-        return newBoxes().empty();
-    })) << "the box closed";
+    EXPECT_TRUE(CloseBox(boxes[0], kAnyBox)) << "the box closed";
     shown = Shown();
     ExpectShows(shown, {{"options page", "4"}, {timeout, "Socket timeout (Seconds) = -5"}});
     EXPECT_NE(Line(shown, "options spin up at"), "<missing>") << "the editor is open";
     EXPECT_TRUE(newBoxes().empty()) << "a second box";
 
+    EXPECT_EQ(Click(Line(shown, "options cancel at")), 0);
+    ReportWhen("options", "closed");
+    Exit();
+}
+
+// A number still being typed is taken as Enter would take it when OK is given: by a click on
+// OK, or by Enter pressed twice (the first ends the edit, the second presses the sheet's
+// default button, OK). It is saved and shown when the sheet opens again. No report is taken
+// between the typing and OK: its hand-over moves the focus away, which would end the edit.
+TEST_F(GuiOptions, AdvancedNumberBeingTypedIsTakenByOk) {
+    std::string shown = StartAndOpenOptions("[Advanced]\nConnectionRetries=4\n");
+    std::string before = "4";
+    for (const auto& [way, typed] : {std::pair{Leave::ClickOk, "6"}, std::pair{Leave::EnterTwice, "5"}}) {
+        SCOPED_TRACE(std::string("typed ") + typed);
+        shown = ShowPage(shown, 4);
+        const std::string retries = AdvancedItem(shown, "Retries to connect to a newsserver");
+        EXPECT_EQ(ValueOf(shown, retries), before);
+        TypeInto(Line(shown, retries + " value at"), typed);
+        Screenshot("gui-options-advanced-typing");
+        LeaveAdvanced(shown, way);
+        ReportWhen("options", "closed");
+        const std::string saved = ReadFile(settingsFile);
+        EXPECT_NE(saved.find("ConnectionRetries=" + std::string(typed) + "\n"), std::string::npos) << saved;
+        shown = OpenOptions();
+        before = typed;
+    }
+    shown = ShowPage(shown, 4);
+    EXPECT_EQ(ValueOf(shown, AdvancedItem(shown, "Retries to connect to a newsserver")), "5");
+    EXPECT_EQ(Click(Line(shown, "options cancel at")), 0);
+    ReportWhen("options", "closed");
+    Exit();
+}
+
+// A number still being typed below its range is refused, whether OK is clicked, Enter pressed
+// twice or another page's tab clicked: the page's range message once, and the sheet stays on
+// the page. The field then takes the keys typed next, with no click: the digit replaces the
+// number, and OK saves it.
+TEST_F(GuiOptions, AdvancedNumberBeingTypedBelowItsRangeIsRefusedAndTypedAgain) {
+    std::string shown = StartAndOpenOptions("[Advanced]\nSocketTimeout=10\n");
+    std::string saved = "10";
+    for (const auto& [way, digit] : {std::pair{Leave::ClickOk, "7"}, std::pair{Leave::EnterTwice, "8"},
+                                     std::pair{Leave::ClickTab, "9"}}) {
+        SCOPED_TRACE(std::string("then typed ") + digit);
+        shown = ShowPage(shown, 4);
+        const std::string timeout = AdvancedItem(shown, "Socket timeout (Seconds)");
+        EXPECT_EQ(ValueOf(shown, timeout), saved);
+        const std::vector<std::string> before = VisibleWindows(kAnyBox);
+        TypeInto(Line(shown, timeout + " value at"), "-5");
+        LeaveAdvanced(shown, way);
+        std::vector<std::string> boxes;
+        EXPECT_TRUE(WaitUntil([&] { return !(boxes = NewWindows(before, kAnyBox)).empty(); })) << "the range message";
+        ASSERT_EQ(boxes.size(), 1u);
+        Screenshot("gui-options-advanced-typed-below-range");
+        EXPECT_TRUE(CloseBox(boxes[0], kAnyBox)) << "the box closed";
+
+        // The sheet active again, as the window manager leaves it: the keys go where its focus is.
+        const std::vector<std::string> sheets = VisibleWindows("^Options\\.\\.\\.$");
+        ASSERT_EQ(sheets.size(), 1u) << "the sheet stays open";
+        EXPECT_EQ(Xdotool({"windowactivate", "--sync", sheets[0]}), 0);
+        EXPECT_EQ(Xdotool({"type", "--delay", "20", digit}), 0);
+        EXPECT_EQ(Keys({"Return"}), 0);
+        shown = Shown();
+        Screenshot("gui-options-advanced-typed-again");
+        ExpectShows(shown, {{"options page", "4"}, {timeout, "Socket timeout (Seconds) = " + std::string(digit)}});
+        EXPECT_TRUE(NewWindows(before, kAnyBox).empty()) << "a second box";
+        PressOk(shown);
+        const std::string file = ReadFile(settingsFile);
+        EXPECT_NE(file.find("SocketTimeout=" + std::string(digit) + "\n"), std::string::npos) << file;
+        shown = OpenOptions();
+        saved = digit;
+    }
     EXPECT_EQ(Click(Line(shown, "options cancel at")), 0);
     ReportWhen("options", "closed");
     Exit();
