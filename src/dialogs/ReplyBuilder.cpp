@@ -1,11 +1,53 @@
 #include "dialogs/ReplyBuilder.h"
 
+#include <vector>
+
 #include "dialogs/ArticleHeaders.h"
+#include "dialogs/ArticleText.h"
+#include "net/CommandArgument.h"
 
 namespace {
 bool StartsWithRe(std::string_view subject) {
     return subject.size() >= 3 && (subject[0] == 'r' || subject[0] == 'R') && (subject[1] == 'e' || subject[1] == 'E') &&
            subject[2] == ':';
+}
+
+// The valid message ids in a header value, in order. What lies between them (blanks, comments)
+// and what is no valid id (a cut or damaged one, one holding a control character's mark) is
+// left out. An id starts at the last "<" before its ">".
+std::vector<std::string_view> MessageIds(std::string_view value) {
+    std::vector<std::string_view> ids;
+    for (size_t open = value.find('<'); open != std::string_view::npos; open = value.find('<', open)) {
+        const size_t close = value.find('>', open);
+        if (close == std::string_view::npos) break;
+        const size_t start = value.rfind('<', close);
+        const std::string_view id = value.substr(start, close - start + 1);
+        if (IsValidMessageId(id)) ids.push_back(id);
+        open = close + 1;
+    }
+    return ids;
+}
+
+// The reply's References: the shown article's References and its own Message-ID, valid ids
+// only, separated by single blanks. The line must fit what a posted line may hold; as news
+// software trims a References that grew too long, the first id (where the thread began) and the
+// latest ones stay, and ids go from the second on. Two valid ids always fit, so the shown
+// article's own id is never dropped.
+std::string ReplyReferences(std::string_view references, std::string_view messageId) {
+    std::vector<std::string_view> ids = MessageIds(references);
+    if (const auto own = MessageIds(messageId); !own.empty()) ids.push_back(own.front());
+    const auto lineBytes = [&ids] {
+        size_t bytes = std::string_view("References: ").size() + ids.size() - 1;
+        for (std::string_view id : ids) bytes += id.size();
+        return bytes;
+    };
+    while (ids.size() > 2 && lineBytes() > kMaxArticleLineBytes) ids.erase(ids.begin() + 1);
+    std::string joined;
+    for (std::string_view id : ids) {
+        if (!joined.empty()) joined += ' ';
+        joined += id;
+    }
+    return joined;
 }
 }  // namespace
 
@@ -18,9 +60,8 @@ PostMessageModel BuildReply(std::string_view shownText, std::string newsgroups, 
     const std::string subject = HeaderValue(article.head, "Subject").value_or("");
     reply.m_subject = StartsWithRe(subject) ? subject : "Re: " + subject;
 
-    const std::string references = HeaderValue(article.head, "References").value_or("");
-    const std::string messageId = HeaderValue(article.head, "Message-ID").value_or("");
-    reply.m_references = references.empty() || messageId.empty() ? references + messageId : references + " " + messageId;
+    reply.m_references = ReplyReferences(HeaderValue(article.head, "References").value_or(""),
+                                         HeaderValue(article.head, "Message-ID").value_or(""));
 
     std::string body = "\r\n";
     for (std::string_view line : article.body) {

@@ -10,8 +10,10 @@
 // or CR line ends). Subject, References and Message-ID are taken from its header block only,
 // names in any case. The reply gets:
 // - Subject: the shown one when it starts with "re:" in any case, else "Re: " + the shown one;
-// - References: the shown References, a blank, the shown Message-ID (either alone when the other
-//   is missing);
+// - References: the valid message ids of the shown References, then the shown Message-ID,
+//   separated by single blanks; what is no valid id is left out. A line that would grow past
+//   what a posted line may hold keeps the first id and the latest ones, dropping ids from the
+//   second on;
 // - the body: an empty line, every body line as "> " + line, then "> " and an empty line
 //   (CR LF line ends); a text without an empty line quotes nothing;
 // - Newsgroups and From as given (the selected group and the user-information name).

@@ -13,3 +13,8 @@ bool IsSingleToken(std::string_view text);
 // A message id that BODY and ARTICLE can be sent with: "<", at least one byte, ">", and a
 // single token. An empty id would send a bare BODY, which fetches the server's current article.
 bool IsSendableMessageId(std::string_view id);
+
+// A message id as an article's Message-ID and References carry it: a sendable id of printable
+// ASCII, at most 250 bytes, with no ">" inside and an "@" with bytes on both sides of it
+// ("<left@right>").
+bool IsValidMessageId(std::string_view id);

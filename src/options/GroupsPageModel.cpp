@@ -153,7 +153,7 @@ bool GroupsPageModel::ApplyBaseDir(Group& group) {
     if (!noAutoSubdir) {
         const std::string name = group.Name();
         if (!IsSafeGroupName(name)) return false;
-        directory += name + "/";
+        directory += *GroupFileName(name) + "/";
     }
     if (!ensureDirectory || !ensureDirectory(directory)) return false;
     group.SetDownloadDir(directory);

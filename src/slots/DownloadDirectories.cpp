@@ -65,7 +65,7 @@ std::string DownloadDirectories::GetDownloadDir(const std::string& name) const {
     if (options.m_NoAutoSubdir) return base + "/";
     // The name comes from outside (a server's list, an NZB file): it becomes one folder inside
     // the base, or, when the sanitiser refuses it, the downloads stay in the base itself.
-    if (const auto inside = PathInside(base, name)) return *inside + "/";
+    if (const auto folder = GroupFileName(name)) return WithOneTrailingSlash(base) + *folder + "/";
     Log("GetDownloadDir: a group name that cannot be a folder name; using the base folder\n");
     return base + "/";
 }

@@ -33,7 +33,8 @@ public:
     // The folder downloads of that newsgroup go to, ending in "/": the group's own download
     // directory when it has one, else the base folder (BaseDir; when empty the desktop's
     // download folder) with a sub-folder named after the group unless NoAutoSubdir is set.
-    // The name passes the file-name sanitiser, so the result stays inside the base.
+    // The sub-folder is the group's file name (GroupFileName), so it stays inside the base and is
+    // never hidden.
     std::string GetDownloadDir(const std::string& name) const;
     // 1 when the directory exists or was made, else 0. A missing one is made with its parents,
     // after asking the user ("Directory does not exist...") unless AutoCreateDirs is set;

@@ -1,5 +1,7 @@
 #include "store/Group.h"
 
+#include <sys/stat.h>
+
 #include <utility>
 
 #include "store/DataDir.h"
@@ -46,6 +48,27 @@ constexpr const char* kResumePoints =
 constexpr const char* kCorruptText = "Possible database corruption.\nResetting the group and retrying...";
 constexpr const char* kGiveUpText = "Sorry, didn't work out. Please restart Morlavintex ASAP...";
 constexpr const char* kOldVersionText = "Old database version.\nResetting the group and retrying...";
+
+bool Exists(const std::string& path) {
+    struct stat info{};
+    return stat(path.c_str(), &info) == 0;
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat info{};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// <data folder>/<the group's file name>.db. A database that an earlier version made under the
+// group's own name (hidden, for a name that begins with a dot) is opened where it is, so that a
+// group keeps its articles; only a group without one gets the file of the sanitised name.
+std::string DatabasePath(const std::string& name) {
+    const std::string dataDir = GetDataDir();
+    const std::string path = dataDir + GroupFileName(name).value_or(name) + ".db";
+    const std::string earlier = dataDir + name + ".db";
+    if (earlier != path && !Exists(path) && IsRegularFile(earlier)) return earlier;
+    return path;
+}
 }  // namespace
 
 Group::Group() { Reset(); }
@@ -202,7 +225,15 @@ int Group::Open(const std::string& groupName) {
     }
     // Other threads read these: they are written only when they change.
     if (Name() != wanted) SetName(wanted);
-    const std::string file = GetDataDir() + wanted + ".db";
+    const std::string file = DatabasePath(wanted);
+    // Two names that make the same file name (".x" and "_x") would mix their articles in one
+    // file: the one that comes second is refused, with the reason.
+    for (const auto& open : OpenGroups().All())
+        if (open.get() != this && open->Path() == file && open->Name() != wanted) {
+            ShowMessage(MessageKind::Error, "SQL error: The group " + wanted + " would share its database file with " +
+                                                open->Name());
+            return 0;
+        }
     if (Path() != file) SetPath(file);
     Log("group path: %s\n", file.c_str());
 

@@ -1,7 +1,7 @@
 #pragma once
 // A Group is both the record of one newsgroup as the program lists it and the owner of that
-// newsgroup's database file (<data folder>/<name>.db), which holds its attachments and their
-// articles. The reserved groups "queue" and "log" are Groups too.
+// newsgroup's database file (<data folder>/<name>.db, the name through GroupFileName), which
+// holds its attachments and their articles. The reserved groups "queue" and "log" are Groups too.
 //
 // Groups that open a database live at stable addresses, held by shared_ptr. Any thread may use
 // an open group; statements are serialised by the database's lock. Lock order: see SqlDatabase.h.
@@ -42,7 +42,8 @@ public:
     // The download directory of the group; empty means the default one.
     std::string DownloadDir() const;
     void SetDownloadDir(const std::string& directory);
-    // The database file: data folder + name + ".db", set by Open.
+    // The database file, set by Open: data folder + GroupFileName(name) + ".db", or the file an
+    // earlier version made under the name itself when that one is there.
     std::string Path() const;
     int64_t first = 0;        // group list: first article number on the server
     int64_t amount = 0;       // group list: article count

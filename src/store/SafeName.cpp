@@ -32,6 +32,8 @@ std::optional<std::string> SanitizeFileName(std::string_view name) {
     return clean;
 }
 
+std::optional<std::string> GroupFileName(std::string_view groupName) { return SanitizeFileName(groupName); }
+
 std::optional<std::string> PathInside(const std::string& base, std::string_view name) {
     auto component = SanitizeFileName(name);
     if (!component) return std::nullopt;

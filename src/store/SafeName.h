@@ -19,6 +19,13 @@ bool IsSafeGroupName(std::string_view name, GroupNameUse use = GroupNameUse::New
 // (nullopt).
 std::optional<std::string> SanitizeFileName(std::string_view name);
 
+// The name a group's files take: its database is <data folder>/<this>.db and its download
+// folder <base>/<this>/. It is the group name through SanitizeFileName, so a group's files are
+// never hidden; the group keeps its own name in the list, the settings and on the wire. nullopt
+// when the sanitiser refuses the name. Names that differ only in leading dots and underscores
+// (".x", "_x") get the same file name; Group::Open refuses the second of them to open.
+std::optional<std::string> GroupFileName(std::string_view groupName);
+
 // base + "/" + the sanitised component, or nullopt when the name is refused. The result always
 // lies directly inside base.
 std::optional<std::string> PathInside(const std::string& base, std::string_view name);

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "InnServer.h"
 #include "dialogs/ArticleFetch.h"
@@ -110,6 +111,43 @@ TEST_F(InnMessage, APostedTextComesBackAsTypedAndItsReplyIsAccepted) {
     EXPECT_EQ(replyArticle.body[0], "> .");
     EXPECT_EQ(replyArticle.body[1], "> ..");
     EXPECT_EQ(replyArticle.body[2], "> .sig");
+}
+
+// An article far down a thread carries a References longer than one line may hold (folded over
+// several). Its reply opens with a References trimmed to one line, the first id and the latest
+// ones kept, and posts without an edit.
+TEST_F(InnMessage, AReplyDeepInAThreadPostsAsItOpens) {
+    std::vector<std::string> ancestors;
+    std::string folded;
+    for (int i = 0; i < 40; ++i) {
+        ancestors.push_back("<" + tag + ".ancestor" + std::to_string(i) + ".xxxxxxxxxxxxxxxx@morlavintex.test>");
+        folded += (folded.empty() ? "" : "\n ") + ancestors.back();
+    }
+    const std::string parentId = "<" + tag + ".deep@morlavintex.test>";
+    PostMessageModel post;
+    post.m_newsgroups = kGroup;
+    post.m_from = kFrom;
+    post.m_subject = "Deep " + tag;
+    std::string parent = Typed(post.InitialText(), parentId) + "The parent.\n";
+    parent.insert(parent.find('\n') + 1, "References: " + folded + "\n");
+    const PostOutcome posted = Post(parent);
+    ASSERT_EQ(posted.result, PostOutcome::Result::Posted) << posted.MessageText() << posted.reply;
+
+    const FetchOutcome fetched = Fetch(parentId);
+    ASSERT_EQ(fetched.end, FetchOutcome::End::Fetched) << fetched.status;
+    const PostMessageModel reply = BuildReply(DisplayText(fetched.text), kGroup, kFrom);
+    ASSERT_EQ(reply.m_references.rfind(ancestors.front() + " ", 0), 0u) << reply.m_references;
+    const std::string latest = ancestors[37] + " " + ancestors[38] + " " + ancestors[39] + " " + parentId;
+    ASSERT_GE(reply.m_references.size(), latest.size());
+    EXPECT_EQ(reply.m_references.substr(reply.m_references.size() - latest.size()), latest);
+    EXPECT_LE(std::string("References: ").size() + reply.m_references.size(), kMaxArticleLineBytes);
+
+    const std::string replyId = "<" + tag + ".deep.reply@morlavintex.test>";
+    const PostOutcome answered = Post(Typed(reply.InitialText(), replyId) + "My answer.\n");
+    ASSERT_EQ(answered.result, PostOutcome::Result::Posted) << answered.MessageText() << answered.reply;
+    const FetchOutcome fetchedReply = Fetch(replyId);
+    ASSERT_EQ(fetchedReply.end, FetchOutcome::End::Fetched) << fetchedReply.status;
+    EXPECT_EQ(HeaderValue(SplitArticle(fetchedReply.text).head, "References").value_or(""), reply.m_references);
 }
 
 TEST_F(InnMessage, AnEmptyFromIsTheServersErrorNotSuccess) {

@@ -122,6 +122,23 @@ TEST_F(GroupsPage, TickingUsesTheBaseDirectory) {
     }
 }
 
+// A server may list names that begin with a dot: the group's folder is named through the
+// sanitiser, so it is not hidden, and the group keeps its name.
+TEST_F(GroupsPage, TickingANameThatBeginsWithADotMakesAFolderThatIsNotHidden) {
+    List({".hidden", "..dots"});
+    auto page = Page(base);
+    ASSERT_TRUE(page->Init({}));
+    const std::pair<std::string, std::string> cases[] = {{".hidden", "/_hidden/"}, {"..dots", "/__dots/"}};
+    for (const auto& [name, folder] : cases) {
+        const auto toggled = page->ToggleRow(RowOf(*page, name));
+        EXPECT_EQ(toggled.result, ToggleResult::Toggled) << name;
+        EXPECT_EQ(toggled.directory, base + folder);
+        EXPECT_EQ(Stored(name).DownloadDir(), base + folder);
+    }
+    EXPECT_EQ(ensured, (std::vector<std::string>{base + "/_hidden/", base + "/__dots/"}));
+    EXPECT_EQ(FileNamesIn(base), (std::vector<std::string>{"__dots", "_hidden"}));
+}
+
 TEST_F(GroupsPage, TickingWithoutABaseDirectoryAsksForAFolder) {
     List({"alt.a"});
     auto page = Page("");

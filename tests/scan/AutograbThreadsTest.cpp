@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <string>
@@ -96,4 +97,28 @@ TEST_F(AutograbThreads, ScanOnlyWithEverySlotBusyQueuesScanTasksAtTheTop) {
                                                                    {"waiting.bin", STATE_QUEUED}}));
     EXPECT_TRUE(work.ui.shownGroups().empty());
     EXPECT_EQ(server.Connections(), 0);
+}
+
+// A server may list names that begin with a dot: the scan and the grab keep the group's name on
+// the wire, and its database and download folder are named through the sanitiser, not hidden.
+TEST_F(AutograbThreads, GroupsWhoseNamesBeginWithADotGetFilesAndFoldersThatAreNotHidden) {
+    const std::pair<std::string, std::string> groups[] = {{".hidden", "_hidden"}, {"..dots", "__dots"}};
+    for (const auto& [name, folder] : groups) {
+        Subscribe(name);
+        PostFile(name, folder + ".bin");
+    }
+    RunToEnd();
+
+    std::vector<std::string> selected;
+    for (const auto& connection : server.Commands())
+        for (const auto& command : connection)
+            if (command.rfind("GROUP ", 0) == 0) selected.push_back(command);
+    for (const auto& [name, folder] : groups) {
+        EXPECT_NE(std::find(selected.begin(), selected.end(), "GROUP " + name), selected.end()) << name;
+        EXPECT_TRUE(FileExists(temp.dataDir() + folder + ".db")) << name;
+        const std::string downloaded = BaseDir() + "/" + folder + "/" + folder + ".bin";
+        EXPECT_TRUE(FileExists(downloaded) && ReadFile(downloaded) == files[name + "/" + folder + ".bin"]) << name;
+    }
+    for (const auto& entry : FileNamesIn(temp.dataDir())) EXPECT_NE(entry[0], '.') << entry;
+    EXPECT_EQ(FileNamesIn(BaseDir()), (std::vector<std::string>{"__dots", "_hidden"}));
 }

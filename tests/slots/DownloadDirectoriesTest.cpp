@@ -59,6 +59,7 @@ TEST_F(DownloadDirectory, GetDownloadDirTable) {
         // Names from outside stay inside the base.
         {"/dl", 0, "../../etc", "/dl/___.._etc/"},
         {"/dl", 0, "a/b", "/dl/a_b/"},
+        {"/dl", 0, ".hidden", "/dl/_hidden/"},
         {"/dl", 0, "..", "/dl/"},
         {"/dl", 0, std::string("bad\nname"), "/dl/"},
     };

@@ -226,6 +226,66 @@ TEST_F(GroupDatabase, UnsafeAndReservedNamesNeverBecomeFiles) {
     EXPECT_FALSE(FileExists(dir.dataDir() + "queue.db")) << "a newsgroup named queue must not open the queue";
 }
 
+// A server may list names that begin with a dot: the group keeps its name, its file is not
+// hidden.
+TEST_F(GroupDatabase, NamesThatBeginWithADotGetFilesThatAreNotHidden) {
+    const std::pair<std::string, std::string> cases[] = {{".hidden", "_hidden.db"}, {"..dots", "__dots.db"}};
+    for (const auto& [name, file] : cases) {
+        auto group = OpenNewsgroup(name);
+        EXPECT_EQ(group->Path(), dir.dataDir() + file) << name;
+        EXPECT_EQ(group->Name(), name);
+        EXPECT_EQ(OpenGroups().Find(name), group);
+        EXPECT_TRUE(FileExists(dir.dataDir() + file)) << name;
+    }
+    for (const auto& entry : FileNamesIn(dir.dataDir())) EXPECT_NE(entry[0], '.') << entry;
+    EXPECT_EQ(messages.count(), 0u);
+}
+
+// A database that an earlier version made under the hidden name keeps the group's articles:
+// it is opened where it is, and only a reset makes the new file.
+TEST_F(GroupDatabase, ADatabaseMadeUnderTheHiddenNameIsOpenedWhereItIs) {
+    {
+        auto made = OpenNewsgroup("alt.made");
+        Attachment row;
+        row.Id = row.filename = row.newsgroup = "kept";
+        ASSERT_TRUE(made->AddAttachment(&row));
+        made->Close();
+    }
+    OpenGroups().Clear();
+    const std::string earlier = dir.dataDir() + ".old.db";
+    std::filesystem::rename(dir.dataDir() + "alt.made.db", earlier);
+
+    auto group = OpenNewsgroup(".old");
+    EXPECT_EQ(group->Path(), earlier);
+    EXPECT_EQ(Scalar(*group, "SELECT COUNT(*) FROM attachments"), 1);
+    EXPECT_FALSE(FileExists(dir.dataDir() + "_old.db"));
+
+    EXPECT_EQ(group->ResetDatabase(), 1);
+    EXPECT_EQ(group->Path(), dir.dataDir() + "_old.db");
+    EXPECT_FALSE(FileExists(earlier));
+    EXPECT_EQ(group->Name(), ".old");
+}
+
+// ".x" and "_x" make the same file name: whichever opens second is refused rather than mixing
+// its articles into the other's file.
+TEST_F(GroupDatabase, TwoNamesWithOneFileNameNeverShareTheFile) {
+    for (const auto& [first, second] : {std::pair{"_x", ".x"}, std::pair{".x", "_x"}}) {
+        OpenGroups().Clear();
+        messages.clear();
+        auto opened = OpenNewsgroup(first);
+        Group refused;
+        EXPECT_EQ(refused.Open(second), 0) << second;
+        EXPECT_FALSE(refused.IsOpen());
+        EXPECT_TRUE(messages.contains(std::string("SQL error: The group ") + second +
+                                      " would share its database file with " + first))
+            << second;
+        EXPECT_EQ(OpenGroups().Find(second), nullptr);
+        EXPECT_TRUE(opened->IsOpen());
+        opened->Close();
+        std::filesystem::remove(opened->Path());
+    }
+}
+
 TEST_F(GroupDatabase, ResetDatabaseEmptiesTheFileAndKeepsTheSortColumn) {
     Group closed;
     closed.lastscanned = 1234;

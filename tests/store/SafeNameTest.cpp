@@ -60,6 +60,24 @@ TEST(SafeName, FileNamesNeverBeginWithADot) {
     for (const auto& [name, expected] : cases) EXPECT_EQ(SanitizeFileName(name), expected) << name;
 }
 
+// A group's database and download folder are named after it through the file-name sanitiser:
+// never hidden, never the program's own files.
+TEST(SafeName, GroupFileNames) {
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"alt.binaries.pictures", "alt.binaries.pictures"},
+        {".hidden", "_hidden"},
+        {"..dots", "__dots"},
+        {"a.b.", "a.b."},
+        {"alt.caf\xc3\xa9", "alt.caf\xc3\xa9"},
+        {"..", std::nullopt},
+        {"", std::nullopt},
+        {"bad\nname", std::nullopt},
+    };
+    for (const auto& [name, expected] : cases) EXPECT_EQ(GroupFileName(name), expected) << name;
+    for (const char* own : {"queue", "log", "groups"})
+        for (const char* name : {".queue", "..log", ".groups"}) EXPECT_NE(GroupFileName(name), own) << name;
+}
+
 TEST(SafeName, PathInsideChecksLexically) {
     EXPECT_TRUE(IsPathInside("/base", "/base/a/b"));
     EXPECT_TRUE(IsPathInside("/base/", "/base/a"));
