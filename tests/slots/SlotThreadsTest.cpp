@@ -146,6 +146,34 @@ TEST_F(RunStateThreads, PauseGateHoldsUntilResumeOrStop) {
     EXPECT_TRUE(state.m_paused.IsPaused());
 }
 
+// A slot waiting for a file another slot writes goes on once that file is closed, and a stop
+// ends its wait at once (the test would hang otherwise, never pass by luck).
+TEST_F(RunStateThreads, AWaitForAFileEndsWhenItIsClosedOrTheSlotStops) {
+    FilesBeingWritten& files = state.m_filesBeingWritten;
+    auto writer = files.TryTake("/downloads/same.bin");
+    ASSERT_TRUE(writer);
+    EXPECT_FALSE(files.TryTake("/downloads/same.bin"));
+    std::atomic<int> free{-1};
+    auto waitOnSlot2 = [&] {
+        return state.m_slotThreads.Start(2, [&] {
+            free = files.WaitUntilFree("/downloads/same.bin", [&] { return state.SlotStopped(2); }) ? 1 : 0;
+        });
+    };
+    ASSERT_TRUE(waitOnSlot2());
+    while (files.Waiting() == 0) std::this_thread::yield();
+    writer = {};  // closed
+    ASSERT_TRUE(state.m_slotThreads.WaitAllIdle(30s));
+    EXPECT_EQ(free.load(), 1);
+
+    writer = files.TryTake("/downloads/same.bin");
+    ASSERT_TRUE(waitOnSlot2());
+    while (files.Waiting() == 0) std::this_thread::yield();
+    state.RequestStop(2);
+    ASSERT_TRUE(state.m_slotThreads.WaitAllIdle(30s));
+    EXPECT_EQ(free.load(), 0);
+    EXPECT_TRUE(files.IsHeld("/downloads/same.bin"));
+}
+
 TEST_F(RunStateThreads, SlotTextsAreReadWhileWritten) {
     std::atomic<int> changes{0};
     RunState observed([&] { ++changes; });
