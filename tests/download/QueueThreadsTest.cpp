@@ -244,6 +244,39 @@ TEST_F(QueueThreads, TwoSlotsWritingOneNameTakeTurns) {
     EXPECT_TRUE(Downloaded("same.bin") == files["second"]) << "the file holds parts of both";
 }
 
+// Rows grabbed while the only slot scans wait in the queue until the scan has ended; then that
+// slot takes them, in queue order, a scan task behind them included.
+TEST_F(QueueThreads, RowsGrabbedWhileTheOnlySlotScansAreDownloadedOnceTheScanEnds) {
+    auto group = std::make_shared<Group>();
+    group->SetName(kGroup);
+    group->state = 1;
+    work.options.m_subscribedGroups.push_back(group);
+    server.HoldReplies("XOVER");
+    ASSERT_EQ(work.scan.Start(group).threads.size(), 1u);
+    ASSERT_TRUE(server.WaitForCommand("XOVER"));
+
+    const Attachment grabbed = Queue("grabbed.bin");
+    Attachment task;
+    task.state = STATE_SCANTASK;
+    task.Id = task.filename = task.newsgroup = kGroup;
+    ASSERT_EQ(work.queue->AddAttachment(&task), 1);
+    work.downloads.StartAll();  // what a grab (or a Grab At) does once the rows are queued
+    server.ReleaseReplies("XOVER");
+    WaitForSlots();
+
+    EXPECT_TRUE(Rows(*work.queue).empty());
+    EXPECT_EQ(LoggedState(grabbed.Id), STATE_DOWNLOADED);
+    EXPECT_EQ(LoggedState(kGroup), STATE_SCANTASK);
+    EXPECT_TRUE(Downloaded("grabbed.bin") == files["grabbed.bin"]);
+    // One slot: its connections, in the order it made them, show the order of its work.
+    std::vector<std::string> steps;
+    for (const auto& session : server.Commands())
+        for (const auto& command : session)
+            for (const char* verb : {"XOVER", "BODY"})
+                if (command.rfind(verb, 0) == 0 && (steps.empty() || steps.back() != verb)) steps.push_back(verb);
+    EXPECT_EQ(steps, (std::vector<std::string>{"XOVER", "BODY", "XOVER"}));
+}
+
 // The source row of a queued file follows it: downloading, then done or failed.
 TEST_F(QueueThreads, SourceRowFollowsAndFailuresAreLoggedAsFailed) {
     auto group = std::make_shared<Group>();
