@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "download/DownloadLimits.h"
 #include "download/DownloadOutput.h"
@@ -15,10 +16,13 @@ AttachmentDownload::AttachmentDownload(SlotHandle& slotHandle, const Attachment&
     : slot(slotHandle), attachment(file), body(partBody), serverTime(SocketTimeoutMs()) {
     // The output is opened through the row's partial-file record, so that a download started
     // again writes the file its earlier run began.
-    DownloadOutput output(std::move(partialFiles), file.Id, file.dir, slot.Settings().renameExisting != 0);
+    DownloadOutput output(std::move(partialFiles), file.Id, file.dir, slot.Settings().renameExisting != 0,
+                          slot.WrittenFiles());
     setup = DecoderSetup::ForAttachment(
         file.filename, file.dir, slot.Settings().filenameIsSubject != 0,
-        [output](std::string& path, std::string& error) mutable { return output.Open(path, error); });
+        [output, busy = &outputBusy](std::string& path, std::string& error) mutable {
+            return output.Open(path, error, *busy);
+        });
     // No header may ask for a file larger than the attachment's parts can fill.
     setup.maxFileBytes = DownloadLimits::FileSizeBound(file);
 }
@@ -49,7 +53,8 @@ AttachmentDownload::Outcome AttachmentDownload::Download(std::unique_ptr<skstrea
         }
         // A part is decoded as soon as it has arrived; one that fails its checks (its size or
         // CRC) was not written and counts as a failed attempt.
-        const bool sound = arrived && DecodeBody();
+        const bool sound = arrived && DecodeBody(connection);
+        if (outcome.ending == Ending::Stopped) break;  // while waiting for its file
         if (arrived && !sound) slot.Status().Set(slot.Status().Get() + " " + decoder->PartProblem());
         if (!sound) {
             ChargeFailedAttempt();
@@ -68,7 +73,8 @@ AttachmentDownload::Outcome AttachmentDownload::Download(std::unique_ptr<skstrea
             // cannot be whole.
             Log("Part %d given up\n", part.partnum);
             ++partsGivenUp;
-            if (!arrived) DecodeBody();
+            if (!arrived) DecodeBody(connection);
+            if (outcome.ending == Ending::Stopped) break;
         } else {
             slot.StepProgress();
             counter = retries;
@@ -141,9 +147,9 @@ void AttachmentDownload::AfterFailedAttempt(int64_t counter) {
     slot.PauseAfterFailure();
 }
 
-bool AttachmentDownload::DecodeBody() {
+bool AttachmentDownload::DecodeBody(std::unique_ptr<skstream>& connection) {
     if (!decoder) {
-        Decoder::Choice choice = Decoder::Choose(body.lines, setup);
+        Decoder::Choice choice = ChooseDecoder(connection);
         decoder = std::move(choice.decoder);
         // A later part that chooses a decoder does not bring back data that could not be written.
         if (choice.writeFailed) partLost = true;
@@ -154,6 +160,27 @@ bool AttachmentDownload::DecodeBody() {
         ++errorCount;
     }
     return !decoder->PartDamaged();
+}
+
+// The file the part names may be one that another slot is writing (two posts of one name): the
+// choice is made again, on the same part, once that slot has closed it. The wait may be long (a
+// whole file), so the connection goes first: the request sent ahead would be answered into it.
+Decoder::Choice AttachmentDownload::ChooseDecoder(std::unique_ptr<skstream>& connection) {
+    for (;;) {
+        outputBusy.clear();
+        Decoder::Choice choice = Decoder::Choose(body.lines, setup);
+        if (choice.decoder || outputBusy.empty()) return choice;
+        Disconnect(connection);
+        const std::string name = std::filesystem::path(outputBusy).filename().string();
+        slot.Status().Set("Waiting for " + name + ", which another slot writes...");
+        Log("Waiting for %s: another slot writes it\n", outputBusy.c_str());
+        const bool free = slot.WaitForFile(outputBusy);
+        if (free) slot.WaitWhilePaused();
+        if (!free || slot.StopRequested()) {
+            outcome.ending = Ending::Stopped;
+            return choice;
+        }
+    }
 }
 
 bool AttachmentDownload::DownloadPart(int64_t counter, std::unique_ptr<skstream>& connection, size_t index) {

@@ -57,6 +57,8 @@ public:
     // `partialFiles` (over the queue) names the file an earlier run of the same queue row began;
     // the output is opened through it (DownloadOutput).
     AttachmentDownload(SlotHandle& slot, const Attachment& attachment, PartBody& body, PartialFiles partialFiles);
+    AttachmentDownload(const AttachmentDownload&) = delete;
+    AttachmentDownload& operator=(const AttachmentDownload&) = delete;
 
     // Fetches and decodes every part, over `connection` (null: connect first). Leaves in
     // `connection` the one to use for the next attachment, or null when none is left.
@@ -84,9 +86,13 @@ private:
     // Reads the body after a 22x reply: the number of lines read, the "." line counted; none
     // when the body did not end with the "." line.
     std::optional<int64_t> ReadBody(skstream& connection, const MessageVars& part);
-    // Decodes the part in hand with the chosen decoder, or chooses one on it. False when the
-    // part failed the checks its encoding carries (it was not written).
-    bool DecodeBody();
+    // Decodes the part in hand with the chosen decoder, or chooses one on it (ChooseDecoder).
+    // False when the part failed the checks its encoding carries (it was not written).
+    bool DecodeBody(std::unique_ptr<skstream>& connection);
+    // Chooses the decoder on the part in hand. When the file it names is one that another slot
+    // writes, the connection is dropped, and the choice is made again once that file is closed;
+    // a stop while waiting ends the download (outcome Stopped) with no decoder chosen.
+    Decoder::Choice ChooseDecoder(std::unique_ptr<skstream>& connection);
     // After the last part: closes the file and judges the whole attachment.
     void Finish(std::unique_ptr<skstream>& connection);
     // A failed attempt: the pause after a refused request, the retry text, the next server,
@@ -117,6 +123,9 @@ private:
     bool partLost = false;
     // Parts that failed on every attempt and were skipped (SkipMissing).
     int partsGivenUp = 0;
+    // The file the last open could not make because another slot writes it; empty when none.
+    // The decoders' open (DecoderSetup) writes it, so this object never moves.
+    std::string outputBusy;
     // The attachment's group is selected on the connection in hand (with SetGroup).
     bool groupSelected = false;
     // On the connection in hand, the parts before `requestedTo` have had their BODY request sent

@@ -60,6 +60,7 @@ void RunState::WakeAll() {
     { std::lock_guard guard(wakeLock); }
     wake.notify_all();
     m_paused.Wake();
+    m_filesBeingWritten.Wake();
 }
 
 bool RunState::SlotStopped(int slot) const {

@@ -1,10 +1,10 @@
 #pragma once
 // The run-time state that the slot threads and the user-interface thread share: the slot table,
-// the slot threads, the running and paused flags, the transfer counters, the Grab And Open list
-// and the shared locks. The hub (AppCore) holds it as `run`, so the window reads it as
-// core.run.m_slotStop[i], core.run.m_running and so on; a worker reaches its own slot's part
-// through a SlotHandle. It has no display; the window reads the slot texts and counters as a snapshot on
-// its timer, and `slotsChanged` nudges it when a slot's text changes.
+// the slot threads, the running and paused flags, the transfer counters, the Grab And Open list,
+// the files being written and the shared locks. The hub (AppCore) holds it as `run`, so the
+// window reads it as core.run.m_slotStop[i], core.run.m_running and so on; a worker reaches its
+// own slot's part through a SlotHandle. It has no display; the window reads the slot texts and
+// counters as a snapshot on its timer, and `slotsChanged` nudges it when a slot's text changes.
 //
 // Integers shared between threads are atomics; each slot's byte counters sit on their own cache
 // line. Stop requests go through RequestStop/StopAll, which also wake sleeping workers and cut
@@ -18,6 +18,7 @@
 #include <string>
 
 #include "net/SlotSocket.h"
+#include "slots/FilesBeingWritten.h"
 #include "slots/OpenAfterSet.h"
 #include "slots/PauseGate.h"
 #include "slots/SlotThreads.h"
@@ -75,6 +76,9 @@ public:
     // decides that).
     std::atomic<int> m_autograbRunning{0};
     OpenAfterSet m_openAfter;
+    // The decoded files the slots are writing now: a download waits for a file another slot
+    // writes (WakeAll wakes it).
+    FilesBeingWritten m_filesBeingWritten;
 
     // --- shared locks ---
     // No one of these is ever held while another of them is taken, nor while waiting for the
@@ -104,8 +108,8 @@ public:
     // Stops everything, opens the pause gate and joins every slot thread and the watcher. The
     // owner calls it before it destroys anything the threads use. UI thread.
     void StopAndJoin();
-    // Wakes every wait and the pause gate so that workers check their stop conditions again
-    // (after m_running or a slot's enable flag changed).
+    // Wakes every wait, the pause gate and the waits for files being written, so that workers
+    // check their stop conditions again (after m_running or a slot's enable flag changed).
     void WakeAll();
 
     // True when the slot must stop: the run ended, the slot is disabled or asked to stop.

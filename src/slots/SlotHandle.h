@@ -107,6 +107,14 @@ public:
     void WaitWhilePaused() { run.WaitWhilePaused(slot); }
     bool Paused() const { return run.m_paused.IsPaused(); }
 
+    // --- the files the slots write ---
+    FilesBeingWritten& WrittenFiles() { return run.m_filesBeingWritten; }
+    // Waits until no slot writes the file any more, or the user stops the slot or the run (a
+    // slot switched off finishes its attachment). True when the file is free.
+    bool WaitForFile(const std::string& path) {
+        return run.m_filesBeingWritten.WaitUntilFree(path, [this] { return StopRequested(); });
+    }
+
 private:
     RunState& run;
     const OptionValues& options;

@@ -22,15 +22,30 @@ bool SlotThreads::Start(int slot, std::function<void()> work, Handle* started) {
 
     std::lock_guard guard(lock);
     if (entries[slot]) return false;
+    return StartLocked(slot, std::move(work), started);
+}
+
+bool SlotThreads::StartOrFollow(int slot, std::function<void()> work) {
+    if (slot < 0 || slot >= kSlotCount) return false;
+    for (auto& worker : TakeEnded()) Join(worker->thread);
+
+    std::lock_guard guard(lock);
+    if (entries[slot]) {
+        entries[slot]->followUp = std::move(work);
+        return false;
+    }
+    return StartLocked(slot, std::move(work), nullptr);
+}
+
+bool SlotThreads::StartLocked(int slot, std::function<void()> work, Handle* started) {
     auto worker = std::make_shared<Worker>();
     entries[slot] = worker;
-    // The thread object is filled in while the lock is held, so Finish (which takes the lock)
-    // always sees it complete.
+    // The thread object is filled in while the lock is held, so FollowUpOrFinish (which takes
+    // the lock) always sees it complete.
     try {
-        worker->thread = std::thread([this, slot, worker, work = std::move(work)] {
+        worker->thread = std::thread([this, slot, worker, work = std::move(work)]() mutable {
             ThreadSignalStack::Register();
-            work();
-            Finish(slot, worker);
+            for (std::function<void()> next = std::move(work); next; next = FollowUpOrFinish(slot, worker)) next();
         });
     } catch (const std::system_error&) {  // no thread could be made: the slot stays free
         entries[slot].reset();
@@ -40,14 +55,19 @@ bool SlotThreads::Start(int slot, std::function<void()> work, Handle* started) {
     return true;
 }
 
-void SlotThreads::Finish(int slot, const std::shared_ptr<Worker>& worker) {
+std::function<void()> SlotThreads::FollowUpOrFinish(int slot, const std::shared_ptr<Worker>& worker) {
     {
         std::lock_guard guard(lock);
+        if (worker->followUp) {
+            worker->working = true;
+            return std::exchange(worker->followUp, nullptr);
+        }
         if (entries[slot] == worker) entries[slot].reset();
         worker->ended = true;
         ended.push_back(worker);
     }
     idle.notify_all();
+    return nullptr;
 }
 
 std::vector<std::shared_ptr<SlotThreads::Worker>> SlotThreads::TakeEnded() {

@@ -5,6 +5,11 @@
 // stale entry behind, and a new thread may start on the slot as soon as the entry is clear.
 // Finished threads are joined later (by the next Start, JoinAll or the destructor).
 //
+// Work handed to a busy slot with StartOrFollow runs on that slot's thread once its own work is
+// over (the thread then goes on instead of ending), so work that finds every slot busy is never
+// left for no thread: the thread either takes it before it clears its entry, or has cleared it,
+// and then the work starts a thread of its own. Both happen under the registry lock.
+//
 // A Handle holds on to one thread for a waiter (Autograb waiting for the threads of a scan or a
 // grab): it stays valid, and tells that the thread has ended, after the thread has cleared its
 // entry, so a thread that ends while the waiter looks is never missed.
@@ -47,6 +52,10 @@ public:
     bool Start(int slot, std::function<void()> work);
     // Start, and when a thread started, a hold on it in *started.
     bool Start(int slot, std::function<void()> work, Handle* started);
+    // Start; but when the slot is busy, its thread runs `work` once its own work (and any work
+    // that follows it) is over, instead of ending. One work waits per slot: a later one takes
+    // the place of an earlier one. True only when a new thread started. Any thread.
+    bool StartOrFollow(int slot, std::function<void()> work);
 
     bool IsBusy(int slot) const;
     bool AnyBusy() const;
@@ -73,8 +82,13 @@ private:
         std::thread thread;
         bool ended = false;    // guarded by lock: set by the thread as its last act
         bool working = true;   // guarded by lock: cleared by WorkEnded
+        std::function<void()> followUp;  // guarded by lock: StartOrFollow's work, not yet begun
     };
-    void Finish(int slot, const std::shared_ptr<Worker>& worker);
+    // Starts `work` on a new thread for the slot; the lock is held. False when none could be made.
+    bool StartLocked(int slot, std::function<void()> work, Handle* started);
+    // The thread's work is over: the work that follows it (the slot is at work again), or none
+    // when the thread has ended (its entry is cleared).
+    std::function<void()> FollowUpOrFinish(int slot, const std::shared_ptr<Worker>& worker);
     bool NoneBusy() const;  // the lock is held
     std::vector<std::shared_ptr<Worker>> TakeEnded();
 

@@ -207,6 +207,76 @@ TEST_F(QueueThreads, TwoSlotsClaimingOneNameGetTwoFiles) {
     EXPECT_EQ(written, (std::set<std::string>{files["one"], files["two"]}));
 }
 
+// Two files of one name on two slots at once, without RenameExisting: the file is never written
+// by both. The row that finds the file open waits until the other slot has closed it and then
+// overwrites it, as one slot would; each row is logged downloaded once its own bytes are written.
+TEST_F(QueueThreads, TwoSlotsWritingOneNameTakeTurns) {
+    work.options.m_RenameExisting = 0;
+    UseSlots(2);
+    const Attachment first = Post("first", 3, STATE_QUEUED, "same.bin");
+    const Attachment second = Post("second", 2, STATE_QUEUED, "same.bin");
+    for (Attachment row : {first, second}) ASSERT_EQ(work.queue->AddAttachment(&row), 1);
+    // The first row keeps the file open, its last part held back; the second row's first part
+    // comes only then.
+    const std::string firstRowsLast = "BODY " + first.partsArray[2].MessageId;
+    const std::string secondRowsFirst = "BODY " + second.partsArray[0].MessageId;
+    server.HoldReplies(firstRowsLast);
+    server.HoldReplies(secondRowsFirst);
+    work.downloads.StartAll();
+    // The last part is asked for once the first one has been written.
+    ASSERT_TRUE(server.WaitForCommand(firstRowsLast));
+    ASSERT_TRUE(server.WaitForCommand(secondRowsFirst));
+    server.ReleaseReplies(secondRowsFirst);
+    auto waitsForTheFile = [&] {
+        for (int slot = 0; slot < 2; ++slot)
+            if (work.run.m_slotText[slot].Get().rfind("Waiting for same.bin", 0) == 0) return true;
+        return false;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!waitsForTheFile() && LoggedState(second.Id) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    server.ReleaseReplies(firstRowsLast);
+    WaitForSlots();
+
+    EXPECT_EQ(LoggedState(first.Id), STATE_DOWNLOADED);
+    EXPECT_EQ(LoggedState(second.Id), STATE_DOWNLOADED);
+    EXPECT_EQ(FileNamesIn(GroupFolder()), std::vector<std::string>{"same.bin"});
+    EXPECT_TRUE(Downloaded("same.bin") == files["second"]) << "the file holds parts of both";
+}
+
+// Rows grabbed while the only slot scans wait in the queue until the scan has ended; then that
+// slot takes them, in queue order, a scan task behind them included.
+TEST_F(QueueThreads, RowsGrabbedWhileTheOnlySlotScansAreDownloadedOnceTheScanEnds) {
+    auto group = std::make_shared<Group>();
+    group->SetName(kGroup);
+    group->state = 1;
+    work.options.m_subscribedGroups.push_back(group);
+    server.HoldReplies("XOVER");
+    ASSERT_EQ(work.scan.Start(group).threads.size(), 1u);
+    ASSERT_TRUE(server.WaitForCommand("XOVER"));
+
+    const Attachment grabbed = Queue("grabbed.bin");
+    Attachment task;
+    task.state = STATE_SCANTASK;
+    task.Id = task.filename = task.newsgroup = kGroup;
+    ASSERT_EQ(work.queue->AddAttachment(&task), 1);
+    work.downloads.StartAll();  // what a grab (or a Grab At) does once the rows are queued
+    server.ReleaseReplies("XOVER");
+    WaitForSlots();
+
+    EXPECT_TRUE(Rows(*work.queue).empty());
+    EXPECT_EQ(LoggedState(grabbed.Id), STATE_DOWNLOADED);
+    EXPECT_EQ(LoggedState(kGroup), STATE_SCANTASK);
+    EXPECT_TRUE(Downloaded("grabbed.bin") == files["grabbed.bin"]);
+    // One slot: its connections, in the order it made them, show the order of its work.
+    std::vector<std::string> steps;
+    for (const auto& session : server.Commands())
+        for (const auto& command : session)
+            for (const char* verb : {"XOVER", "BODY"})
+                if (command.rfind(verb, 0) == 0 && (steps.empty() || steps.back() != verb)) steps.push_back(verb);
+    EXPECT_EQ(steps, (std::vector<std::string>{"XOVER", "BODY", "XOVER"}));
+}
+
 // The source row of a queued file follows it: downloading, then done or failed.
 TEST_F(QueueThreads, SourceRowFollowsAndFailuresAreLoggedAsFailed) {
     auto group = std::make_shared<Group>();

@@ -99,6 +99,52 @@ TEST(SlotRegistryThreads, WaitEndedHoldsTheThreadsItWasGiven) {
     threads.JoinAll();
 }
 
+// Work handed to a busy slot runs on that slot's thread once its own work is over, the slot busy
+// all along; the latest work handed in is the one that runs. An idle slot starts a thread.
+TEST(SlotRegistryThreads, WorkForABusySlotFollowsOnItsThread) {
+    SlotThreads threads;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::thread::id first, followed;
+    std::atomic<int> replaced{0};
+    SlotThreads::Handle held;
+    ASSERT_TRUE(threads.Start(2, [&, released] {
+        first = std::this_thread::get_id();
+        released.wait();
+    }, &held));
+    EXPECT_FALSE(threads.StartOrFollow(2, [&] { ++replaced; }));
+    EXPECT_FALSE(threads.StartOrFollow(2, [&] { followed = std::this_thread::get_id(); }));
+    EXPECT_FALSE(threads.StartOrFollow(kSlotCount, [] {}));
+    release.set_value();
+    threads.WaitEnded({held});  // the thread ends only after the work that followed
+    EXPECT_FALSE(threads.IsBusy(2));
+    EXPECT_EQ(followed, first);
+    EXPECT_EQ(replaced.load(), 0);
+
+    std::atomic<bool> ran{false};
+    EXPECT_TRUE(threads.StartOrFollow(2, [&] { ran = true; }));
+    ASSERT_TRUE(threads.WaitAllIdle(60s));
+    EXPECT_TRUE(ran.load());
+    threads.JoinAll();
+}
+
+// Work handed in while the slot's thread is ending is never lost: that thread takes it, or has
+// freed the slot, and the work starts a thread of its own.
+TEST(SlotRegistryThreads, WorkHandedInWhileTheThreadEndsIsNeverLost) {
+    SlotThreads threads;
+    constexpr int kRounds = 2000;
+    std::atomic<int> lastRan{-1};
+    for (int round = 0; round < kRounds; ++round) {
+        threads.StartOrFollow(0, [&lastRan, round] {
+            for (int seen = lastRan.load(); seen < round && !lastRan.compare_exchange_weak(seen, round);) {
+            }
+        });
+    }
+    ASSERT_TRUE(threads.WaitAllIdle(60s));
+    threads.JoinAll();
+    EXPECT_EQ(lastRan.load(), kRounds - 1);
+}
+
 class RunStateThreads : public testing::Test {
 protected:
     RunStateThreads() {
@@ -144,6 +190,34 @@ TEST_F(RunStateThreads, PauseGateHoldsUntilResumeOrStop) {
     ASSERT_TRUE(state.m_slotThreads.WaitAllIdle(30s));
     EXPECT_EQ(passed.load(), 2);
     EXPECT_TRUE(state.m_paused.IsPaused());
+}
+
+// A slot waiting for a file another slot writes goes on once that file is closed, and a stop
+// ends its wait at once (the test would hang otherwise, never pass by luck).
+TEST_F(RunStateThreads, AWaitForAFileEndsWhenItIsClosedOrTheSlotStops) {
+    FilesBeingWritten& files = state.m_filesBeingWritten;
+    auto writer = files.TryTake("/downloads/same.bin");
+    ASSERT_TRUE(writer);
+    EXPECT_FALSE(files.TryTake("/downloads/same.bin"));
+    std::atomic<int> free{-1};
+    auto waitOnSlot2 = [&] {
+        return state.m_slotThreads.Start(2, [&] {
+            free = files.WaitUntilFree("/downloads/same.bin", [&] { return state.SlotStopped(2); }) ? 1 : 0;
+        });
+    };
+    ASSERT_TRUE(waitOnSlot2());
+    while (files.Waiting() == 0) std::this_thread::yield();
+    writer = {};  // closed
+    ASSERT_TRUE(state.m_slotThreads.WaitAllIdle(30s));
+    EXPECT_EQ(free.load(), 1);
+
+    writer = files.TryTake("/downloads/same.bin");
+    ASSERT_TRUE(waitOnSlot2());
+    while (files.Waiting() == 0) std::this_thread::yield();
+    state.RequestStop(2);
+    ASSERT_TRUE(state.m_slotThreads.WaitAllIdle(30s));
+    EXPECT_EQ(free.load(), 0);
+    EXPECT_TRUE(files.IsHeld("/downloads/same.bin"));
 }
 
 TEST_F(RunStateThreads, SlotTextsAreReadWhileWritten) {

@@ -50,6 +50,10 @@ FakeNntpServer::~FakeNntpServer() {
 
 void FakeNntpServer::Stop() {
     if (stopping.exchange(true)) return;
+    {
+        std::lock_guard guard(lock);  // a held reply sees the stop
+    }
+    repliesReleased.notify_all();
     ::shutdown(listener, SHUT_RDWR);
     if (acceptor.joinable()) acceptor.join();
     ::close(listener);
@@ -110,8 +114,45 @@ bool FakeNntpServer::WaitForSessionsToEnd() const {
 }
 
 void FakeNntpServer::Record(size_t connection, std::string line) {
+    {
+        std::lock_guard guard(lock);
+        commands[connection].push_back(std::move(line));
+    }
+    commandReceived.notify_all();
+}
+
+void FakeNntpServer::HoldReplies(const std::string& command) {
     std::lock_guard guard(lock);
-    commands[connection].push_back(std::move(line));
+    heldReplies.insert(command);
+}
+
+void FakeNntpServer::ReleaseReplies(const std::string& command) {
+    {
+        std::lock_guard guard(lock);
+        heldReplies.erase(command);
+    }
+    repliesReleased.notify_all();
+}
+
+bool FakeNntpServer::WaitWhileHeld(const std::string& line) {
+    const auto held = [&] {
+        for (const auto& command : heldReplies)
+            if (line.rfind(command, 0) == 0) return true;
+        return false;
+    };
+    std::unique_lock guard(lock);
+    repliesReleased.wait(guard, [&] { return stopping || !held(); });
+    return !stopping;
+}
+
+bool FakeNntpServer::WaitForCommand(const std::string& command) const {
+    std::unique_lock guard(lock);
+    return commandReceived.wait_for(guard, std::chrono::seconds(30), [&] {
+        for (const auto& session : commands)
+            for (const auto& line : session)
+                if (line.rfind(command, 0) == 0) return true;
+        return false;
+    });
 }
 
 void FakeNntpServer::QueueScript(FakeConnectionScript script) {

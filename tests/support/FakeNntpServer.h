@@ -4,9 +4,10 @@
 // its greeting, login replies, fixed replies per command, slow replies, a break in the middle of
 // a body, a silent peer, and the ways a broken or hostile server stalls or floods a client (a
 // reply dripped a byte at a time, bodies and listings a line at a time, a body or group list that
-// never ends, a listing that runs past the group or below the range asked for). It serves groups (GROUP,
-// XOVER, LIST), articles (BODY, ARTICLE, by message id or by number in the selected group) and
-// takes POSTs. Every command line received is recorded per connection.
+// never ends, a listing that runs past the group or below the range asked for), and replies held
+// back until the test releases them. It serves groups (GROUP, XOVER, LIST), articles (BODY,
+// ARTICLE, by message id or by number in the selected group) and takes POSTs. Every command line
+// received is recorded per connection.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -124,6 +125,16 @@ public:
     using OverviewMaker = std::function<void(int64_t number, std::string& line)>;
     void SetOverviewSource(const std::string& group, int64_t first, int64_t count, OverviewMaker makeLine);
 
+    // Holds back the reply to every command line that begins with `command` ("BODY <a.3@x>",
+    // "XOVER") until ReleaseReplies(command) or Stop, so that a test can keep a client at a step
+    // of its choice; the command is recorded when it arrives, and the connection answers nothing
+    // after it meanwhile.
+    void HoldReplies(const std::string& command);
+    void ReleaseReplies(const std::string& command);
+    // Waits until a command line that begins with `command` has been received, at most 30 s.
+    // True when one has.
+    bool WaitForCommand(const std::string& command) const;
+
     // Every command line received, per connection in accept order (CR LF removed).
     std::vector<std::vector<std::string>> Commands() const;
     int Connections() const;
@@ -155,6 +166,8 @@ private:
     void AcceptLoop();
     void Serve(int socket, size_t connection, FakeConnectionScript script);
     void Record(size_t connection, std::string line);
+    // Waits while the reply to the command line is held back. False when the server stops.
+    bool WaitWhileHeld(const std::string& line);
 
     Options options;
     SSL_CTX* tlsContext = nullptr;
@@ -172,5 +185,8 @@ private:
     std::vector<std::string> posted;
     std::vector<int> openSockets;
     mutable std::condition_variable sessionEnded;
+    std::set<std::string> heldReplies;
+    std::condition_variable repliesReleased;
+    mutable std::condition_variable commandReceived;
     std::vector<std::thread> sessions;
 };

@@ -159,6 +159,7 @@ void FakeNntpSession::Run() {
     if (script.closeAfterGreeting) return;
     while (ReadLine(line)) {
         server.Record(connection, line);
+        if (!server.WaitWhileHeld(line)) return;
         if (script.latencyMs > 0) std::this_thread::sleep_until(lineArrived + std::chrono::milliseconds(script.latencyMs));
         if (!HandleCommand(line)) return;
     }

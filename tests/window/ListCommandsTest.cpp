@@ -2,6 +2,8 @@
 #include <future>
 
 #include "CommandFixture.h"
+#include "support/FakeServerList.h"
+#include "support/IdleSlots.h"
 #include "window/GrabAtSchedule.h"
 #include "window/ListCommands.h"
 
@@ -203,4 +205,41 @@ TEST_F(ListCommandsThreads, GrabAtDueWhileWorkHoldsTheGroupGrabsOnceItIsFree) {
         EXPECT_EQ(Row(*group, firstRow).state, STATE_QUEUED);  // row 0 was grabbed
         EXPECT_FALSE(grabAt.Armed());
     }
+}
+
+// A Grab At that falls due while the only slot scans queues the rows, and that slot takes them
+// up once its scan has ended.
+TEST_F(ListCommandsThreads, GrabAtDueWhileTheOnlySlotScansDownloadsOnceTheScanEnds) {
+    for (int slot = 0; slot < kSlotCount; ++slot) core.run.m_slotEnabled[slot] = slot == 0 ? 1 : 0;
+    core.run.SetWaitHook([](int, int64_t) {});
+    std::vector<std::unique_ptr<FakeNntpServer>> fakes;
+    ServerList servers;
+    FakeNntpServer& server = StartFakeServer(fakes, servers, "127.0.0.1");
+    core.settings.SetServers(servers);
+    core.settings.m_BaseDir = dir.root() + "/downloads";
+    core.settings.m_AutoCreateDirs = 1;
+    core.settings.m_RetentionDays = 0;  // the rows below are dated long ago
+    core.settings.m_ConnectionRetries = 1;
+    auto group = Filled();
+    server.AddGroup(group->Name());
+    const std::string grabbed = ListedIds(*group)[0];
+    server.HoldReplies("XOVER");
+    core.ScanGroup(group);
+    ASSERT_TRUE(server.WaitForCommand("XOVER"));
+
+    const int64_t now = 1'800'000'000;
+    GrabAtSchedule grabAt;
+    grabAt.Set(now);
+    EXPECT_TRUE(grabAt.Check(now, [&] { return commands.GrabNow({group, Rows({0})}, true) != ListCommands::GrabStart::Busy; }));
+    WaitForWork();
+    EXPECT_EQ(Row(*group, grabbed).state, STATE_QUEUED);
+    server.ReleaseReplies("XOVER");
+    ASSERT_TRUE(WaitForIdleSlots(core.run, std::chrono::seconds(60)));
+
+    // The server has no such article: the row is asked for, then logged as failed.
+    EXPECT_TRUE(server.WaitForCommand("BODY <" + grabbed + ".1@test>"));
+    Attachment logged;
+    EXPECT_EQ(core.m_log->GetById(grabbed, &logged), 1);
+    EXPECT_EQ(logged.state, STATE_FAILED);
+    EXPECT_EQ(core.m_queue->GetById(grabbed, &logged), 0);
 }
