@@ -5,21 +5,16 @@
 #include <cstdio>
 
 #include "app/CrashHandler.h"
+#include "store/Blanks.h"
 #include "store/BuildNumber.h"
 
 namespace {
 // xdg-email's status when the desktop has no mail program it can use.
 constexpr int kMailToolsMissing = 3;
-
-std::string Trimmed(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 }  // namespace
 
 CrashReportOffer::CrashReportOffer(std::string folder, std::string to, double build, Runner runner, Opener opener)
-    : dataDir(std::move(folder)), address(Trimmed(to)), buildNumber(build), run(std::move(runner)), open(std::move(opener)) {}
+    : dataDir(std::move(folder)), address(TrimBlanks(to)), buildNumber(build), run(std::move(runner)), open(std::move(opener)) {}
 
 std::string CrashReportOffer::ReportPath() const { return dataDir + CrashHandler::kReportName; }
 
@@ -43,7 +38,7 @@ std::vector<std::string> CrashReportOffer::Recipients() const {
     while (start <= address.size()) {
         size_t end = address.find(';', start);
         if (end == std::string::npos) end = address.size();
-        const std::string one = Trimmed(address.substr(start, end - start));
+        const std::string one(TrimBlanks(address.substr(start, end - start)));
         if (!one.empty()) recipients.push_back(one);
         start = end + 1;
     }

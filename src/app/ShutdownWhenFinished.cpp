@@ -3,7 +3,8 @@
 #include "store/Log.h"
 
 namespace {
-std::string Trimmed(std::string text) {
+// A command's output without the line ends and spaces it ends with.
+std::string WithoutTrailingSpaceAndLineEnds(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
     return text;
 }
@@ -44,7 +45,7 @@ void ShutdownWhenFinished::AfterClose(CloseSequence::Outcome outcome, bool setti
     Log("Shutdown: switching the computer off\n");
     const CommandResult result = runner(PowerOffCommand());
     if (result.status == 0) return;
-    const std::string said = Trimmed(result.output);
+    const std::string said = WithoutTrailingSpaceAndLineEnds(result.output);
     Log("Shutdown refused (%d): %s\n", result.status, said.c_str());
     std::string text = std::string(kRefused) + "\n";
     if (result.status < 0)

@@ -1,11 +1,8 @@
 #include "dialogs/ArticleHeaders.h"
 
 #include "dialogs/CrLfLines.h"
+#include "store/AsciiLower.h"
 #include "store/Blanks.h"
-
-namespace {
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-}  // namespace
 
 ArticleLines SplitArticle(std::string_view text) {
     ArticleLines article;
@@ -33,7 +30,7 @@ std::string_view HeaderName(std::string_view line) {
 bool SameHeaderName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
+        if (LowerAsciiLetter(a[i]) != LowerAsciiLetter(b[i])) return false;
     return true;
 }
 

@@ -8,7 +8,7 @@
 #include "widgets/CWxText.h"
 
 namespace {
-constexpr int kTickMs = 200;
+constexpr int kStateTickMs = 200;
 }  // namespace
 
 CPostMessage::CPostMessage(wxWindow* parent, const PostMessageModel& model, PostJob::Connect connect, ShowBox box)
@@ -29,7 +29,7 @@ CPostMessage::CPostMessage(wxWindow* parent, const PostMessageModel& model, Post
 
     Bind(wxEVT_BUTTON, &CPostMessage::OnPost, this, wxID_OK);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ShowState(); });
-    tick.Start(kTickMs);
+    tick.Start(kStateTickMs);
     CentreOnParent();
 }
 

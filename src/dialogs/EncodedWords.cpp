@@ -5,12 +5,11 @@
 #include <algorithm>
 
 #include "store/Blanks.h"
+#include "store/Utf8Text.h"
 
 namespace {
 // 45 bytes make 60 base64 characters: with "=?UTF-8?B?" and "?=" an encoded word of 72.
 constexpr size_t kBytesPerWord = 45;
-
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 std::string EncodedWord(std::string_view bytes) {
     std::string base64(4 * ((bytes.size() + 2) / 3) + 1, '\0');
@@ -28,7 +27,7 @@ std::string EncodeRun(std::string_view run) {
         // Back off to the start of a character; a run of continuation bytes (not UTF-8) is cut
         // where it must be.
         size_t cut = take;
-        while (cut > 0 && cut < run.size() && IsContinuationByte(run[cut])) --cut;
+        while (cut > 0 && cut < run.size() && IsUtf8ContinuationByte(run[cut])) --cut;
         if (cut > 0) take = cut;
         if (!encoded.empty()) encoded += "\r\n ";
         encoded += EncodedWord(run.substr(0, take));

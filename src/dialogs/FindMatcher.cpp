@@ -1,6 +1,6 @@
 #include "dialogs/FindMatcher.h"
 
-#include "scan/AsciiLower.h"
+#include "store/AsciiLower.h"
 
 bool FindMatcher::Prepare(const FindRequest& request) {
     matchCase = request.matchCase;

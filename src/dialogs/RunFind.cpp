@@ -16,9 +16,6 @@
 
 namespace {
 
-// A few thousand rows per read: few queries, and the database lock is given up between pages.
-constexpr int64_t kPageRows = 4096;
-
 // The columns the search reads, in the order the list's rows hold them.
 constexpr int kIdColumn = 0;
 constexpr int kSubjectColumn = 1;
@@ -126,7 +123,7 @@ FindResult RunFind(Group& rows, const FindRequest& request, int64_t startRow, bo
         page.Add(r, columns);
         return true;
     };
-    ListPages pages(rows, start, step < 0, kPageRows);
+    ListPages pages(rows, start, step < 0, ListPages::kPageRows);
     for (bool more = true; more;) {
         page.Clear();
         more = pages.Next(copy);

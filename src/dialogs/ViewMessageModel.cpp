@@ -1,14 +1,14 @@
 #include "dialogs/ViewMessageModel.h"
 
 #include "dialogs/DisplayText.h"
+#include "store/Utf8Text.h"
 
 namespace {
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 // The bytes of an incomplete UTF-8 sequence at the end of `text` (a cut inside a character).
 size_t IncompleteTail(std::string_view text) {
     size_t continuation = 0;
-    while (continuation < text.size() && continuation < 3 && IsContinuationByte(text[text.size() - 1 - continuation]))
+    while (continuation < text.size() && continuation < 3 &&
+           IsUtf8ContinuationByte(text[text.size() - 1 - continuation]))
         ++continuation;
     if (continuation == text.size()) return 0;
     const auto lead = static_cast<unsigned char>(text[text.size() - 1 - continuation]);
@@ -24,7 +24,7 @@ size_t PieceEnd(std::string_view line, size_t start) {
     for (size_t at = limit; at > start + ViewMessageModel::kLineBytes / 2; --at)
         if (line[at - 1] == ' ' || line[at - 1] == '\t') return at;
     size_t end = limit;
-    while (end > start + 1 && IsContinuationByte(line[end])) --end;
+    while (end > start + 1 && IsUtf8ContinuationByte(line[end])) --end;
     return end;
 }
 

@@ -63,7 +63,7 @@ bool ReadSegments(const tinyxml2::XMLElement& file, Attachment& row) {
     return !row.partsArray.empty();
 }
 
-NzbContents Failed() {
+NzbContents FailedContents() {
     NzbContents failed;
     failed.error = true;
     return failed;
@@ -97,7 +97,7 @@ bool ReadRegularFile(const std::string& path, int64_t maxBytes, std::string& tex
 NzbContents NzbContents::Parse(std::string_view xml) {
     NzbContents contents;
     tinyxml2::XMLDocument document;
-    if (document.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS) return Failed();
+    if (document.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS) return FailedContents();
     // Well-formed XML that is not an NZB lists nothing: that is a broken NZB, not an empty one.
     const auto* nzb = document.FirstChildElement("nzb");
     const auto* first = nzb ? nzb->FirstChildElement("file") : nullptr;
@@ -127,6 +127,6 @@ NzbContents NzbContents::Parse(std::string_view xml) {
 
 NzbContents NzbContents::Load(const std::string& path) {
     std::string xml;
-    if (!ReadRegularFile(path, kMaxFileBytes, xml)) return Failed();
+    if (!ReadRegularFile(path, kMaxFileBytes, xml)) return FailedContents();
     return Parse(xml);
 }

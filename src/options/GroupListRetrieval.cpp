@@ -21,7 +21,7 @@ ServerList EnabledServers(const ServerList& servers) {
     return enabled;
 }
 
-std::string WithoutLineEnd(std::string line) {
+std::string WithoutTrailingCrLf(std::string line) {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
     return line;
 }
@@ -29,7 +29,7 @@ std::string WithoutLineEnd(std::string line) {
 // "." followed by CR or LF (or nothing: the LF was taken off) ends the list.
 bool IsListEnd(std::string_view line) { return !line.empty() && line[0] == '.' && (line.size() == 1 || line[1] == '\r'); }
 
-GroupListOutcome Failure(GroupListOutcome::Result result, std::string message) {
+GroupListOutcome FailedOutcome(GroupListOutcome::Result result, std::string message) {
     GroupListOutcome outcome;
     outcome.result = result;
     outcome.messageKind = MessageKind::Error;
@@ -56,7 +56,7 @@ void GroupListRetrieval::Stop() {
 GroupListOutcome GroupListRetrieval::Run(const ServerList& pageServers, const std::vector<Group>& subscribed,
                                          const ProgressSink& progress) {
     const ServerList servers = EnabledServers(pageServers);
-    if (servers.empty()) return Failure(GroupListOutcome::Result::NoServer, kNoServerText);
+    if (servers.empty()) return FailedOutcome(GroupListOutcome::Result::NoServer, kNoServerText);
     const std::string name = servers.front().host;
     if (progress) progress(GroupListProgress{"Connecting...", 0});
     GroupListOutcome failure;
@@ -87,15 +87,15 @@ std::unique_ptr<skstream> GroupListRetrieval::AskForList(const ServerList& serve
     }
     if (StopRequested()) return nullptr;
     if (!stream) {
-        failure = Failure(GroupListOutcome::Result::ConnectFailed, "Can't connect to server!\n" + name);
+        failure = FailedOutcome(GroupListOutcome::Result::ConnectFailed, "Can't connect to server!\n" + name);
         return nullptr;
     }
     std::string reply;
     const bool listed = RequestGroupList(*stream, reply);
     if (StopRequested()) return nullptr;
     if (!listed) {
-        failure = Failure(GroupListOutcome::Result::Refused,
-                          "Can't connect to server!\n" + name + "\n" + WithoutLineEnd(reply));
+        failure = FailedOutcome(GroupListOutcome::Result::Refused,
+                                "Can't connect to server!\n" + name + "\n" + WithoutTrailingCrLf(reply));
         return nullptr;
     }
     return stream;

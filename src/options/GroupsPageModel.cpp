@@ -3,18 +3,12 @@
 #include <sstream>
 #include <utility>
 
+#include "store/Blanks.h"
 #include "store/Log.h"
 #include "store/SafeName.h"
 #include "store/SubscribedGroups.h"
 
 namespace {
-std::string TrimBlanks(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
-
 // A directory as stored: one trailing "/"; an empty text stays empty (the group then has no
 // directory of its own), and "/" stays the root.
 std::string StoredDirectory(std::string text) {
@@ -68,7 +62,7 @@ int64_t GroupsPageModel::SetSearch(const std::string& text) {
         for (std::string word; in >> word;) words.push_back(word);
         store->SetFilterAnyOf(words);
     } else {
-        store->SetFilter(TrimBlanks(text));
+        store->SetFilter(std::string(TrimBlanksAndLineEnds(text)));
     }
     return store->RowCount();
 }
@@ -129,7 +123,7 @@ GroupsPageModel::Toggle GroupsPageModel::Store(int64_t row, Group& group) {
 }
 
 GroupsPageModel::AddResult GroupsPageModel::AddManual(const std::string& text) {
-    const std::string name = TrimBlanks(text);
+    const std::string name(TrimBlanksAndLineEnds(text));
     if (name.empty()) return AddResult::Empty;
     if (!IsSafeGroupName(name)) {
         Log("Manual add refused a name that cannot be a group's file name\n");

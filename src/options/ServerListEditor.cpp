@@ -4,22 +4,16 @@
 #include <utility>
 
 #include "scan/DecimalReader.h"
+#include "store/AsciiLower.h"
+#include "store/Blanks.h"
 #include "store/PasswordScramble.h"
 
 namespace {
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Host names are compared without regard to letter case, the way the server box finds a row.
 bool SameHostIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return LowerAsciiLetter(x) == LowerAsciiLetter(y);
+           });
 }
 }  // namespace
 
@@ -59,7 +53,7 @@ void ServerListEditor::SetDisabled(bool disabled) {
 }
 
 std::optional<int32_t> ServerListEditor::ParsePort(std::string_view text) {
-    text = TrimBlanks(text);
+    text = TrimBlanksAndLineEnds(text);
     if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     const int64_t port = LeadingDecimal(text);
@@ -89,7 +83,7 @@ void ServerListEditor::SetSsl(bool ssl) {
 }
 
 bool ServerListEditor::Add() {
-    const std::string host(TrimBlanks(hostText));
+    const std::string host(TrimBlanksAndLineEnds(hostText));
     if (host.empty()) return false;
     if (std::any_of(servers.begin(), servers.end(),
                     [&](const Newsserver& server) { return SameHostIgnoringCase(server.host, host); }))

@@ -8,13 +8,11 @@
 #include "store/Log.h"
 
 namespace {
-constexpr int64_t kPageRows = 4096;
-
 // Every row the group lists now (visibility, UseMultiGroups, ShowIncomplete, the list's filter),
 // in list order, read a page at a time.
 std::vector<Attachment> ListedRows(Group& group) {
     std::vector<Attachment> rows;
-    ListPages pages(group, 0, false, kPageRows);
+    ListPages pages(group, 0, false, ListPages::kPageRows);
     while (pages.Next([&rows](int64_t, const SqlStatement& columns) {
         rows.push_back(ReadAttachment(columns));
         return true;

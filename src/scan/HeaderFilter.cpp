@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "scan/AsciiLower.h"
+#include "store/AsciiLower.h"
 #include "store/Log.h"
 #include "store/OptionValues.h"
 

@@ -1,16 +1,14 @@
 #include "scan/OverviewDate.h"
 
-#include <array>
 #include <ctime>
 #include <mutex>
 
 #include "scan/DecimalReader.h"
 #include "store/Blanks.h"
+#include "store/MonthNames.h"
 
 namespace {
 constexpr size_t kMaxMonthName = 255;
-constexpr std::array<std::string_view, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -40,8 +38,8 @@ bool ReadDayToSeconds(std::string_view text, size_t at, DateFields& out) {
     const std::string_view name = text.substr(nameStart, at - nameStart);
     if (name.empty() || name.size() > kMaxMonthName) return false;
     out.month = 12;
-    for (size_t i = 0; i < kMonths.size(); ++i)
-        if (name == kMonths[i]) {
+    for (size_t i = 0; i < kMonthNames.size(); ++i)
+        if (name == kMonthNames[i]) {
             out.month = static_cast<int32_t>(i);
             break;
         }

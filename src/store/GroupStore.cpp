@@ -25,25 +25,25 @@ bool KeyTaken(const SqlStatement& insert, SqlDatabase& database) {
 void BindRecord(SqlStatement& insert, const Attachment& a) { BindAttachment(insert, a); }
 void BindRecord(SqlStatement& insert, const MessageVars& m) { BindMessage(insert, m); }
 
-enum class Write { Done, Duplicate, Failed };
+enum class InsertResult { Done, Duplicate, Failed };
 
 // Inserts one row; Duplicate when its key is stored already.
 template <typename Record>
-Write Insert(SqlDatabase& database, const std::string& sql, const Record& record) {
+InsertResult Insert(SqlDatabase& database, const std::string& sql, const Record& record) {
     SqlStatement insert(database);
-    if (!insert.Prepare(sql)) return Write::Failed;
+    if (!insert.Prepare(sql)) return InsertResult::Failed;
     BindRecord(insert, record);
-    if (insert.StepChanges() > 0) return Write::Done;
-    return KeyTaken(insert, database) ? Write::Duplicate : Write::Failed;
+    if (insert.StepChanges() > 0) return InsertResult::Done;
+    return KeyTaken(insert, database) ? InsertResult::Duplicate : InsertResult::Failed;
 }
 
-Write InsertMessage(SqlDatabase& database, const MessageVars& m) { return Insert(database, kInsertMessage, m); }
-Write InsertAttachment(SqlDatabase& database, const Attachment& a) { return Insert(database, kInsertAttachment, a); }
+InsertResult InsertMessage(SqlDatabase& database, const MessageVars& m) { return Insert(database, kInsertMessage, m); }
+InsertResult InsertAttachment(SqlDatabase& database, const Attachment& a) { return Insert(database, kInsertAttachment, a); }
 
 // The parts of a whole attachment; those stored already are left as they are.
 bool StoreParts(SqlDatabase& database, const Attachment& a) {
     for (const auto& part : a.partsArray)
-        if (InsertMessage(database, part) == Write::Failed) return false;
+        if (InsertMessage(database, part) == InsertResult::Failed) return false;
     return true;
 }
 }  // namespace
@@ -66,7 +66,7 @@ int Group::MakeMultigroupKey(Attachment& a) {
 int Group::AddMessage(const MessageVars* m) {
     auto database = Database();
     if (!m || !database) return 0;
-    return InsertMessage(*database, *m) == Write::Done ? 1 : 0;
+    return InsertMessage(*database, *m) == InsertResult::Done ? 1 : 0;
 }
 
 // A further part of a known file: the file grows and becomes complete with its last part; its
@@ -181,7 +181,7 @@ bool Group::PlaceInFamily(SqlDatabase& database, Attachment& a, bool& joined) {
     parent.multigroup = a.multigroup;
     parent.sortorder = sister.sortorder;
     parent.visible = 1;
-    if (InsertAttachment(database, parent) != Write::Done) return false;  // the key is free, see above
+    if (InsertAttachment(database, parent) != InsertResult::Done) return false;  // the key is free, see above
 
     SqlStatement hide(database);
     hide.Prepare("UPDATE attachments SET visible=0,ischild=1 WHERE multigroup=? AND state!=?");
@@ -228,11 +228,11 @@ int Group::AddAttachment(Attachment* a, const MessageVars* m) {
 
     if (m) {
         switch (InsertMessage(*database, *m)) {
-            case Write::Duplicate:
+            case InsertResult::Duplicate:
                 return 1;  // stored before (a rescan, another server): nothing counts twice
-            case Write::Failed:
+            case InsertResult::Failed:
                 return 0;
-            case Write::Done:
+            case InsertResult::Done:
                 break;
         }
         bool known = false;
@@ -261,9 +261,9 @@ int Group::AddAttachment(Attachment* a, const MessageVars* m) {
     }
 
     switch (InsertAttachment(*database, *a)) {
-        case Write::Failed:
+        case InsertResult::Failed:
             return 0;
-        case Write::Duplicate:
+        case InsertResult::Duplicate:
             // A scanned file that is not known finds its Id taken only by a multigroup parent,
             // which keeps its state.
             if (m && !reserved) return DropArticle(*database, *m) && transaction.Commit() ? 1 : 0;
@@ -271,7 +271,7 @@ int Group::AddAttachment(Attachment* a, const MessageVars* m) {
             // unless a download slot has it in hand in the queue.
             if (!(IsQueue() ? SetStateUnlessInHand(a) : SetState(a))) return 0;
             break;
-        case Write::Done:
+        case InsertResult::Done:
             totalKB += a->bytes / 1024;
             if (IsListed(*a)) ++visibleCount;
             break;

@@ -3,22 +3,10 @@
 #include <algorithm>
 #include <limits>
 
+#include "store/AsciiLower.h"
 #include "store/Blanks.h"
 
 namespace {
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 // The part of a value that can stand in one line of the file.
 std::string_view StorablePart(std::string_view value) {
     return value.substr(0, value.find_first_of(std::string_view("\r\n\0", 3)));
@@ -57,21 +45,21 @@ IniFile IniFile::Parse(std::string_view text) {
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
 
-        const std::string_view content = Trim(line);
+        const std::string_view content = TrimBlanks(line);
         if (!content.empty() && content.front() == '[') {
-            const std::string_view name = Trim(content.substr(1, content.find(']') - 1));
+            const std::string_view name = TrimBlanks(content.substr(1, content.find(']') - 1));
             current = file.FindSection(name) ? nullptr : &file.SectionFor(name);
             continue;
         }
         const size_t equals = line.find('=');
         if (!current || equals == std::string_view::npos) continue;
-        AddEntry(*current, Trim(line.substr(0, equals)), line.substr(equals + 1));
+        AddEntry(*current, TrimBlanks(line.substr(0, equals)), line.substr(equals + 1));
     }
     return file;
 }
 
 IniFile::Section* IniFile::FindSection(std::string_view name) {
-    const auto found = sectionIndex.find(Lower(name));
+    const auto found = sectionIndex.find(LowerAscii(name));
     return found == sectionIndex.end() ? nullptr : &sections[found->second];
 }
 
@@ -81,27 +69,27 @@ const IniFile::Section* IniFile::FindSection(std::string_view name) const {
 
 IniFile::Section& IniFile::SectionFor(std::string_view name) {
     if (Section* existing = FindSection(name)) return *existing;
-    sectionIndex.emplace(Lower(name), sections.size());
+    sectionIndex.emplace(LowerAscii(name), sections.size());
     sections.push_back(Section{std::string(name), {}, {}});
     return sections.back();
 }
 
 void IniFile::AddEntry(Section& section, std::string_view key, std::string_view value) {
-    if (!section.index.emplace(Lower(key), section.entries.size()).second) return;
+    if (!section.index.emplace(LowerAscii(key), section.entries.size()).second) return;
     section.entries.push_back(Entry{std::string(key), std::string(value)});
 }
 
 const std::string* IniFile::Find(std::string_view section, std::string_view key) const {
     const Section* found = FindSection(section);
     if (!found) return nullptr;
-    const auto entry = found->index.find(Lower(key));
+    const auto entry = found->index.find(LowerAscii(key));
     return entry == found->index.end() ? nullptr : &found->entries[entry->second].value;
 }
 
 std::string IniFile::GetString(std::string_view section, std::string_view key, std::string_view fallback) const {
     const std::string* value = Find(section, key);
     if (!value) return std::string(fallback);
-    return std::string(Trim(*value).substr(0, kStringLimit));
+    return std::string(TrimBlanks(*value).substr(0, kStringLimit));
 }
 
 std::string IniFile::GetExactString(std::string_view section, std::string_view key) const {
@@ -117,7 +105,7 @@ int64_t IniFile::GetInt(std::string_view section, std::string_view key, int64_t 
 bool IniFile::SetString(std::string_view section, std::string_view key, std::string_view value) {
     const std::string_view storable = StorablePart(value);
     Section& target = SectionFor(section);
-    const auto entry = target.index.find(Lower(key));
+    const auto entry = target.index.find(LowerAscii(key));
     if (entry != target.index.end())
         target.entries[entry->second].value = storable;
     else

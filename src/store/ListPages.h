@@ -17,6 +17,10 @@ class SqlStatement;
 
 class ListPages {
 public:
+    // The page size of the program's walks: a few thousand rows per read, so few queries, and the
+    // database lock is given up between pages.
+    static constexpr int64_t kPageRows = 4096;
+
     // The walk from list row `startRow` towards the last row (backward: towards the first).
     ListPages(Group& group, int64_t startRow, bool backward, int64_t pageRows);
 

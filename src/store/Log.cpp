@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "store/DataDir.h"
+#include "store/MonthNames.h"
 #include "store/ProcessSettings.h"
 
 namespace {
@@ -32,8 +33,6 @@ int OpenedLogFile() {
 }
 
 const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 }  // namespace
 
 std::string LogPrefix(long long secondsSince1970) {
@@ -43,7 +42,7 @@ std::string LogPrefix(long long secondsSince1970) {
     char buffer[128];
     // Day and month names are formatted by hand: the prefix is English whatever the locale.
     const int written = std::snprintf(buffer, sizeof buffer, "%s, %s %02d, %04d %02d:%02d:%02d - ",
-                                      kDays[local.tm_wday % 7], kMonths[local.tm_mon % 12], local.tm_mday,
+                                      kDays[local.tm_wday % 7], kMonthNames[local.tm_mon % 12].data(), local.tm_mday,
                                       local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec);
     return written > 0 ? std::string(buffer, static_cast<size_t>(written)) : std::string();
 }

@@ -4,7 +4,7 @@
 
 namespace {
 // The record's fields in their stored order.
-std::array<int32_t*, 11> Fields(WindowPlacement& p) {
+std::array<int32_t*, 11> StoredFields(WindowPlacement& p) {
     return {&p.length, &p.flags, &p.showCmd, &p.minX, &p.minY, &p.maxX, &p.maxY, &p.left, &p.top, &p.right, &p.bottom};
 }
 }  // namespace
@@ -37,7 +37,7 @@ std::string EncodePlacement(const WindowPlacement& placement) {
     record.length = static_cast<int32_t>(kPlacementBytes);
     std::vector<uint8_t> bytes;
     bytes.reserve(kPlacementBytes);
-    for (const int32_t* field : Fields(record)) {
+    for (const int32_t* field : StoredFields(record)) {
         const auto value = static_cast<uint32_t>(*field);
         for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(value >> shift));
     }
@@ -49,7 +49,7 @@ std::optional<WindowPlacement> DecodePlacement(std::string_view letters) {
     if (!bytes || bytes->size() != kPlacementBytes) return std::nullopt;
     WindowPlacement placement;
     size_t offset = 0;
-    for (int32_t* field : Fields(placement)) {
+    for (int32_t* field : StoredFields(placement)) {
         uint32_t value = 0;
         for (int shift = 0; shift < 32; shift += 8) value |= static_cast<uint32_t>((*bytes)[offset++]) << shift;
         *field = static_cast<int32_t>(value);

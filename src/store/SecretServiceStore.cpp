@@ -9,7 +9,7 @@
 #include "threads/WorkerThread.h"
 
 namespace {
-const SecretSchema kSchema = {
+const SecretSchema kPasswordSchema = {
     "org.ostrawendel.Morlavintex",
     SECRET_SCHEMA_NONE,
     {
@@ -101,8 +101,8 @@ std::optional<std::string> SecretServiceStore::Lookup(const PasswordKey& key) {
     if (!Answering()) return std::nullopt;
     Deadline deadline(callTimeout);
     GError* error = nullptr;
-    gchar* found = secret_password_lookup_sync(&kSchema, deadline.get(), &error, "host", key.host.c_str(), "port",
-                                               static_cast<gint>(key.port), "user", key.user.c_str(), nullptr);
+    gchar* found = secret_password_lookup_sync(&kPasswordSchema, deadline.get(), &error, "host", key.host.c_str(),
+                                               "port", static_cast<gint>(key.port), "user", key.user.c_str(), nullptr);
     if (Failed(error)) {
         GiveUp();
         return std::nullopt;
@@ -119,7 +119,7 @@ bool SecretServiceStore::Save(const PasswordKey& key, const std::string& passwor
     Deadline deadline(callTimeout);
     GError* error = nullptr;
     const std::string label = "Morlavintex news server " + key.host;
-    const gboolean saved = secret_password_store_sync(&kSchema, SECRET_COLLECTION_DEFAULT, label.c_str(),
+    const gboolean saved = secret_password_store_sync(&kPasswordSchema, SECRET_COLLECTION_DEFAULT, label.c_str(),
                                                       password.c_str(), deadline.get(), &error, "host",
                                                       key.host.c_str(), "port", static_cast<gint>(key.port),
                                                       "user", key.user.c_str(), nullptr);
@@ -135,7 +135,7 @@ bool SecretServiceStore::Remove(const PasswordKey& key) {
     if (!Answering()) return false;
     Deadline deadline(callTimeout);
     GError* error = nullptr;
-    secret_password_clear_sync(&kSchema, deadline.get(), &error, "host", key.host.c_str(), "port",
+    secret_password_clear_sync(&kPasswordSchema, deadline.get(), &error, "host", key.host.c_str(), "port",
                                static_cast<gint>(key.port), "user", key.user.c_str(), nullptr);
     if (Failed(error)) {
         GiveUp();
@@ -149,7 +149,7 @@ std::vector<PasswordKey> SecretServiceStore::Keys() {
     if (!Answering()) return {};
     Deadline deadline(callTimeout);
     GError* error = nullptr;
-    GList* items = secret_password_search_sync(&kSchema, SECRET_SEARCH_ALL, deadline.get(), &error, nullptr);
+    GList* items = secret_password_search_sync(&kPasswordSchema, SECRET_SEARCH_ALL, deadline.get(), &error, nullptr);
     if (Failed(error)) {
         GiveUp();
         return {};

@@ -24,7 +24,7 @@ size_t SequenceLength(std::string_view text, size_t at) {
     if (at + length > text.size()) return 0;
     if (byte(at + 1) < low || byte(at + 1) > high) return 0;
     for (size_t i = 2; i < length; ++i)
-        if ((byte(at + i) & 0xC0) != 0x80) return 0;
+        if (!IsUtf8ContinuationByte(text[at + i])) return 0;
     return length;
 }
 }  // namespace

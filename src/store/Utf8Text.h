@@ -12,3 +12,6 @@ bool IsValidUtf8(std::string_view text);
 // The text as valid UTF-8: unchanged when it is valid UTF-8 already, else every byte taken as
 // a Latin-1 character.
 std::string Utf8OrLatin1(std::string_view text);
+
+// True for the bytes that continue a UTF-8 sequence (10xxxxxx): a character never starts at one.
+inline bool IsUtf8ContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }

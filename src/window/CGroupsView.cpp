@@ -11,14 +11,14 @@
 #include "window/MainMenu.h"
 
 namespace {
-long ListStyle(const AppCore& core) {
+long GroupListStyle(const AppCore& core) {
     return wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL | wxLC_NO_SORT_HEADER |
            (core.settings.m_ShowGridLines ? wxLC_HRULES | wxLC_VRULES : 0);
 }
 }  // namespace
 
 CGroupsView::CGroupsView(wxWindow* parent, AppCore& appCore)
-    : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, ListStyle(appCore)),
+    : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, GroupListStyle(appCore)),
       core(appCore),
       model(appCore.settings.m_subscribedGroups) {
     const auto& columns = GroupListColumns();

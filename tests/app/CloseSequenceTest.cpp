@@ -14,7 +14,7 @@ namespace {
 using Calls = std::vector<std::string>;
 using Clock = CloseSequence::Clock;
 
-struct Recorder {
+struct CloseRecorder {
     Calls calls;
     bool tasks = true;
     bool confirm = true;
@@ -71,7 +71,7 @@ protected:
 }  // namespace
 
 TEST_F(CloseSequenceTest, StopsEverythingBeforeItClearsSavesAndCloses) {
-    Recorder recorder;
+    CloseRecorder recorder;
     CloseSequence close(recorder.Steps());
     EXPECT_EQ(close.Run(true), CloseSequence::Outcome::Closed);
     EXPECT_EQ(recorder.calls, (Calls{"ask", "handOvers", "unpause", "stop", "sockets", "answerNo", "join", "status Clearing log...",
@@ -80,7 +80,7 @@ TEST_F(CloseSequenceTest, StopsEverythingBeforeItClearsSavesAndCloses) {
 }
 
 TEST_F(CloseSequenceTest, SavesTheUsersSocketsGracefully) {
-    Recorder recorder;
+    CloseRecorder recorder;
     CloseSequence close(recorder.Steps());
     close.Run(true);
     EXPECT_EQ(recorder.gracefullyWhileStopping, 0);  // closing connections send no QUIT
@@ -102,7 +102,7 @@ TEST_F(CloseSequenceTest, Questions) {
         {true, false, false, false, CloseSequence::Outcome::Closed, true},  // the session ends: no refusing
     };
     for (const Case& c : cases) {
-        Recorder recorder;
+        CloseRecorder recorder;
         recorder.tasks = c.tasks;
         recorder.confirm = c.confirm;
         CloseSequence close(recorder.Steps());
@@ -116,7 +116,7 @@ TEST_F(CloseSequenceTest, Questions) {
 }
 
 TEST_F(CloseSequenceTest, CancelledCloseCanBeAskedAgain) {
-    Recorder recorder;
+    CloseRecorder recorder;
     recorder.confirm = false;
     CloseSequence close(recorder.Steps());
     EXPECT_EQ(close.Run(true), CloseSequence::Outcome::Cancelled);
@@ -143,7 +143,7 @@ TEST_F(CloseSequenceTest, CloseArrivingWhileTheQuestionIsOpen) {
         {false, false, CloseSequence::Outcome::Closed, CloseSequence::Outcome::Closed},
     };
     for (const Case& c : cases) {
-        Recorder recorder;
+        CloseRecorder recorder;
         CloseSequence::Steps steps = recorder.Steps();
         std::unique_ptr<CloseSequence> close;
         CloseSequence::Outcome inner{};
@@ -169,7 +169,7 @@ TEST_F(CloseSequenceTest, CloseArrivingWhileTheQuestionIsOpen) {
 }
 
 TEST_F(CloseSequenceTest, WorkerOutlivingTheWaitKeepsItsState) {
-    Recorder recorder;
+    CloseRecorder recorder;
     recorder.threadsEnd = false;
     CloseSequence close(recorder.Steps());
     EXPECT_EQ(close.Run(true), CloseSequence::Outcome::ClosedWithThreadsRunning);
@@ -177,7 +177,7 @@ TEST_F(CloseSequenceTest, WorkerOutlivingTheWaitKeepsItsState) {
 }
 
 TEST_F(CloseSequenceTest, LogIsKeptWithoutClearLogOnExit) {
-    Recorder recorder;
+    CloseRecorder recorder;
     recorder.clearLog = false;
     recorder.tasks = false;
     CloseSequence close(recorder.Steps());

@@ -35,9 +35,9 @@ struct HostileCase {
     // The parts whose bytes the file lacks (zeros at their place); none: no file at all.
     std::optional<std::vector<size_t>> gaps = std::vector<size_t>{};
     bool measureMemory = false;  // the slot stays within its share of 1 GB
-};
 
-void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.what; }
+    friend void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.what; }
+};
 
 class HostileServer : public DownloadFixture, public testing::WithParamInterface<HostileCase> {
 protected:

@@ -16,9 +16,9 @@ struct SlowCase {
     int32_t logged;
     int connections;   // to the server, in all
     size_t requests;   // BODY requests, in all
-};
 
-void PrintTo(const SlowCase& c, std::ostream* out) { *out << c.what; }
+    friend void PrintTo(const SlowCase& c, std::ostream* out) { *out << c.what; }
+};
 
 class SlowServer : public DownloadFixture, public testing::WithParamInterface<SlowCase> {
 protected:

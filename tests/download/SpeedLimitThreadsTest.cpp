@@ -17,9 +17,9 @@ struct SpeedCase {
     const char* what;
     bool scan;
     int slots;
-};
 
-void PrintTo(const SpeedCase& c, std::ostream* out) { *out << c.what; }
+    friend void PrintTo(const SpeedCase& c, std::ostream* out) { *out << c.what; }
+};
 
 class SpeedLimitThreads : public DownloadFixture, public testing::WithParamInterface<SpeedCase> {
 protected:

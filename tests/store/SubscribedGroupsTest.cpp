@@ -12,7 +12,7 @@ std::shared_ptr<Group> Named(const std::string& name) {
     return group;
 }
 
-Group Row(const std::string& name, const std::string& dir) {
+Group GroupRow(const std::string& name, const std::string& dir) {
     Group row;
     row.SetName(name);
     row.SetDownloadDir(dir);
@@ -34,7 +34,7 @@ TEST(SubscribedGroups, MergeKeepsObjectsAndOrderAndDropsDuplicates) {
     ASSERT_EQ(other->Open(), 1);
     std::vector<std::shared_ptr<Group>> subscribed = {gone, a, twin, reopened};
 
-    const auto removed = MergeSubscribedGroups(subscribed, {Row("alt.new", "/n/"), Row("alt.a", "/a/")});
+    const auto removed = MergeSubscribedGroups(subscribed, {GroupRow("alt.new", "/n/"), GroupRow("alt.a", "/a/")});
     ASSERT_EQ(subscribed.size(), 2u);
     EXPECT_EQ(subscribed[0], a);
     EXPECT_EQ(a->DownloadDir(), "/a/");

@@ -1,4 +1,4 @@
-#include "scan/AsciiLower.h"
+#include "store/AsciiLower.h"
 
 std::string_view LowerAsciiInto(std::string& buffer, std::string_view text) {
     buffer.resize(text.size());

@@ -1,0 +1,31 @@
+# Lists the C++ sources of every library and program that a unity build may batch, one line each:
+# "<target>\t<absolute path>". The file-local name check reads this list, so that it judges the
+# very source lists the build compiles. A target whose UNITY_BUILD is set off on purpose is
+# compiled file by file and left out; in a build without batches the property is merely unset.
+function(write_batched_sources file)
+  set(lines "")
+  set(directories ${PROJECT_SOURCE_DIR})
+  while(directories)
+    list(POP_FRONT directories directory)
+    get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+    list(APPEND directories ${subdirectories})
+    get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      get_target_property(unity ${target} UNITY_BUILD)
+      if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$"
+         OR (NOT unity AND NOT unity MATCHES "-NOTFOUND$"))
+        continue()
+      endif()
+      get_target_property(sources ${target} SOURCES)
+      get_target_property(source_dir ${target} SOURCE_DIR)
+      foreach(source IN LISTS sources)
+        if(source MATCHES "\\.(cpp|cc|cxx)$")
+          cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE)
+          string(APPEND lines "${target}\t${source}\n")
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
+  file(WRITE ${file} "${lines}")
+endfunction()
