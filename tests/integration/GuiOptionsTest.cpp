@@ -28,7 +28,11 @@ protected:
     // sheet is raised again above it.
     std::string Shown() {
         std::string shown = ReportNow();
-        if (Line(shown, "options page") != "<missing>") EXPECT_EQ(Xdotool({"search", "--onlyvisible", "--name", "^Options\\.\\.\\.$", "windowraise"}), 0);
+        if (Line(shown, "options page") == "<missing>") return shown;
+        if (Xdotool({"search", "--onlyvisible", "--name", "^Options\\.\\.\\.$", "windowraise"}) == 0) return shown;
+        // OK given just before may close the sheet between the report and the raise.
+        shown = ReportNow();
+        EXPECT_EQ(Line(shown, "options page"), "<missing>") << "the open sheet was not raised";
         return shown;
     }
     // Reports until one shows `value` for `key`.
