@@ -350,8 +350,7 @@ TEST_F(GuiDesktop, TerminationSignalWithAMessageBoxOpen) {
 // as if cancelled, the innermost first, and the program ends at once with its settings saved.
 TEST_F(GuiDesktop, TerminationSignalWithAFolderPickerOpen) {
     pid_t program = StartWithAQueuedFile();
-    std::string shown = ReportWhen([](const std::string& report) { return Line(report, "list rows") == "1"; },
-                                   "the imported file in the queue");
+    std::string shown = ReportWhenImported("1");
     EXPECT_EQ(Click(Line(shown, "list row 0 at")), 0);
     ReportWhen("selected", "1");
     KeysInto(WindowId(), {"ctrl+d"});

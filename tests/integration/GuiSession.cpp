@@ -158,6 +158,16 @@ std::string GuiProgramTest::ReportNow() {
     return "\n" + ReadFile(report);
 }
 
+std::string GuiProgramTest::ReportWhenImported(const std::string& rows) {
+    ReportWhen(
+        [&rows](const std::string& report) {
+            return Line(report, "list shows") == "queue" && Line(report, "list rows") == rows &&
+                   Line(report, "busy") == "0" && Line(report, "work running") == "0";
+        },
+        rows + " queued rows, the import over");
+    return SettledReport();
+}
+
 std::string GuiProgramTest::SettledReport() {
     std::string last = ReportNow();
     std::string shown;

@@ -85,6 +85,9 @@ protected:
     // A report taken once the window manager has done placing the main window (two reports in a
     // row show it at the same place), for screen points to click.
     std::string SettledReport();
+    // The settled report once the queue shows `rows` imported rows and the import's job, with the
+    // list refresh it ends with, is over: a click made before that refresh could be lost.
+    std::string ReportWhenImported(const std::string& rows);
     // The main window's X id.
     std::string WindowId(const std::string& title = "^Morlavintex$");
     int Xdotool(std::vector<std::string> arguments);

@@ -33,15 +33,7 @@ protected:
         }
         EXPECT_TRUE(WriteFile(temp.root() + "/three.nzb", nzb.Text()));
         program = StartFirst({temp.root() + "/three.nzb"});
-        // The import's job ends with a refresh of the list: clicks wait for it, and for the window
-        // manager to have placed the window.
-        ReportWhen(
-            [](const std::string& report) {
-                return Line(report, "list shows") == "queue" && Line(report, "list rows") == "3" &&
-                       Line(report, "busy") == "0" && Line(report, "work running") == "0";
-            },
-            "three queued rows, the import over");
-        return SettledReport();
+        return ReportWhenImported("3");
     }
 
     static inline std::string started;
