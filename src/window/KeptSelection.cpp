@@ -14,7 +14,10 @@ bool KeptSelection::Matches(int64_t count, const std::function<bool(int64_t row)
 void KeptSelection::Take(const std::vector<int64_t>& rows, int64_t focused,
                          const std::function<std::string(int64_t row)>& idAt) {
     std::vector<Mark> marks;
-    kept = static_cast<int64_t>(rows.size()) <= kMostRows;
+    std::vector<int64_t> looked = rows;
+    if (focused >= 0) looked.push_back(focused);
+    kept = static_cast<int64_t>(rows.size()) <= kMostRows &&
+           static_cast<int64_t>(Stretches(std::move(looked)).size()) <= kMostStretches;
     for (size_t i = 0; kept && i < rows.size(); ++i) {
         const auto same = std::lower_bound(selected.begin(), selected.end(), rows[i],
                                            [](const Mark& mark, int64_t row) { return mark.row < row; });
@@ -52,6 +55,19 @@ std::vector<std::string> KeptSelection::Ids() const {
     return ids;
 }
 
+std::vector<std::pair<int64_t, int64_t>> KeptSelection::Stretches(std::vector<int64_t> rows) const {
+    std::sort(rows.begin(), rows.end());
+    std::vector<std::pair<int64_t, int64_t>> stretches;
+    for (const int64_t row : rows) {
+        const int64_t from = std::max<int64_t>(0, row - reach);
+        if (!stretches.empty() && from <= stretches.back().second + 1)
+            stretches.back().second = row + reach;
+        else
+            stretches.emplace_back(from, row + reach);
+    }
+    return stretches;
+}
+
 // One paged query per stretch of the list around rows last seen near each other; the Ids not
 // found there are looked up one by one.
 std::vector<int64_t> KeptSelection::FindRows(Group& group, const std::vector<Mark>& marks) const {
@@ -61,27 +77,14 @@ std::vector<int64_t> KeptSelection::FindRows(Group& group, const std::vector<Mar
         found.emplace(mark.id, -1);
         seen.push_back(mark.row);
     }
-    std::sort(seen.begin(), seen.end());
-    const auto look = [&](int64_t first, int64_t last) {
+    for (const auto& [first, last] : Stretches(std::move(seen))) {
         auto query = group.Query(first, last - first + 1);
-        if (!query) return;
+        if (!query) continue;
         for (int64_t row = first; query->statement.Step(); ++row) {  // column 0 is the Id
             const auto id = found.find(query->statement.ColumnText(0));
             if (id != found.end() && id->second < 0) id->second = row;
         }
-    };
-    int64_t first = -1, last = -1;
-    for (const int64_t row : seen) {
-        const int64_t from = std::max<int64_t>(0, row - reach);
-        if (last >= 0 && from <= last + 1) {
-            last = row + reach;
-            continue;
-        }
-        if (last >= 0) look(first, last);
-        first = from;
-        last = row + reach;
     }
-    if (last >= 0) look(first, last);
 
     std::vector<int64_t> rows;
     int lookups = 0;

@@ -7,13 +7,14 @@
 // so the selection follows them, and a row that left (or that the list no longer shows) is no
 // longer selected.
 //
-// A selection of more than kMostRows rows (Select All on a large group) is not kept: it stays on
-// its row numbers, as the list control keeps it, and the commands take its rows by number.
+// A selection of more than kMostRows rows (Select All on a large group), or one spread over more
+// than kMostStretches stretches of the list, is not kept: it stays on its row numbers, as the list control keeps it, and the commands take its rows by number.
 //
 // UI thread.
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Group;
@@ -25,9 +26,13 @@ public:
     // seen, with one paged query for the rows near each other: between two refreshes rows come
     // and go a few at a time. A row found there costs no lookup of its own.
     static constexpr int64_t kReach = 200;
+    // Each stretch costs one query on the UI thread at every refresh, deep in a large group as
+    // much as a page of the list: a selection that spreads over more stretches (the rows Find
+    // selects all over a group) is left to its row numbers, as one of more than kMostRows rows.
+    static constexpr int kMostStretches = 4;
     // Rows not found there (moved far, as by Move To Top) are looked up one by one by Id, this
     // many at most in one refresh; a row further away than that is no longer selected.
-    static constexpr int kMostLookups = 16;
+    static constexpr int kMostLookups = 4;
 
     explicit KeptSelection(int64_t reach = kReach) : reach(reach) {}
 
@@ -38,7 +43,8 @@ public:
     // Takes the list's selection: the selected rows in ascending order and the focused row (-1
     // none). A row still selected where it was last seen keeps its Id; any other row gets the Id
     // that the list shows there (idAt; empty when the row cannot be read). A selected row whose
-    // Id cannot be read, or more than kMostRows rows, leave the selection not kept.
+    // Id cannot be read, more than kMostRows rows, or rows spread over more than kMostStretches
+    // stretches leave the selection not kept.
     void Take(const std::vector<int64_t>& selected, int64_t focused,
               const std::function<std::string(int64_t row)>& idAt);
     // A command removes the selected row `row` (the only one): when the next Follow finds it
@@ -73,6 +79,9 @@ private:
     };
     // The new rows of `marks`, by Id (-1 for a row not found).
     std::vector<int64_t> FindRows(Group& group, const std::vector<Mark>& marks) const;
+    // The stretches of the list (first and last row) around the rows, each row widened by reach
+    // on both sides and stretches that meet joined; one query reads each.
+    std::vector<std::pair<int64_t, int64_t>> Stretches(std::vector<int64_t> rows) const;
     // The row passed on (PassOn) that has gone from `mark`'s place: the row now at that place,
     // or none (row -1) past the end.
     static Mark Successor(Group& group, const Mark& mark, int64_t rowCount);

@@ -195,8 +195,8 @@ TEST_F(KeptRows, APassedOnRowHandsItsPlaceToTheRowThatTakesItOnceItHasGone) {
     }
 }
 
-// Too many rows, or a row whose Id cannot be read, leave the selection to its row numbers: the
-// commands then take the rows by number and a refresh moves nothing.
+// Too many rows, rows spread too far, or a row whose Id cannot be read, leave the selection to
+// its row numbers: the commands then take the rows by number and a refresh moves nothing.
 TEST_F(KeptRows, ASelectionThatCannotBeKeptIsLeftToItsRowNumbers) {
     auto queue = Queue();
     KeptSelection kept;
@@ -216,6 +216,21 @@ TEST_F(KeptRows, ASelectionThatCannotBeKeptIsLeftToItsRowNumbers) {
     kept.Clear();
     EXPECT_TRUE(kept.Kept());
     EXPECT_TRUE(kept.Matches(0, [](int64_t) { return false; }, -1));
+
+    // Rows spread over more stretches than a refresh may read, the focused row among them.
+    KeptSelection spread(0);
+    std::vector<int64_t> apart;
+    for (int64_t i = 0; i < KeptSelection::kMostStretches; ++i) apart.push_back(2 * i);
+    const auto named = [](int64_t row) { return "row" + std::to_string(row); };
+    spread.Take(apart, apart.back() + 1, named);  // the focused row joins the last stretch
+    EXPECT_TRUE(spread.Kept());
+    EXPECT_EQ(spread.Ids().size(), apart.size());
+    spread.Take(apart, apart.back() + 2, named);  // the focused row makes one stretch more
+    EXPECT_FALSE(spread.Kept());
+    EXPECT_TRUE(spread.Ids().empty());
+    apart.push_back(apart.back() + 2);
+    spread.Take(apart, -1, named);
+    EXPECT_FALSE(spread.Kept());
 }
 
 // In a newsgroup the rows are those the list shows: a row the filter hides is no longer selected,
