@@ -170,6 +170,7 @@ Decoder::Choice AttachmentDownload::ChooseDecoder(std::unique_ptr<skstream>& con
         outputBusy.clear();
         Decoder::Choice choice = Decoder::Choose(body.lines, setup);
         if (choice.decoder || outputBusy.empty()) return choice;
+        if (attemptEnded < 0) attemptEnded = TickCount();  // the wait is ours, not the server's
         Disconnect(connection);
         const std::string name = std::filesystem::path(outputBusy).filename().string();
         slot.Status().Set("Waiting for " + name + ", which another slot writes...");

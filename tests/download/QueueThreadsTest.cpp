@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "DownloadFixture.h"
 #include "support/EnvOverride.h"
 #include "store/PartialFiles.h"
+#include "store/ProcessSettings.h"
 #include "support/GroupRows.h"
 
 namespace {
@@ -242,6 +244,47 @@ TEST_F(QueueThreads, TwoSlotsWritingOneNameTakeTurns) {
     EXPECT_EQ(LoggedState(second.Id), STATE_DOWNLOADED);
     EXPECT_EQ(FileNamesIn(GroupFolder()), std::vector<std::string>{"same.bin"});
     EXPECT_TRUE(Downloaded("same.bin") == files["second"]) << "the file holds parts of both";
+}
+
+// The wait for a file that another slot writes is the row's own time, not the server's: a part
+// that then fails its check is tried again on the same server, as it would be without the wait.
+TEST_F(QueueThreads, TheWaitForAFileIsNotChargedToTheServer) {
+    const int64_t savedTimeout = SocketTimeout.load();
+    SocketTimeout = 1;  // the server has 3 s for each part
+    FakeConnectionScript slow;
+    slow.replyDelayMs = 250;  // the first row writes its 20 parts for 5 s
+    server.SetDefaultScript(slow);
+    work.options.m_RenameExisting = 0;
+    UseSlots(2);
+    const Attachment first = Post("first", 20, STATE_QUEUED, "same.bin");
+    const Attachment second = Post("second", 2, STATE_QUEUED, "same.bin");
+    // The second row's first part fails its CRC whenever it comes.
+    FakeArticle damaged;
+    damaged.messageId = second.partsArray[0].MessageId;
+    damaged.group = kGroup;
+    damaged.number = second.partsArray[0].ArticleId;
+    std::vector<std::string> lines = YencPost(files["second"], "same.bin", 2000)[0];
+    std::string& trailer = lines.back();
+    trailer.back() = trailer.back() == '0' ? '1' : '0';
+    damaged.body = ServerText(lines);
+    server.AddArticle(std::move(damaged));
+
+    // The first row has the file open (it asks for its second part) before the second is queued.
+    Attachment row = first;
+    ASSERT_EQ(work.queue->AddAttachment(&row), 1);
+    work.downloads.StartAll();
+    ASSERT_TRUE(server.WaitForCommand("BODY " + first.partsArray[1].MessageId));
+    row = second;
+    ASSERT_EQ(work.queue->AddAttachment(&row), 1);
+    work.downloads.StartAll();
+    WaitForSlots();
+    SocketTimeout = savedTimeout;
+
+    const std::string secondRowsFirst = "BODY " + second.partsArray[0].MessageId;
+    int64_t asked = 0;
+    for (const auto& session : server.Commands()) asked += std::count(session.begin(), session.end(), secondRowsFirst);
+    EXPECT_GT(asked, 1) << "the damaged part was not tried again";
+    EXPECT_EQ(LoggedState(first.Id), STATE_DOWNLOADED);
 }
 
 // Rows grabbed while the only slot scans wait in the queue until the scan has ended; then that
