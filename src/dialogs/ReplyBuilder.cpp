@@ -36,12 +36,13 @@ std::vector<std::string_view> MessageIds(std::string_view value) {
 std::string ReplyReferences(std::string_view references, std::string_view messageId) {
     std::vector<std::string_view> ids = MessageIds(references);
     if (const auto own = MessageIds(messageId); !own.empty()) ids.push_back(own.front());
-    const auto lineBytes = [&ids] {
-        size_t bytes = std::string_view("References: ").size() + ids.size() - 1;
-        for (std::string_view id : ids) bytes += id.size();
-        return bytes;
-    };
-    while (ids.size() > 2 && lineBytes() > kMaxArticleLineBytes) ids.erase(ids.begin() + 1);
+    if (ids.size() > 2) {
+        size_t lineBytes = std::string_view("References: ").size() + ids.size() - 1;
+        for (std::string_view id : ids) lineBytes += id.size();
+        size_t keptFrom = 1;  // the ids from the second up to this one go
+        while (ids.size() - keptFrom > 1 && lineBytes > kMaxArticleLineBytes) lineBytes -= ids[keptFrom++].size() + 1;
+        ids.erase(ids.begin() + 1, ids.begin() + static_cast<std::ptrdiff_t>(keptFrom));
+    }
     std::string joined;
     for (std::string_view id : ids) {
         if (!joined.empty()) joined += ' ';
