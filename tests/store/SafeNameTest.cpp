@@ -74,8 +74,9 @@ TEST(SafeName, GroupFileNames) {
         {"bad\nname", std::nullopt},
     };
     for (const auto& [name, expected] : cases) EXPECT_EQ(GroupFileName(name), expected) << name;
-    for (const char* own : {"queue", "log", "groups"})
-        for (const char* name : {".queue", "..log", ".groups"}) EXPECT_NE(GroupFileName(name), own) << name;
+    // A dot taken away would make the name of one of the program's own databases.
+    for (const auto& [name, own] : {std::pair{".queue", "queue"}, std::pair{"..log", "log"}, std::pair{".groups", "groups"}})
+        EXPECT_NE(GroupFileName(name), own) << name;
 }
 
 TEST(SafeName, PathInsideChecksLexically) {
