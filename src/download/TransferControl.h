@@ -13,7 +13,7 @@
 
 class TransferControl {
 public:
-    static constexpr const char* kPausedText = "Paused...";
+    static constexpr const char* kPausedText = kSlotPausedText;
 
     explicit TransferControl(RunState& run);
 

@@ -87,8 +87,16 @@ void RunState::PauseRun(int64_t milliseconds) {
     wake.wait_for(guard, std::chrono::milliseconds(milliseconds), [&] { return !m_running.load(); });
 }
 
+// The pause writes "Paused..." on every busy slot, but a worker between two passes of the gate
+// may write its own status over it before it reaches the gate: it shows the pause again itself.
 void RunState::WaitWhilePaused(int slot) {
+    if (!m_paused.IsPaused()) return;
+    StatusText& text = m_slotText[slot];
+    const std::string own = text.Get();
+    const bool covered = own != kSlotPausedText;
+    if (covered) text.Set(kSlotPausedText);
     m_paused.WaitWhilePaused([&] { return SlotStopped(slot); });
+    if (covered && text.Get() == kSlotPausedText) text.Set(own);
 }
 
 int64_t TickCount() {

@@ -27,6 +27,8 @@
 #include "slots/WatchThread.h"
 
 // Timers of the main window.
+// What a busy slot shows while the run is paused.
+inline constexpr const char* kSlotPausedText = "Paused...";
 inline constexpr int TIMER_STATS = 100;   // every 1000 ms while work runs: statistics and speed
 inline constexpr int TIMER_GRABAT = 199;  // one shot: Grab At
 
@@ -121,7 +123,8 @@ public:
     // has stopped (m_running 0) already, and wakes early when it stops. The wait hook, when
     // set, is called with slot -1 instead. Worker threads.
     void PauseRun(int64_t milliseconds);
-    // Passes the pause gate (waiting while paused, unless the slot must stop). Worker threads.
+    // Passes the pause gate (waiting while paused, unless the slot must stop); while it waits the
+    // slot shows "Paused...", and afterwards its own text again. Worker threads.
     void WaitWhilePaused(int slot);
 
     // Tests: replaces the real waits of Wait and PauseRun. The hook is called instead of sleeping; set it

@@ -192,6 +192,21 @@ TEST_F(RunStateThreads, PauseGateHoldsUntilResumeOrStop) {
     EXPECT_TRUE(state.m_paused.IsPaused());
 }
 
+// A worker that wrote its own status after the pause had written "Paused..." on its slot shows
+// the pause while it waits at the gate, and its own text once it goes on.
+TEST_F(RunStateThreads, AWorkerWaitingAtThePauseShowsItAndThenItsOwnText) {
+    state.m_paused.Pause();
+    state.m_slotText[2].Set("news:\"a.bin\" (2/40)");
+    ASSERT_TRUE(state.m_slotThreads.Start(2, [&] { state.WaitWhilePaused(2); }));
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (state.m_paused.Waiting() < 1 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(state.m_paused.Waiting(), 1);
+    EXPECT_EQ(state.m_slotText[2].Get(), kSlotPausedText);
+    state.m_paused.Resume();
+    ASSERT_TRUE(state.m_slotThreads.WaitAllIdle(30s));
+    EXPECT_EQ(state.m_slotText[2].Get(), "news:\"a.bin\" (2/40)");
+}
+
 // A slot waiting for a file another slot writes goes on once that file is closed, and a stop
 // ends its wait at once (the test would hang otherwise, never pass by luck).
 TEST_F(RunStateThreads, AWaitForAFileEndsWhenItIsClosedOrTheSlotStops) {
