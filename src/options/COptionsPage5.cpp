@@ -3,13 +3,35 @@
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/props.h>
 #include <wx/sizer.h>
+#include <wx/valtext.h>
 
 #include "options/AdvancedSettingsModel.h"
+#include "store/IniFile.h"
 #include "widgets/CScreenPoints.h"
 #include "widgets/CWxText.h"
 
 namespace {
 wxString NameOf(size_t item) { return wxString::Format("%zu", item); }
+
+// A number item reads its text as the model does: the leading digits, and 0 when there are none
+// (an emptied field). The grid's own reading refuses an empty field with a box of its own and,
+// when OK takes the text, goes back to the old value and lets the sheet close; the page's range
+// check is the one that refuses a number. Keys other than digits and the minus sign are still
+// kept out.
+class NumberProperty : public wxIntProperty {
+public:
+    NumberProperty(const wxString& label, const wxString& name) : wxIntProperty(label, name) {
+        wxTextValidator digits(wxFILTER_INCLUDE_CHAR_LIST);
+        digits.SetCharIncludes("0123456789-");
+        SetValidator(digits);
+    }
+    bool StringToValue(wxVariant& variant, const wxString& text, int) const override {
+        const long number = static_cast<long>(ParseProfileInt(FromWx(text)));
+        if (variant.GetType() == wxPG_VARIANT_TYPE_LONG && variant.GetLong() == number) return false;
+        variant = number;
+        return true;
+    }
+};
 }  // namespace
 
 COptionsPage5::COptionsPage5(wxWindow* parent, AdvancedSettingsModel& pageModel) : wxPanel(parent), model(pageModel) {
@@ -43,7 +65,7 @@ void COptionsPage5::Build() {
         }
         case AdvancedKind::Date: property = new wxDateProperty(label, NameOf(i)); break;
         case AdvancedKind::Browse: property = new wxDirProperty(label, NameOf(i)); break;
-        case AdvancedKind::Spin: property = new wxIntProperty(label, NameOf(i)); break;
+        case AdvancedKind::Spin: property = new NumberProperty(label, NameOf(i)); break;
         case AdvancedKind::Edit:
         case AdvancedKind::IpAddress: property = new wxStringProperty(label, NameOf(i)); break;
         }

@@ -433,6 +433,40 @@ TEST_F(GuiOptions, AdvancedNumberBeingTypedBelowItsRangeIsRefusedAndTypedAgain) 
     Exit();
 }
 
+// A number field emptied while it is being typed reads as 0 when OK is given, as a value without
+// digits in the settings file does: out of range ("Amount of threads") it is refused with the
+// page's range message and the sheet stays; in range ("Socket timeout") 0 is saved. The grid
+// shows no box of its own.
+TEST_F(GuiOptions, AdvancedNumberEmptiedReadsAsZero) {
+    std::string shown = ShowPage(StartAndOpenOptions("[Advanced]\nUseThreads=8\nSocketTimeout=10\n"), 4);
+    const std::string threads = AdvancedItem(shown, "Amount of threads");
+    const std::string timeout = AdvancedItem(shown, "Socket timeout (Seconds)");
+    const std::vector<std::string> before = VisibleWindows(kAnyBox);
+    EXPECT_EQ(Click(Line(shown, threads + " value at")), 0);
+    EXPECT_EQ(Keys({"ctrl+a", "BackSpace"}), 0);
+    EXPECT_EQ(Click(Line(shown, "options ok at")), 0);
+    std::vector<std::string> boxes;
+    EXPECT_TRUE(WaitUntil([&] { return !(boxes = NewWindows(before, kAnyBox)).empty(); })) << "the range message";
+    ASSERT_EQ(boxes.size(), 1u);
+    Screenshot("gui-options-advanced-emptied");
+    EXPECT_EQ(NewWindows(before, "^Morlavintex$"), boxes) << "the page's message, not the grid's";
+    EXPECT_TRUE(CloseBox(boxes[0], kAnyBox)) << "the box closed";
+    ASSERT_EQ(VisibleWindows("^Options\\.\\.\\.$").size(), 1u) << "the sheet stays open";
+    shown = Shown();
+    ExpectShows(shown, {{"options page", "4"}, {threads, "Amount of threads = 0"}});
+
+    TypeInto(Line(shown, threads + " value at"), "3");
+    EXPECT_EQ(Keys({"Return"}), 0);
+    EXPECT_EQ(Click(Line(shown, timeout + " value at")), 0);
+    EXPECT_EQ(Keys({"ctrl+a", "BackSpace"}), 0);
+    PressOk(shown);
+    EXPECT_TRUE(NewWindows(before, kAnyBox).empty()) << "a box";
+    const std::string file = ReadFile(settingsFile);
+    for (const char* line : {"UseThreads=3\n", "SocketTimeout=0\n"})
+        EXPECT_NE(file.find(line), std::string::npos) << line << file;
+    Exit();
+}
+
 // Edit Groups from the groups list's menu opens the sheet at the Groups page, with the
 // subscribed group ticked at the top of the list; Cancel changes nothing.
 TEST_F(GuiOptions, EditGroupsOpensAtTheGroupsPage) {
