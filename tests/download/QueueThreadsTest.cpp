@@ -320,6 +320,40 @@ TEST_F(QueueThreads, RowsGrabbedWhileTheOnlySlotScansAreDownloadedOnceTheScanEnd
     EXPECT_EQ(steps, (std::vector<std::string>{"XOVER", "BODY", "XOVER"}));
 }
 
+// Stop ends every task, a grab still waiting for a busy slot included: the rows it queued stay
+// queued, also when the next run begins (a scan of another group) before that slot's scan has
+// ended. The window holds the scanned group's database meanwhile, so the stopped scan cannot end
+// before the test says.
+TEST_F(QueueThreads, AStopForgetsAGrabThatWaitsForABusySlot) {
+    auto group = std::make_shared<Group>();
+    group->SetName(kGroup);
+    group->state = 1;
+    work.options.m_subscribedGroups.push_back(group);
+    auto other = std::make_shared<Group>();
+    other->SetName("alt.binaries.other");
+    other->state = 1;
+    server.AddGroup(other->Name());
+    server.HoldReplies("XOVER");
+    ASSERT_EQ(work.scan.Start(group).threads.size(), 1u);
+    ASSERT_TRUE(server.WaitForCommand("XOVER"));
+
+    const Attachment grabbed = Queue("grabbed.bin");
+    work.downloads.StartAll();  // the only slot scans: the rows wait for it
+    {
+        std::lock_guard reading(group->Database()->lock);
+        work.run.StopAll();
+        EXPECT_TRUE(work.scan.Start(other).queued);  // a new run while the stopped scan ends
+    }
+    server.ReleaseReplies("XOVER");
+    WaitForSlots();
+
+    EXPECT_TRUE(BodiesFetched(server.Commands()).empty());
+    EXPECT_EQ(LoggedState(grabbed.Id), 0);
+    std::set<std::string> queued;
+    for (const Attachment& row : Rows(*work.queue)) queued.insert(row.Id);
+    EXPECT_EQ(queued, (std::set<std::string>{grabbed.Id, other->Name()}));
+}
+
 // The source row of a queued file follows it: downloading, then done or failed.
 TEST_F(QueueThreads, SourceRowFollowsAndFailuresAreLoggedAsFailed) {
     auto group = std::make_shared<Group>();
