@@ -34,6 +34,8 @@ void RunState::StopAll() {
 void RunState::SetStopFlags() {
     m_running.store(0);
     for (auto& stop : m_slotStop) stop.store(1);
+    // A grab still waiting for a busy slot is stopped too: the next run must not start it.
+    m_slotThreads.DropFollowUps();
     WakeAll();
 }
 

@@ -95,7 +95,8 @@ public:
     // Clears the running flag and stops every slot as above. Any thread.
     void StopAll();
     // The two halves of StopAll, for the close, which takes them as separate steps: the running
-    // flag off and every stop flag set (waits woken), and every slot's socket shut down.
+    // flag off, every stop flag set (waits woken) and the queue loops handed to busy slots
+    // forgotten (SlotThreads::DropFollowUps), and every slot's socket shut down.
     void SetStopFlags();
     void ShutDownSockets();
     // Starts a run (the running flag on), unless the close has begun: a worker finishing its

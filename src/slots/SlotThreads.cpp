@@ -37,6 +37,13 @@ bool SlotThreads::StartOrFollow(int slot, std::function<void()> work) {
     return StartLocked(slot, std::move(work), nullptr);
 }
 
+void SlotThreads::DropFollowUps() {
+    std::vector<std::function<void()>> dropped;  // destroyed once the lock is free
+    std::lock_guard guard(lock);
+    for (const auto& entry : entries)
+        if (entry && entry->followUp) dropped.push_back(std::exchange(entry->followUp, nullptr));
+}
+
 bool SlotThreads::StartLocked(int slot, std::function<void()> work, Handle* started) {
     auto worker = std::make_shared<Worker>();
     entries[slot] = worker;

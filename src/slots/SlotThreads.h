@@ -56,6 +56,9 @@ public:
     // that follows it) is over, instead of ending. One work waits per slot: a later one takes
     // the place of an earlier one. True only when a new thread started. Any thread.
     bool StartOrFollow(int slot, std::function<void()> work);
+    // Forgets every work handed in with StartOrFollow that has not begun: the user stopped the
+    // run, so it must not begin when its slot comes free, whatever starts meanwhile. Any thread.
+    void DropFollowUps();
 
     bool IsBusy(int slot) const;
     bool AnyBusy() const;

@@ -53,20 +53,28 @@ protected:
         const std::string data =
             RandomBytes(static_cast<size_t>(parts) * partBytes, static_cast<uint32_t>(files.size() + 1));
         files[name] = data;
+        Attachment row = PostBodies(name, YencPost(data, fileName, partBytes), state);
+        row.filename = "\"" + fileName + "\" yEnc (1/" + std::to_string(parts) + ")";
+        return row;
+    }
+    // A row of state `state` whose parts have the given body lines, posted to the server, with
+    // message ids that carry `name`, downloading into the group's folder.
+    Attachment PostBodies(const std::string& name, const std::vector<std::vector<std::string>>& bodies,
+                          int32_t state = STATE_QUEUED) {
+        const int parts = static_cast<int>(bodies.size());
         Attachment row;
         row.Id = "<" + name + ".1@test>";
-        row.filename = "\"" + fileName + "\" yEnc (1/" + std::to_string(parts) + ")";
+        row.filename = name;
         row.parts = row.partcount = parts;
         row.state = state;
         row.newsgroup = kGroup;
         row.dir = GroupFolder();
-        const auto post = YencPost(data, fileName, partBytes);
         for (int i = 0; i < parts; ++i) {
             FakeArticle article;
             article.messageId = "<" + name + "." + std::to_string(i + 1) + "@test>";
             article.group = kGroup;
             article.number = ++articleNumber;
-            article.body = ServerText(post[static_cast<size_t>(i)]);
+            article.body = ServerText(bodies[static_cast<size_t>(i)]);
             MessageVars part;
             part.MessageId = article.messageId;
             part.attachment = row.Id;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <thread>
@@ -27,7 +28,45 @@ std::vector<std::string> RowsFetched(const std::vector<std::string>& commands) {
     return names;
 }
 
-class QueueThreads : public DownloadFixture {};
+// Waits, at most 30 s, until `done` holds. True when it does.
+bool Eventually(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// The slots whose status says they wait for the file `name` that another slot writes.
+std::vector<int> SlotsWaitingFor(RunState& run, const std::string& name) {
+    std::vector<int> slots;
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        if (run.m_slotText[slot].Get().rfind("Waiting for " + name + ",", 0) == 0) slots.push_back(slot);
+    return slots;
+}
+
+std::string Body(const MessageVars& part) { return "BODY " + part.MessageId; }
+
+class QueueThreads : public DownloadFixture {
+protected:
+    // Queues the holder and the other rows and starts the slots so that the holder has its file
+    // open (it has asked for its last part, whose reply is held back until the test releases it)
+    // before any other row has its first part.
+    void StartWithTheFileHeld(const Attachment& holder, const std::vector<Attachment>& others) {
+        Attachment row = holder;
+        ASSERT_EQ(work.queue->AddAttachment(&row), 1);
+        for (const Attachment& other : others) {
+            row = other;
+            ASSERT_EQ(work.queue->AddAttachment(&row), 1);
+        }
+        server.HoldReplies(Body(holder.partsArray.back()));
+        for (const Attachment& other : others) server.HoldReplies(Body(other.partsArray[0]));
+        work.downloads.StartAll();
+        ASSERT_TRUE(server.WaitForCommand(Body(holder.partsArray.back())));
+        for (const Attachment& other : others) server.ReleaseReplies(Body(other.partsArray[0]));
+    }
+};
 
 TEST_F(QueueThreads, OneSlotTakesTheRowsInQueueOrderAndLogsThem) {
     std::vector<std::string> ids;
@@ -287,6 +326,96 @@ TEST_F(QueueThreads, TheWaitForAFileIsNotChargedToTheServer) {
     EXPECT_EQ(LoggedState(first.Id), STATE_DOWNLOADED);
 }
 
+// A row waits only for the very file another slot writes: the name its data give after the
+// file-name sanitiser, in its own folder, with its own case. The first row keeps its file open
+// (its last part held back) until the others have opened theirs or wait.
+TEST_F(QueueThreads, OnlyTheSameFileIsWaitedFor) {
+    UseSlots(4);
+    const Attachment holder = Post("holder", 3, STATE_QUEUED, "x:y.bin");
+    const Attachment sameFile = Post("samefile", 2, STATE_QUEUED, "x?y.bin");
+    const Attachment otherCase = Post("othercase", 2, STATE_QUEUED, "X_y.bin");
+    Attachment otherFolder = Post("otherfolder", 2, STATE_QUEUED, "x_y.bin");
+    otherFolder.dir = work.options.m_BaseDir + "/elsewhere/";
+    ASSERT_NO_FATAL_FAILURE(StartWithTheFileHeld(holder, {sameFile, otherCase, otherFolder}));
+
+    ASSERT_TRUE(Eventually([&] { return LoggedState(otherCase.Id) != 0 && LoggedState(otherFolder.Id) != 0; }));
+    EXPECT_EQ(LoggedState(otherCase.Id), STATE_DOWNLOADED);
+    EXPECT_EQ(LoggedState(otherFolder.Id), STATE_DOWNLOADED);
+    EXPECT_TRUE(Eventually([&] { return SlotsWaitingFor(work.run, "x_y.bin").size() == 1; }));
+    EXPECT_EQ(LoggedState(sameFile.Id), 0);
+    server.ReleaseReplies(Body(holder.partsArray[2]));
+    WaitForSlots();
+
+    EXPECT_EQ(LoggedState(holder.Id), STATE_DOWNLOADED);
+    EXPECT_EQ(LoggedState(sameFile.Id), STATE_DOWNLOADED);
+    EXPECT_EQ(FileNamesIn(GroupFolder()), (std::vector<std::string>{"X_y.bin", "x_y.bin"}));
+    EXPECT_TRUE(Downloaded("x_y.bin") == files["samefile"]) << "the file holds parts of both";
+    EXPECT_TRUE(Downloaded("X_y.bin") == files["othercase"]);
+    EXPECT_TRUE(ReadFile(otherFolder.dir + "x_y.bin") == files["otherfolder"]);
+}
+
+// A row that decodes its whole file from one part, or its parts in UUencode or base64, waits for
+// a file another slot writes as a yEnc row does, and then overwrites it with its own bytes.
+TEST_F(QueueThreads, ARowWaitsForTheFileWhateverItsEncoding) {
+    UseSlots(2);
+    const std::string data = RandomBytes(3000, 77);
+    auto inTwo = [](std::vector<std::string> first, const std::vector<std::string>& lines) {
+        std::vector<std::string> second(lines.begin() + static_cast<std::ptrdiff_t>(lines.size() / 2), lines.end());
+        first.insert(first.end(), lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(lines.size() / 2));
+        return std::vector<std::vector<std::string>>{first, second};
+    };
+    std::vector<std::string> uuLines = UULines(data);
+    uuLines.insert(uuLines.end(), {"`", "end"});
+    std::vector<std::string> single = {"=ybegin line=128 size=3000 name=single.bin"};
+    Append(single, YencLines(data));
+    single.push_back("=yend size=3000 crc32=" + YencCrc(data));
+    const std::vector<std::pair<std::string, std::vector<std::vector<std::string>>>> cases = {
+        {"uu.bin", inTwo({"begin 644 uu.bin"}, uuLines)},
+        {"base64.bin", inTwo({"Content-Type: application/octet-stream; name=\"base64.bin\"",
+                              "Content-Transfer-Encoding: base64", ""},
+                             Base64Lines(data))},
+        {"single.bin", {single}},
+    };
+    for (const auto& encoded : cases) {
+        const std::string& name = encoded.first;
+        SCOPED_TRACE(name);
+        const Attachment holder = Post("holder-" + name, 3, STATE_QUEUED, name);
+        const Attachment waiter = PostBodies("waiter-" + name, encoded.second);
+        ASSERT_NO_FATAL_FAILURE(StartWithTheFileHeld(holder, {waiter}));
+        ASSERT_TRUE(Eventually([&] { return SlotsWaitingFor(work.run, name).size() == 1; }));
+        server.ReleaseReplies(Body(holder.partsArray[2]));
+        WaitForSlots();
+        EXPECT_EQ(LoggedState(holder.Id), STATE_DOWNLOADED);
+        EXPECT_EQ(LoggedState(waiter.Id), STATE_DOWNLOADED);
+        EXPECT_TRUE(Downloaded(name) == data) << "the file holds parts of both";
+    }
+}
+
+// The kill button of a slot that waits for a file ends the wait at once; with
+// CancelledBackInQueue the row goes back into the queue (logged as failed all the same), and
+// the slot takes it again and waits again until the file is free.
+TEST_F(QueueThreads, AKillWhileWaitingForAFilePutsTheRowBack) {
+    work.options.m_CancelledBackInQueue = 1;
+    UseSlots(2);
+    const Attachment holder = Post("holder", 3, STATE_QUEUED, "same.bin");
+    const Attachment waiter = Post("waiter", 2, STATE_QUEUED, "same.bin");
+    ASSERT_NO_FATAL_FAILURE(StartWithTheFileHeld(holder, {waiter}));
+    std::vector<int> waiting;
+    ASSERT_TRUE(Eventually([&] { return (waiting = SlotsWaitingFor(work.run, "same.bin")).size() == 1; }));
+
+    work.run.RequestStop(waiting[0]);
+    ASSERT_TRUE(Eventually([&] { return LoggedState(waiter.Id) != 0; }));
+    EXPECT_EQ(LoggedState(waiter.Id), STATE_FAILED);
+    ASSERT_TRUE(Eventually([&] { return SlotsWaitingFor(work.run, "same.bin").size() == 1; }));
+    server.ReleaseReplies(Body(holder.partsArray[2]));
+    WaitForSlots();
+
+    EXPECT_TRUE(Rows(*work.queue).empty());
+    EXPECT_EQ(LoggedState(holder.Id), STATE_DOWNLOADED);
+    EXPECT_EQ(LoggedState(waiter.Id), STATE_DOWNLOADED);
+    EXPECT_TRUE(Downloaded("same.bin") == files["waiter"]);
+}
+
 // Rows grabbed while the only slot scans wait in the queue until the scan has ended; then that
 // slot takes them, in queue order, a scan task behind them included.
 TEST_F(QueueThreads, RowsGrabbedWhileTheOnlySlotScansAreDownloadedOnceTheScanEnds) {
@@ -318,6 +447,40 @@ TEST_F(QueueThreads, RowsGrabbedWhileTheOnlySlotScansAreDownloadedOnceTheScanEnd
             for (const char* verb : {"XOVER", "BODY"})
                 if (command.rfind(verb, 0) == 0 && (steps.empty() || steps.back() != verb)) steps.push_back(verb);
     EXPECT_EQ(steps, (std::vector<std::string>{"XOVER", "BODY", "XOVER"}));
+}
+
+// Stop ends every task, a grab still waiting for a busy slot included: the rows it queued stay
+// queued, also when the next run begins (a scan of another group) before that slot's scan has
+// ended. The window holds the scanned group's database meanwhile, so the stopped scan cannot end
+// before the test says.
+TEST_F(QueueThreads, AStopForgetsAGrabThatWaitsForABusySlot) {
+    auto group = std::make_shared<Group>();
+    group->SetName(kGroup);
+    group->state = 1;
+    work.options.m_subscribedGroups.push_back(group);
+    auto other = std::make_shared<Group>();
+    other->SetName("alt.binaries.other");
+    other->state = 1;
+    server.AddGroup(other->Name());
+    server.HoldReplies("XOVER");
+    ASSERT_EQ(work.scan.Start(group).threads.size(), 1u);
+    ASSERT_TRUE(server.WaitForCommand("XOVER"));
+
+    const Attachment grabbed = Queue("grabbed.bin");
+    work.downloads.StartAll();  // the only slot scans: the rows wait for it
+    {
+        std::lock_guard reading(group->Database()->lock);
+        work.run.StopAll();
+        EXPECT_TRUE(work.scan.Start(other).queued);  // a new run while the stopped scan ends
+    }
+    server.ReleaseReplies("XOVER");
+    WaitForSlots();
+
+    EXPECT_TRUE(BodiesFetched(server.Commands()).empty());
+    EXPECT_EQ(LoggedState(grabbed.Id), 0);
+    std::set<std::string> queued;
+    for (const Attachment& row : Rows(*work.queue)) queued.insert(row.Id);
+    EXPECT_EQ(queued, (std::set<std::string>{grabbed.Id, other->Name()}));
 }
 
 // The source row of a queued file follows it: downloading, then done or failed.
