@@ -10,7 +10,7 @@
 
 namespace {
 constexpr std::string_view kYencBegin = "=ybegin";
-constexpr std::string_view kEnd = "=yend";
+constexpr std::string_view kYencEnd = "=yend";
 constexpr std::string_view kName = "name=";
 
 // The value of "key" in a trailer such as "=yend size=750000 part=2 pcrc32=1a2b3c4d": the text
@@ -158,7 +158,7 @@ void YencDecoder::DecodeDataLines() {
     std::string_view line;
     while (state.NextLine(line)) {
         if (line.empty()) continue;  // nothing to decode; the rest of the part still counts
-        if (line[0] == '=' && line.starts_with(kEnd)) {
+        if (line[0] == '=' && line.starts_with(kYencEnd)) {
             trailer = line;
             return;
         }
