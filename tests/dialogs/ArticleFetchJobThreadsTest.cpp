@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "WaitFor.h"
 #include "dialogs/ArticleFetchJob.h"
 #include "dialogs/ArticleReader.h"
 #include "dialogs/CrLfLines.h"
@@ -20,6 +19,7 @@
 #include "store/ProcessSettings.h"
 #include "support/FakeNntpServer.h"
 #include "support/PlainConnect.h"
+#include "support/WaitFor.h"
 
 namespace {
 const char* const kId = "<article@example.com>";

@@ -6,13 +6,13 @@
 #include <mutex>
 #include <vector>
 
-#include "WaitFor.h"
 #include "dialogs/ArticleText.h"
 #include "dialogs/PostJob.h"
 #include "net/skstream.h"
 #include "store/ProcessSettings.h"
 #include "support/FakeNntpServer.h"
 #include "support/PlainConnect.h"
+#include "support/WaitFor.h"
 
 namespace {
 class PostJobThreads : public testing::Test {

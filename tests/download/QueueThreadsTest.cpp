@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <set>
 #include <thread>
@@ -15,6 +14,7 @@
 #include "store/PartialFiles.h"
 #include "store/ProcessSettings.h"
 #include "support/GroupRows.h"
+#include "support/WaitFor.h"
 
 namespace {
 // The rows a connection fetched, in order, by the names in their message ids.
@@ -28,15 +28,8 @@ std::vector<std::string> RowsFetched(const std::vector<std::string>& commands) {
     return names;
 }
 
-// Waits, at most 30 s, until `done` holds. True when it does.
-bool Eventually(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
+// How long a test waits for the slots: long enough for a run under the thread sanitizer.
+constexpr std::chrono::seconds kSlotWait{30};
 
 // The slots whose status says they wait for the file `name` that another slot writes.
 std::vector<int> SlotsWaitingFor(RunState& run, const std::string& name) {
@@ -268,14 +261,7 @@ TEST_F(QueueThreads, TwoSlotsWritingOneNameTakeTurns) {
     ASSERT_TRUE(server.WaitForCommand(firstRowsLast));
     ASSERT_TRUE(server.WaitForCommand(secondRowsFirst));
     server.ReleaseReplies(secondRowsFirst);
-    auto waitsForTheFile = [&] {
-        for (int slot = 0; slot < 2; ++slot)
-            if (work.run.m_slotText[slot].Get().rfind("Waiting for same.bin", 0) == 0) return true;
-        return false;
-    };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!waitsForTheFile() && LoggedState(second.Id) == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
+    WaitFor([&] { return !SlotsWaitingFor(work.run, "same.bin").empty() || LoggedState(second.Id) != 0; }, kSlotWait);
     server.ReleaseReplies(firstRowsLast);
     WaitForSlots();
 
@@ -338,10 +324,10 @@ TEST_F(QueueThreads, OnlyTheSameFileIsWaitedFor) {
     otherFolder.dir = work.options.m_BaseDir + "/elsewhere/";
     ASSERT_NO_FATAL_FAILURE(StartWithTheFileHeld(holder, {sameFile, otherCase, otherFolder}));
 
-    ASSERT_TRUE(Eventually([&] { return LoggedState(otherCase.Id) != 0 && LoggedState(otherFolder.Id) != 0; }));
+    ASSERT_TRUE(WaitFor([&] { return LoggedState(otherCase.Id) != 0 && LoggedState(otherFolder.Id) != 0; }, kSlotWait));
     EXPECT_EQ(LoggedState(otherCase.Id), STATE_DOWNLOADED);
     EXPECT_EQ(LoggedState(otherFolder.Id), STATE_DOWNLOADED);
-    EXPECT_TRUE(Eventually([&] { return SlotsWaitingFor(work.run, "x_y.bin").size() == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return SlotsWaitingFor(work.run, "x_y.bin").size() == 1; }, kSlotWait));
     EXPECT_EQ(LoggedState(sameFile.Id), 0);
     server.ReleaseReplies(Body(holder.partsArray[2]));
     WaitForSlots();
@@ -382,7 +368,7 @@ TEST_F(QueueThreads, ARowWaitsForTheFileWhateverItsEncoding) {
         const Attachment holder = Post("holder-" + name, 3, STATE_QUEUED, name);
         const Attachment waiter = PostBodies("waiter-" + name, encoded.second);
         ASSERT_NO_FATAL_FAILURE(StartWithTheFileHeld(holder, {waiter}));
-        ASSERT_TRUE(Eventually([&] { return SlotsWaitingFor(work.run, name).size() == 1; }));
+        ASSERT_TRUE(WaitFor([&] { return SlotsWaitingFor(work.run, name).size() == 1; }, kSlotWait));
         server.ReleaseReplies(Body(holder.partsArray[2]));
         WaitForSlots();
         EXPECT_EQ(LoggedState(holder.Id), STATE_DOWNLOADED);
@@ -401,12 +387,12 @@ TEST_F(QueueThreads, AKillWhileWaitingForAFilePutsTheRowBack) {
     const Attachment waiter = Post("waiter", 2, STATE_QUEUED, "same.bin");
     ASSERT_NO_FATAL_FAILURE(StartWithTheFileHeld(holder, {waiter}));
     std::vector<int> waiting;
-    ASSERT_TRUE(Eventually([&] { return (waiting = SlotsWaitingFor(work.run, "same.bin")).size() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return (waiting = SlotsWaitingFor(work.run, "same.bin")).size() == 1; }, kSlotWait));
 
     work.run.RequestStop(waiting[0]);
-    ASSERT_TRUE(Eventually([&] { return LoggedState(waiter.Id) != 0; }));
+    ASSERT_TRUE(WaitFor([&] { return LoggedState(waiter.Id) != 0; }, kSlotWait));
     EXPECT_EQ(LoggedState(waiter.Id), STATE_FAILED);
-    ASSERT_TRUE(Eventually([&] { return SlotsWaitingFor(work.run, "same.bin").size() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return SlotsWaitingFor(work.run, "same.bin").size() == 1; }, kSlotWait));
     server.ReleaseReplies(Body(holder.partsArray[2]));
     WaitForSlots();
 

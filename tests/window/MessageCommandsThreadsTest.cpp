@@ -14,12 +14,12 @@
 #include "dialogs/CancelToken.h"
 #include "dialogs/MessageDialogTexts.h"
 #include "dialogs/PostJob.h"
-#include "dialogs/WaitFor.h"
 #include "slots/StatusText.h"
 #include "store/ProcessSettings.h"
 #include "support/FakeNntpServer.h"
 #include "support/FakeServerList.h"
 #include "support/ProcessSettingsReset.h"
+#include "support/WaitFor.h"
 #include "window/MessageCommands.h"
 
 namespace {
