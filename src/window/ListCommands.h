@@ -23,7 +23,7 @@ struct ListSnapshot {
     RowRuns rows;                  // the selected rows
     // Their Ids in ascending row order, when the list keeps its selection on rows
     // (KeptSelection); empty for a selection kept by row number only (a large one).
-    std::vector<std::string> ids;
+    std::vector<std::string> ids{};
 };
 
 // The selected rows as the group holds them when this runs, without parts, in the selection's

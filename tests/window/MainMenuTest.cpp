@@ -122,14 +122,18 @@ TEST(MainMenu, CommandPromptsAndTips) {
     for (const Case& c : cases) {
         EXPECT_EQ(CommandPrompt(c.command), c.prompt) << c.command;
         for (const auto& button : ToolbarButtons())
-            if (button.command == c.command) EXPECT_EQ(ToolTip(button), c.tip) << button.text;
+            if (button.command == c.command) {
+                EXPECT_EQ(ToolTip(button), c.tip) << button.text;
+            }
     }
     EXPECT_EQ(CommandPrompt(0), "");
 }
 
 TEST(MainMenu, EveryToolbarButtonHasATipAndEveryStringAMenuItem) {
     for (const auto& button : ToolbarButtons())
-        if (button.command) EXPECT_FALSE(ToolTip(button).empty()) << button.text;
+        if (button.command) {
+            EXPECT_FALSE(ToolTip(button).empty()) << button.text;
+        }
     std::set<int> onMenus;
     for (const auto& menu : MainMenus())
         for (const auto& entry : menu.entries) onMenus.insert(entry.command);
