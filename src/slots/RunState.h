@@ -26,9 +26,10 @@
 #include "slots/StatusText.h"
 #include "slots/WatchThread.h"
 
-// Timers of the main window.
 // What a busy slot shows while the run is paused.
 inline constexpr const char* kSlotPausedText = "Paused...";
+
+// Timers of the main window.
 inline constexpr int TIMER_STATS = 100;   // every 1000 ms while work runs: statistics and speed
 inline constexpr int TIMER_GRABAT = 199;  // one shot: Grab At
 

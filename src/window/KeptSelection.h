@@ -8,7 +8,8 @@
 // longer selected.
 //
 // A selection of more than kMostRows rows (Select All on a large group), or one spread over more
-// than kMostStretches stretches of the list, is not kept: it stays on its row numbers, as the list control keeps it, and the commands take its rows by number.
+// than kMostStretches stretches of the list, is not kept: it stays on its row numbers, as the
+// list control keeps it, and the commands take its rows by number.
 //
 // UI thread.
 #include <cstdint>
